@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+// fitting-eval: the fitting room without a window, driven by JSON lines.
+#include "AppError.h"
+#include "EvalProtocol.h"
+#include "OutfitSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr size_t kMaxLineBytes = 1024 * 1024;
+
+// Reads one line of at most kMaxLineBytes; a longer line is read to its end
+// and reported as too long. False at the end of the input.
+bool readLine(std::string &line, bool &tooLong)
+{
+    line.clear();
+    tooLong = false;
+    int c;
+    while ((c = std::getchar()) != EOF) {
+        if (c == '\n')
+            return true;
+        if (line.size() < kMaxLineBytes)
+            line.push_back(char(c));
+        else
+            tooLong = true;
+    }
+    return !line.empty() || tooLong;
+}
+
+void writeLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString directory = QDir::currentPath();
+    if (args.size() == 2 && args[0] == u"--dir"_s) {
+        directory = args[1];
+    } else if (!args.isEmpty()) {
+        std::fputs("usage: fitting-eval [--dir DIR]\n", stderr);
+        return 2;
+    }
+
+    OutfitSession session{QDir(directory)};
+    QStringList errors;
+    session.startUp([&](const QString &message) { errors.append(errorBoxText(message)); });
+    writeLine(evalprotocol::stateLine(session, errors));
+
+    std::string line;
+    bool tooLong = false;
+    while (readLine(line, tooLong)) {
+        if (tooLong) {
+            writeLine(evalprotocol::errorLine(u"Line longer than %1 bytes"_s.arg(kMaxLineBytes)));
+            continue;
+        }
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
+        writeLine(evalprotocol::handleLine(session, QByteArray::fromStdString(line)));
+    }
+    return 0;
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+#include "Catalogue.h"
+
+#include "AppError.h"
+
+#include <QUrl>
+
+#include <sqlite3.h>
+
+Catalogue::Catalogue() = default;
+
+Catalogue::~Catalogue()
+{
+    sqlite3_close(m_db);
+}
+
+void Catalogue::connect(const QString &path)
+{
+    if (m_db)
+        return;
+    // A URI so that the file is opened immutable: read-only and without locks.
+    const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1";
+    sqlite3 *db = nullptr;
+    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (rc == SQLITE_OK) // a file that is no database only shows when it is read
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw AppError(message);
+    }
+    m_db = db;
+}
+
+void Catalogue::openTable(Dataset &table, const QString &path, const QString &tableName)
+{
+    connect(path);
+    table.open(m_db, tableName);
+}
+
+void Catalogue::open(const QDir &directory, const ErrorReport &report)
+{
+    const QString path = directory.absoluteFilePath(QStringLiteral("BASE.dat"));
+    auto attempt = [&](auto &&step) {
+        try {
+            step();
+        } catch (const AppError &e) {
+            report(e.message());
+        }
+    };
+    attempt([&] { connect(path); });
+    attempt([&] { openTable(ADOTable1, path, QStringLiteral("TABLE1")); });
+    attempt([&] { openTable(ADOTable2, path, QStringLiteral("TABLE2")); });
+}

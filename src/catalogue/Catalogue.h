@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Dataset.h"
+
+#include <QDir>
+
+#include <functional>
+
+// The catalogue file "BASE.dat": a read-only connection and the item and set
+// tables. Opening never creates, changes or locks the file.
+class Catalogue {
+public:
+    using ErrorReport = std::function<void(const QString &message)>;
+
+    Catalogue();
+    ~Catalogue();
+    Catalogue(const Catalogue &) = delete;
+    Catalogue &operator=(const Catalogue &) = delete;
+
+    // Opens the connection, then "TABLE1", then "TABLE2". Each part that
+    // fails is reported on its own and the rest goes on; a table whose
+    // connection is not open tries to open it again for itself.
+    void open(const QDir &directory, const ErrorReport &report);
+
+    Dataset ADOTable1{QStringLiteral("ADOTable1")};
+    Dataset ADOTable2{QStringLiteral("ADOTable2")};
+
+private:
+    void connect(const QString &path);
+    void openTable(Dataset &table, const QString &path, const QString &tableName);
+
+    struct sqlite3 *m_db = nullptr;
+};

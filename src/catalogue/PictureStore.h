@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+// The picture files of the catalogue: "images/" + name + ".bmp" beside it.
+// A name that would leave "images/" never opens anything outside it.
+class PictureStore {
+public:
+    explicit PictureStore(QDir base) : m_base(std::move(base)) {}
+
+    // The relative file name as the program builds it.
+    static QString relativePath(const QString &name);
+
+    // Reads and decodes the picture of a name; raises AppError
+    // ("Cannot open file images/X.bmp" or "Bitmap image is not valid").
+    QImage load(const QString &name) const;
+    bool exists(const QString &name) const;
+
+    // Decodes BMP bytes; a null image when they are no valid bitmap.
+    static QImage decodeBitmap(const QByteArray &bytes);
+
+private:
+    // The file to open for a name, or an empty text when there is none.
+    QString resolve(const QString &name) const;
+
+    QDir m_base;
+};

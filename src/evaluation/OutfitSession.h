@@ -1,0 +1,141 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Catalogue.h"
+#include "PictureStore.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+// How the item chooser was closed: OK (button or double-click, with the
+// selected entry or none), "Убрать вещь", or Cancel.
+struct ItemChoice {
+    enum Button { Ok, Remove, Cancel } button = Cancel;
+    std::optional<QString> entry;
+};
+
+// How the set chooser was closed: OK (with the selected entry or none), No,
+// or the close box.
+struct SetChoice {
+    enum Button { Ok, No, Close } button = Close;
+    std::optional<QString> entry;
+};
+
+// A picture control's content: the decoded picture and the relative file it
+// came from; both empty until the first successful load.
+struct Picture {
+    QImage image;
+    QString path;
+};
+
+// One caption of a window, by its control name.
+struct Caption {
+    QString control;
+    QString text;
+};
+
+// Everything the fitting room knows and shows, without any window: the outfit
+// state, the base parameters, the results and the choosers' lists. Each user
+// action is one method; errors are raised as AppError and leave behind exactly
+// what the action changed before the error.
+class OutfitSession {
+public:
+    static constexpr int kSlotCount = 9;
+    static constexpr int kTotalCount = 59;
+    static constexpr int kSetCounterBase = 17;
+    static constexpr int kMaxSetNumber = 40;
+    static constexpr int kRequiredLevel = 58;
+    static constexpr int kPricePerBattle = 15;
+    static constexpr int kSpinnerMax = 100;
+    static const QString kEmptySlot;
+    static const std::array<QString, kSlotCount> SlotKind;
+    static const std::array<QString, 7> kFactions;
+    static const std::array<QString, 7> kResourceColumns;
+    // Slot index to the name of its picture control on the main window.
+    static const std::array<QString, kSlotCount> kSlotControls;
+    static constexpr int kSpinnerCount = 4;
+
+    explicit OutfitSession(const QDir &directory);
+
+    // Start-up: opens the catalogue and loads the first doll picture, handing
+    // every failure to the report, in order.
+    void startUp(const Catalogue::ErrorReport &report);
+
+    // --- outfit state
+    std::array<QString, kSlotCount> SlotItem;
+    int ActiveSlot = 0;
+    std::array<qint32, kTotalCount> Totals{};
+
+    // --- base parameters, as the main window holds them
+    int factionIndex = 0;
+    std::array<int, kSpinnerCount> spinnerPositions{0, 1, 0, 0};
+    QString Label20 = QStringLiteral("0%");
+    QString Label24 = QStringLiteral("1");
+
+    // --- what the main window shows
+    Picture doll;
+    std::array<Picture, kSlotCount> slotPictures;
+    std::array<Caption, 18> resultLabels;
+    QStringList memo;
+    QString setLabel;
+
+    // --- the choosers
+    QStringList itemList;          // item chooser entries
+    std::array<Caption, 10> itemDetails; // item chooser's details captions
+    QStringList itemDetailsMemo;
+    QStringList setList;           // set chooser entries
+
+    // --- user actions
+    void chooseFaction(int index);
+    // Steps spinner 0-3 by +1 or -1; returns false (and does nothing) at the range's end.
+    bool stepSpinner(int spinner, int delta);
+    void reset();
+    void clearSlot(int slot);
+    // Left click on a slot: remembers it and lists the items of its kind.
+    void openItemChooser(int slot);
+    // The item chooser's details panel for a list entry.
+    void showItemDetails(const QString &entry);
+    // Applies how the item chooser closed: OK and "Убрать вещь" store into
+    // the active slot and recalculate, Cancel changes nothing.
+    void closeItemChooser(const ItemChoice &choice);
+    // Lists the names of the set table.
+    void openSetChooser();
+    // Applies how the set chooser closed: only OK puts the set on.
+    void closeSetChooser(const SetChoice &choice);
+
+    // The price of an item in the seven resources, for a chooser row; a price
+    // that cannot be read is nullopt. Never raises.
+    std::array<std::optional<qint32>, 7> priceLine(const QString &entry) noexcept;
+
+    // --- the recalculation and its stages
+    void RecalcOutfit();
+    void ResetTotals();
+    void ApplySetBonus(const QString &name, qint32 wornCount);
+
+    Catalogue &catalogue() { return m_catalogue; }
+    const PictureStore &pictures() const { return m_pictures; }
+
+private:
+    void loadDoll(int factionIndex);
+    void applyFactionBaseValues();
+    void loadSlotPictures();
+    void itemPass();
+    void setAndLevelPass();
+    void setDetection();
+    void showResults();
+    qint32 setNumber(Dataset &table, const QString &tableName);
+    void addPricePerBattle();
+
+    QDir m_directory;
+    Catalogue m_catalogue;
+    PictureStore m_pictures;
+};
+
+// One item's step of the price per battle added to the running sum, in
+// extended precision, the sum truncated toward zero.
+qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability);

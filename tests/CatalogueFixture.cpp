@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFixture.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const char *kSchema = R"(
+CREATE TABLE "TABLE1" ("Название" TEXT, "Тип" TEXT,
+ "Золото" INTEGER, "Древесина" INTEGER, "Руда" INTEGER, "Ртуть" INTEGER, "Сера" INTEGER, "Кристаллы" INTEGER, "Самоцветы" INTEGER,
+ "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
+ "Очки аммуниции" INTEGER, "Цена ремонта" INTEGER, "Доп" TEXT, "Прочность" INTEGER, "Номер сета" INTEGER, "Уровень" INTEGER);
+CREATE TABLE "TABLE2" ("Название" TEXT, "Номер сета" INTEGER, "Число предметов" INTEGER,
+ "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
+ "Доп" TEXT, "Кольцо1" TEXT, "Кольцо2" TEXT, "Оружие" TEXT, "Шляпа" TEXT, "Броня" TEXT, "Сапоги" TEXT, "Шея" TEXT, "Спина" TEXT, "Щит" TEXT);
+)";
+
+QString quoted(const QString &text)
+{
+    QString q = text;
+    q.replace(u'\'', u"''"_s);
+    return u'\'' + q + u'\'';
+}
+
+QString numbers(const auto &values)
+{
+    QStringList parts;
+    for (qint64 v : values)
+        parts << QString::number(v);
+    return parts.join(u", "_s);
+}
+
+} // namespace
+
+CatalogueFixture::CatalogueFixture()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(dir().mkpath(u"images"_s));
+    exec(QString::fromUtf8(kSchema));
+}
+
+void CatalogueFixture::exec(const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray file = path(u"BASE.dat"_s).toUtf8();
+    QCOMPARE(sqlite3_open(file.constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = error ? QString::fromUtf8(error) : QString();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+void CatalogueFixture::addItem(const Item &item)
+{
+    exec(u"INSERT INTO TABLE1 VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)"_s
+             .arg(quoted(item.name), quoted(item.kind), numbers(item.price), numbers(item.params))
+             .arg(item.ammo).arg(item.repair)
+             .arg(quoted(item.extra))
+             .arg(item.durability).arg(item.set).arg(item.level));
+    if (item.picture)
+        writePicture(item.name);
+}
+
+void CatalogueFixture::addNoneRow()
+{
+    Item none;
+    none.name = u"NONE"_s;
+    none.kind = u"Пусто"_s;
+    none.set = 40;
+    none.level = 0;
+    addItem(none);
+}
+
+void CatalogueFixture::addSet(const Set &set)
+{
+    QStringList pieces;
+    for (const QString &p : set.pieces)
+        pieces << quoted(p);
+    exec(u"INSERT INTO TABLE2 VALUES (%1, %2, %3, %4, %5, %6)"_s
+             .arg(quoted(set.name))
+             .arg(set.number).arg(set.count)
+             .arg(numbers(set.bonus), quoted(set.extra), pieces.join(u", "_s)));
+}
+
+void CatalogueFixture::writePicture(const QString &stem, QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QVERIFY(image.save(path(u"images/"_s + stem + u".bmp"_s), "BMP"));
+}
+
+void CatalogueFixture::writeDolls()
+{
+    for (int i = 1; i <= 7; ++i)
+        writePicture(u"kukla%1"_s.arg(i), QSize(176, 205), QColor::fromHsv(i * 40, 80, 200));
+}
+
+void CatalogueFixture::addBasics()
+{
+    addNoneRow();
+    writeDolls();
+}
+
+void pinLocale(const char *name)
+{
+    QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+}

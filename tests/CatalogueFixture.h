@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QDir>
+#include <QSize>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <array>
+
+// A small catalogue written into a temporary folder: "BASE.dat" with both
+// tables (empty at first) and an "images/" folder beside it.
+class CatalogueFixture {
+public:
+    CatalogueFixture();
+
+    QDir dir() const { return QDir(m_dir.path()); }
+    QString path(const QString &relative) const { return dir().filePath(relative); }
+
+    // Runs SQL on "BASE.dat" (fails the test on error).
+    void exec(const QString &sql);
+
+    struct Item {
+        QString name;
+        QString kind = QStringLiteral("Кольцо");
+        std::array<qint64, 7> price{};  // gold, wood, ore, mercury, sulfur, crystals, gems
+        std::array<qint64, 7> params{}; // attack, defence, spell power, knowledge, initiative, morale, luck
+        qint64 ammo = 0;
+        qint64 repair = 0;
+        QString extra;
+        qint64 durability = 1;
+        qint64 set = 0;
+        qint64 level = 1;
+        bool picture = true; // also write images/<name>.bmp
+    };
+    void addItem(const Item &item);
+    // The row that empty slots look up: kind no slot lists, set 40, level 0; and NONE.bmp.
+    void addNoneRow();
+
+    struct Set {
+        QString name;
+        qint64 number = 1;
+        qint64 count = 1;
+        std::array<qint64, 7> bonus{};
+        QString extra;
+        std::array<QString, 9> pieces{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    };
+    void addSet(const Set &set);
+
+    // Writes images/<stem>.bmp, a plain picture of that size and colour.
+    void writePicture(const QString &stem, QSize size = QSize(50, 50), QColor colour = Qt::darkCyan);
+    // kukla1.bmp to kukla7.bmp, 176 x 205.
+    void writeDolls();
+
+    // The usual start: the NONE row and the seven dolls.
+    void addBasics();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Sets the locale that texts read as numbers follow, for one test.
+void pinLocale(const char *name);
