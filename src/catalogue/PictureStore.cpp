@@ -70,9 +70,11 @@ QImage PictureStore::decodeBitmap(const QByteArray &bytes)
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide
-        || qint64(size.width()) * size.height() > kMaxPixels)
+    // A top-down bitmap reports a negative height.
+    const QSize claimed = reader.size();
+    const qint64 width = qAbs(qint64(claimed.width()));
+    const qint64 height = qAbs(qint64(claimed.height()));
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         return {};
     QImage image;
     if (!reader.read(&image))

@@ -70,14 +70,6 @@ const std::array<QString, 7> kSignOrder = {u"Label3"_s, u"Label30"_s, u"Label4"_
 
 QString dollName(int factionIndex) { return u"kukla"_s + QString::number(factionIndex + 1); }
 
-QString &captionOf(auto &captions, const QString &control)
-{
-    for (Caption &c : captions)
-        if (c.control == control)
-            return c.text;
-    Q_UNREACHABLE();
-}
-
 // A row's name for an error message, even when it has no text form.
 QString rowName(const Dataset &table)
 {

@@ -39,6 +39,17 @@ struct Caption {
     QString text;
 };
 
+// The caption of a control in a list of captions.
+template<typename Captions>
+auto &captionOf(Captions &captions, const QString &control)
+{
+    for (auto &c : captions)
+        if (c.control == control)
+            return c.text;
+    Q_UNREACHABLE();
+    return captions[0].text;
+}
+
 // Everything the fitting room knows and shows, without any window: the outfit
 // state, the base parameters, the results and the choosers' lists. Each user
 // action is one method; errors are raised as AppError and leave behind exactly

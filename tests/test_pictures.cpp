@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "AppError.h"
+#include "CatalogueFixture.h"
+#include "PictureStore.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A BMP header claiming a picture of the given size, with no pixels behind it.
+QByteArray claimedBitmap(qint32 width, qint32 height)
+{
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(54 + 4, b.data() + 2);
+    qToLittleEndian<quint32>(54, b.data() + 10);
+    qToLittleEndian<quint32>(40, b.data() + 14);
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(24, b.data() + 28);
+    return b + QByteArray(4, '\0');
+}
+
+QString loadOutcome(const PictureStore &store, const QString &name)
+{
+    try {
+        const QImage image = store.load(name);
+        return u"%1x%2"_s.arg(image.width()).arg(image.height());
+    } catch (const AppError &e) {
+        return e.message();
+    }
+}
+
+QString bmpSuite()
+{
+    return qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/../shared/bmpsuite"_s;
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void load_data();
+    void load();
+    void namesNeverLeaveTheFolder_data();
+    void namesNeverLeaveTheFolder();
+    void linkOutOfTheFolderIsRefused();
+    void bitmapSuite_data();
+    void bitmapSuite();
+};
+
+void TestPictures::load_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    const QString invalid = u"Bitmap image is not valid"_s;
+    QTest::addRow("present") << u"Кольцо"_s << u"50x50"_s;
+    QTest::addRow("larger picture keeps its size") << u"big"_s << u"60x60"_s;
+    QTest::addRow("other letter case on disk") << u"кольцо"_s << u"50x50"_s;
+    QTest::addRow("missing") << u"Щит"_s << u"Cannot open file images/Щит.bmp"_s;
+    QTest::addRow("zero bytes") << u"empty"_s << invalid;
+    QTest::addRow("truncated header") << u"short"_s << invalid;
+    QTest::addRow("PNG behind .bmp") << u"png"_s << invalid;
+    QTest::addRow("absurd claimed size") << u"huge"_s << invalid;
+    QTest::addRow("negative claimed size") << u"negative"_s << invalid;
+}
+
+void TestPictures::load()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    CatalogueFixture fx;
+    fx.writePicture(u"Кольцо"_s);
+    fx.writePicture(u"big"_s, QSize(60, 60));
+    writeFile(fx.path(u"images/empty.bmp"_s), {});
+    writeFile(fx.path(u"images/short.bmp"_s), claimedBitmap(50, 50).left(20));
+    QImage png(8, 8, QImage::Format_RGB32);
+    png.fill(Qt::red);
+    QVERIFY(png.save(fx.path(u"images/png.bmp"_s), "PNG"));
+    writeFile(fx.path(u"images/huge.bmp"_s), claimedBitmap(100000, 100000));
+    writeFile(fx.path(u"images/negative.bmp"_s), claimedBitmap(-5, 7));
+    QCOMPARE(loadOutcome(PictureStore(fx.dir()), name), expected);
+}
+
+void TestPictures::namesNeverLeaveTheFolder_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addRow("parent folder") << u"../secret"_s;
+    QTest::addRow("absolute path") << u"/tmp/secret"_s;
+    QTest::addRow("subfolder") << u"sub/secret"_s;
+    QTest::addRow("backslash") << u"..\\secret"_s;
+    QTest::addRow("NUL byte") << u"secret"_s + QChar(0) + u"x"_s;
+}
+
+void TestPictures::namesNeverLeaveTheFolder()
+{
+    QFETCH(QString, name);
+    CatalogueFixture fx;
+    fx.writePicture(u"secret"_s); // images/secret.bmp
+    QImage outside(50, 50, QImage::Format_RGB32);
+    outside.fill(Qt::black);
+    QVERIFY(outside.save(fx.path(u"secret.bmp"_s), "BMP"));
+    QVERIFY(fx.dir().mkpath(u"images/sub"_s));
+    QVERIFY(outside.save(fx.path(u"images/sub/secret.bmp"_s), "BMP"));
+    const PictureStore store(fx.dir());
+    QVERIFY(!store.exists(name));
+    QCOMPARE(loadOutcome(store, name), u"Cannot open file "_s + PictureStore::relativePath(name));
+}
+
+void TestPictures::linkOutOfTheFolderIsRefused()
+{
+    CatalogueFixture fx;
+    QImage outside(50, 50, QImage::Format_RGB32);
+    outside.fill(Qt::black);
+    QVERIFY(outside.save(fx.path(u"outside.bmp"_s), "BMP"));
+    QVERIFY(QFile::link(fx.path(u"outside.bmp"_s), fx.path(u"images/link.bmp"_s)));
+    QCOMPARE(loadOutcome(PictureStore(fx.dir()), u"link"_s), u"Cannot open file images/link.bmp"_s);
+}
+
+void TestPictures::bitmapSuite_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    if (!QDir(bmpSuite()).exists())
+        QSKIP("no bitmap suite beside the project");
+    QDirIterator it(bmpSuite(), {u"*.bmp"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString folder = it.fileInfo().dir().dirName();
+        QTest::addRow("%s/%s", qPrintable(folder), qPrintable(it.fileName())) << it.filePath() << folder;
+    }
+}
+
+// Good files load; questionable ones may load or be refused; bad ones are
+// refused or recovered; none may crash, hang or read out of bounds.
+void TestPictures::bitmapSuite()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QImage image = PictureStore::decodeBitmap(f.readAll());
+    if (folder == u"g"_s)
+        QVERIFY2(!image.isNull(), "a good bitmap must load");
+    if (!image.isNull())
+        QVERIFY(image.width() > 0 && image.height() > 0 && image.width() <= 16384);
+}
+
+QTEST_GUILESS_MAIN(TestPictures)
+#include "test_pictures.moc"
