@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFixture.h"
+#include "EvalProtocol.h"
+#include "OutfitSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs the real fitting-eval on the input lines and returns its output lines.
+QList<QJsonObject> runEval(const QDir &dir, const QStringList &lines)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("FITTING_EVAL"), {u"--dir"_s, dir.path()});
+    if (!process.waitForStarted())
+        return {};
+    process.write(lines.join(u'\n').toUtf8() + '\n');
+    process.closeWriteChannel();
+    process.waitForFinished(60000);
+    QList<QJsonObject> out;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+        if (!line.isEmpty())
+            out << QJsonDocument::fromJson(line).object();
+    return out;
+}
+
+void addCatalogue(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {1}, .durability = 50, .set = 1, .level = 5});
+    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .extra = u"Холод"_s, .durability = 20, .set = 1, .level = 3});
+    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
+    set.pieces[0] = u"Кольцо огня"_s;
+    set.pieces[1] = u"Кольцо льда"_s;
+    fx.addSet(set);
+}
+
+} // namespace
+
+class TestFittingEval : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip();
+    void badInput_data();
+    void badInput();
+    void startUpErrors();
+};
+
+void TestFittingEval::roundTrip()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    const QList<QJsonObject> out = runEval(fx.dir(), {
+        uR"({"action":"faction","index":3})"_s,
+        uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s,
+        uR"({"action":"spin","spinner":1,"step":"up"})"_s,
+        uR"({"action":"set","name":"Стихии"})"_s,
+        uR"({"action":"clear","slot":1})"_s,
+        uR"({"action":"choose","slot":1,"button":"cancel"})"_s,
+        uR"({"action":"reset"})"_s,
+    });
+    QCOMPARE(out.size(), 8);
+    const QJsonObject &startState = out[0];
+    QCOMPARE(startState[u"errors"_s].toArray().size(), 0);
+    QCOMPARE(startState[u"doll"_s].toString(), u"images/kukla1.bmp"_s);
+    QVERIFY(startState[u"slots"_s].toArray()[0].isNull());
+    QCOMPARE(startState[u"labels"_s][u"Label3"_s].toString(), u"0"_s);
+
+    QCOMPARE(out[1][u"faction"_s].toInt(), 3);
+    QCOMPARE(out[1][u"labels"_s][u"Label6"_s].toString(), u"3%"_s);
+    QCOMPARE(out[1][u"base"_s][u"Label20"_s].toString(), u"3%"_s);
+    QCOMPARE(out[2][u"list"_s].toArray(), QJsonArray({u"Кольцо огня"_s, u"Кольцо льда"_s}));
+    QCOMPARE(out[2][u"slots"_s][0].toString(), u"images/Кольцо огня.bmp"_s);
+    QCOMPARE(out[2][u"labels"_s][u"Label27"_s].toString(), u"350"_s);
+    QCOMPARE(out[3][u"base"_s][u"Edit1"_s].toString(), u"1"_s);
+    QCOMPARE(out[3][u"labels"_s][u"Label30"_s].toString(), u"2"_s);
+    QCOMPARE(out[4][u"set"_s].toString(), u"Собран комплект\nСтихии"_s);
+    QCOMPARE(out[4][u"labels"_s][u"Label4"_s].toString(), u"2"_s);
+    QCOMPARE(out[4][u"memo"_s].toArray(), QJsonArray({u"Холод"_s}));
+    QCOMPARE(out[5][u"set"_s].toString(), QString());
+    QCOMPARE(out[5][u"slots"_s][1].toString(), u"images/NONE.bmp"_s);
+    QCOMPARE(out[6][u"labels"_s], out[5][u"labels"_s]);
+    QCOMPARE(out[7][u"slots"_s][0].toString(), u"images/NONE.bmp"_s);
+    QCOMPARE(out[7][u"base"_s][u"Edit1"_s].toString(), u"0"_s);
+}
+
+void TestFittingEval::badInput_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("error"); // the error line, or an error of the action
+    QTest::addRow("not JSON") << u"{action"_s << u"Bad JSON at offset 2: unterminated object"_s;
+    QTest::addRow("not an object") << u"[1]"_s << u"An action must be a JSON object"_s;
+    QTest::addRow("unknown action") << uR"({"action":"dance"})"_s << u"Unknown action \"dance\""_s;
+    QTest::addRow("missing action") << u"{}"_s << u"\"action\" must be a text"_s;
+    QTest::addRow("slot out of range") << uR"({"action":"clear","slot":9})"_s
+                                       << u"\"slot\" must be a whole number from 0 to 8"_s;
+    QTest::addRow("slot not a number") << uR"({"action":"clear","slot":"1"})"_s
+                                       << u"\"slot\" must be a whole number from 0 to 8"_s;
+    QTest::addRow("fractional spinner") << uR"({"action":"spin","spinner":1.5,"step":"up"})"_s
+                                        << u"\"spinner\" must be a whole number from 1 to 4"_s;
+    QTest::addRow("bad step") << uR"({"action":"spin","spinner":1,"step":"sideways"})"_s
+                              << u"\"step\" must be \"up\" or \"down\""_s;
+    QTest::addRow("faction out of range") << uR"({"action":"faction","index":7})"_s
+                                          << u"\"index\" must be a whole number from 0 to 6"_s;
+    QTest::addRow("item not in the list") << uR"({"action":"choose","slot":2,"item":"Кольцо огня"})"_s
+                                          << u"action: \"Кольцо огня\" is not in the list"_s;
+    QTest::addRow("set not in the list") << uR"({"action":"set","name":"Нет"})"_s
+                                         << u"action: \"Нет\" is not in the list"_s;
+    QTest::addRow("huge line") << u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s
+                               << u"Line longer than 1048576 bytes"_s;
+}
+
+void TestFittingEval::badInput()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, error);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    // The session goes on after the bad line.
+    const QList<QJsonObject> out = runEval(fx.dir(), {line, uR"({"action":"choose","slot":0,"item":"Кольцо льда"})"_s});
+    QCOMPARE(out.size(), 3);
+    if (error.startsWith(u"action: "_s)) {
+        QCOMPARE(out[1][u"errors"_s].toArray(), QJsonArray({error.mid(8) + u'.'}));
+        QVERIFY(out[1][u"slots"_s][0].isNull()); // nothing recalculated
+    } else {
+        QCOMPARE(out[1][u"error"_s].toString(), error);
+    }
+    QCOMPARE(out[2][u"labels"_s][u"Label27"_s].toString(), u"200"_s);
+}
+
+void TestFittingEval::startUpErrors()
+{
+    CatalogueFixture fx;
+    fx.addBasics();
+    QVERIFY(QFile::remove(fx.path(u"BASE.dat"_s)));
+    QVERIFY(QFile::remove(fx.path(u"images/kukla1.bmp"_s)));
+    const QList<QJsonObject> out = runEval(fx.dir(), {uR"({"action":"faction","index":1})"_s});
+    QCOMPARE(out.size(), 2);
+    QCOMPARE(out[0][u"errors"_s].toArray(),
+             QJsonArray({u"unable to open database file."_s, u"unable to open database file."_s,
+                         u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
+    QVERIFY(out[0][u"doll"_s].isNull());
+    QCOMPARE(out[1][u"errors"_s].toArray(),
+             QJsonArray({u"ADOTable1: Cannot perform this operation on a closed dataset."_s}));
+    QCOMPARE(out[1][u"labels"_s][u"Label3"_s].toString(), u"0"_s);
+}
+
+QTEST_GUILESS_MAIN(TestFittingEval)
+#include "test_fitting_eval.moc"
