@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+#include "ErrorBox.h"
+
+#include "AppError.h"
+
+#include <QMessageBox>
+
+namespace ErrorBox {
+namespace {
+Interceptor &interceptor()
+{
+    static Interceptor instance;
+    return instance;
+}
+} // namespace
+
+void setInterceptor(Interceptor i)
+{
+    interceptor() = std::move(i);
+}
+
+void show(const QString &message)
+{
+    const QString text = errorBoxText(message);
+    if (interceptor()) {
+        interceptor()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void showCurrentException()
+{
+    try {
+        throw;
+    } catch (const AppError &e) {
+        show(e.message());
+    } catch (...) {
+        show(QString());
+    }
+}
+
+} // namespace ErrorBox

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+// Fonts, colours and built-in pictures shared by the four windows.
+namespace Look {
+
+// "MS Sans Serif" at the given pixel height, with its usual stand-ins.
+QFont sansSerif(int pixelHeight, bool bold = false);
+// "Arial" bold 16 px: the value labels.
+QFont valueFont();
+QColor infoBackground(); // tooltip background
+QColor buttonFace();
+void setBackground(QWidget *w, const QColor &colour);
+// Group boxes of the window drawn the classic way: a thin etched frame whose
+// top line runs through the middle of the caption, so that contents placed
+// from the box's top edge sit inside the frame.
+void useClassicGroupBoxes(QWidget *window);
+
+enum class Icon { Attack, Defence, SpellPower, Knowledge, Initiative, Morale, Luck,
+                  Gold, Wood, Ore, Mercury, Sulfur, Crystals, Gems };
+// A built-in 24 x 24 icon with its bottom-left colour made transparent.
+QImage icon(Icon which);
+// The picture with every pixel of its bottom-left pixel's colour transparent.
+QImage withBottomLeftTransparent(const QImage &image);
+
+} // namespace Look

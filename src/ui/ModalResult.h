@@ -1,0 +1,5 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The modal results the dialogs close with.
+enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrNo = 7, mrAll = 8 };

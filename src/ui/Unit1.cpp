@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+#include "Unit1.h"
+
+#include "ErrorBox.h"
+#include "Look.h"
+#include "PictureBox.h"
+#include "UpDown.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QGroupBox *addGroup(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
+{
+    auto *group = new QGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->setGeometry(geometry);
+    return group;
+}
+
+} // namespace
+
+TForm1::TForm1(const QDir &directory)
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_session(directory)
+{
+    setObjectName(u"Form1"_s);
+    setWindowTitle(u"Примерочная (Varnhold)"_s);
+    setFixedSize(705, 303);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::infoBackground());
+    Look::useClassicGroupBoxes(this);
+    buildControls();
+    m_session.startUp([](const QString &message) { ErrorBox::show(message); });
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::attachDialogs(TForm2 *itemChooser, TForm3 *about, TForm4 *setChooser)
+{
+    m_itemChooser = itemChooser;
+    m_about = about;
+    m_setChooser = setChooser;
+}
+
+QLabel *TForm1::addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+PictureBox *TForm1::addIcon(QWidget *parent, const QString &name, QPoint position, int icon)
+{
+    auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
+    box->setPicture(Look::icon(Look::Icon(icon)));
+    return box;
+}
+
+void TForm1::buildControls()
+{
+    using I = Look::Icon;
+    const QFont windowFont = Look::sansSerif(11);
+    const QFont valueFont = Look::valueFont();
+
+    // The doll, with the nine slots in front of it.
+    m_doll = new PictureBox(this, u"Image0"_s, QPoint(8, 8), QSize(176, 205), true);
+    for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot) {
+        const QPoint position(8 + 60 * (slot / 3), slot % 3 == 0 ? 8 : slot % 3 == 1 ? 84 : 158);
+        auto *box = new PictureBox(this, OutfitSession::kSlotControls[size_t(slot)], position, QSize(50, 50));
+        box->setCursor(Qt::PointingHandCursor);
+        box->setProperty("slot", slot);
+        connect(box, &PictureBox::clicked, this, &TForm1::Image2Click);
+        connect(box, &PictureBox::released, this, &TForm1::Image4MouseUp);
+        m_slots[size_t(slot)] = box;
+    }
+
+    // Faction and base parameters.
+    addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
+    m_faction = new QComboBox(this);
+    m_faction->setObjectName(u"ComboBox1"_s);
+    m_faction->setGeometry(192, 24, 145, 21);
+    for (const QString &faction : OutfitSession::kFactions)
+        m_faction->addItem(faction);
+    connect(m_faction, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
+    const std::array<I, 4> baseIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
+    const std::array<void (TForm1::*)(int), 4> spinnerHandlers = {&TForm1::UpDown1Click, &TForm1::UpDown2Click,
+                                                                 &TForm1::UpDown3Click, &TForm1::UpDown4Click};
+    for (int row = 0; row < 4; ++row) {
+        const int top = 64 + 32 * row;
+        addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), int(baseIcons[size_t(row)]));
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(u"Edit%1"_s.arg(row + 1));
+        edit->setGeometry(224, top, 25, 21);
+        edit->setReadOnly(true);
+        m_edits[size_t(row)] = edit;
+        auto *spinner = new UpDown(this, u"UpDown%1"_s.arg(row + 1), QPoint(249, top), edit);
+        connect(spinner, &UpDown::stepRequested, this, spinnerHandlers[size_t(row)]);
+        m_spinners[size_t(row)] = spinner;
+    }
+    addIcon(this, u"Image22"_s, QPoint(272, 64), int(I::Initiative));
+    m_baseInitiative = addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), valueFont);
+    addIcon(this, u"Image24"_s, QPoint(272, 96), int(I::Morale));
+    m_baseMorale = addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), valueFont);
+
+    // The result panel: parameters after dressing.
+    QGroupBox *parameters = addGroup(this, u"GroupBox1"_s, u"Параметры после одевания"_s, QRect(336, 8, 361, 185));
+    const std::array<I, 5> rowIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge, I::Initiative};
+    const std::array<QString, 5> rowLabels = {u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s};
+    std::map<QString, QLabel *> labels;
+    for (int row = 0; row < 5; ++row) {
+        const int top = 16 + 32 * row;
+        addIcon(parameters, u"Image%1"_s.arg(15 + row), QPoint(8, top), int(rowIcons[size_t(row)]));
+        labels[rowLabels[size_t(row)]] = addLabel(parameters, rowLabels[size_t(row)], row == 4 ? u"0%"_s : u"0"_s, QPoint(40, top), valueFont);
+    }
+    addIcon(parameters, u"Image21"_s, QPoint(96, 16), int(I::Morale));
+    labels[u"Label7"_s] = addLabel(parameters, u"Label7"_s, u"0"_s, QPoint(128, 16), valueFont);
+    addIcon(parameters, u"Image20"_s, QPoint(96, 48), int(I::Luck));
+    labels[u"Label8"_s] = addLabel(parameters, u"Label8"_s, u"0"_s, QPoint(128, 48), valueFont);
+    addLabel(parameters, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    labels[u"Label19"_s] = addLabel(parameters, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
+    addLabel(parameters, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    labels[u"Label12"_s] = addLabel(parameters, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
+    addLabel(parameters, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    m_memo = new QPlainTextEdit(parameters);
+    m_memo->setObjectName(u"Memo1"_s);
+    m_memo->setGeometry(96, 96, 257, 73);
+    m_memo->setReadOnly(true);
+    m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+
+    // Purchase price: seven icon-and-label pairs in one row.
+    QGroupBox *price = addGroup(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    struct PricePair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
+    const std::array<PricePair, 7> pairs = {{
+        {u"Image27"_s, 8, 16, I::Gold, u"Label27"_s, 32}, {u"Image28"_s, 88, 16, I::Wood, u"Label22"_s, 112},
+        {u"Image14"_s, 168, 17, I::Ore, u"Label17"_s, 192}, {u"Image29"_s, 240, 16, I::Mercury, u"Label28"_s, 264},
+        {u"Image30"_s, 304, 16, I::Sulfur, u"Label25"_s, 328}, {u"Image31"_s, 368, 16, I::Crystals, u"Label26"_s, 392},
+        {u"Image32"_s, 440, 16, I::Gems, u"Label23"_s, 464}}};
+    for (const PricePair &p : pairs) {
+        addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), int(p.picture));
+        labels[p.label] = addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
+    }
+    QGroupBox *battle = addGroup(this, u"GroupBox2"_s, u"Цена за один бой:"_s, QRect(192, 256, 145, 41));
+    addIcon(battle, u"Image23"_s, QPoint(8, 16), int(I::Gold));
+    labels[u"Label21"_s] = addLabel(battle, u"Label21"_s, u"0"_s, QPoint(32, 18), valueFont);
+    QGroupBox *repair = addGroup(this, u"GroupBox4"_s, u"Цена починки:"_s, QRect(344, 256, 145, 41));
+    addIcon(repair, u"Image25"_s, QPoint(8, 16), int(I::Gold));
+    labels[u"Label10"_s] = addLabel(repair, u"Label10"_s, u"0"_s, QPoint(32, 18), valueFont);
+    for (size_t i = 0; i < m_resultLabels.size(); ++i)
+        m_resultLabels[i] = labels.at(m_session.resultLabels[i].control);
+
+    m_setLabel = new QLabel(this);
+    m_setLabel->setObjectName(u"Label29"_s);
+    m_setLabel->setGeometry(496, 256, 201, 41);
+    m_setLabel->setWordWrap(true);
+    m_setLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_setLabel->setFont(valueFont);
+    QPalette green = m_setLabel->palette();
+    green.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    m_setLabel->setPalette(green);
+
+    auto *reset = new QPushButton(u"СБРОС"_s, this);
+    reset->setObjectName(u"Button1"_s);
+    reset->setGeometry(8, 224, 177, 33);
+    connect(reset, &QPushButton::clicked, this, &TForm1::Button1Click);
+    auto *about = new QPushButton(u"О ПРОГРАММЕ"_s, this);
+    about->setObjectName(u"Button2"_s);
+    about->setGeometry(8, 264, 177, 33);
+    connect(about, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    // Putting on a whole set: in the free strip under the base parameters.
+    auto *set = new QPushButton(u"Надеть комплект…"_s, this);
+    set->setObjectName(u"Button5"_s);
+    set->setGeometry(192, 184, 137, 21);
+    set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
+    connect(set, &QPushButton::clicked, this, &TForm1::Button5Click);
+    auto *setShortcut = new QShortcut(QKeySequence(u"Ctrl+K"_s), this);
+    connect(setShortcut, &QShortcut::activated, this, &TForm1::Button5Click);
+
+    // Only the edits, the list, the memo and the buttons take the focus.
+    for (QWidget *w : findChildren<QWidget *>())
+        if (qobject_cast<QLabel *>(w) || qobject_cast<PictureBox *>(w) || qobject_cast<QGroupBox *>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+    QWidget *previous = m_faction;
+    for (QWidget *next : std::initializer_list<QWidget *>{m_edits[0], m_edits[1], m_edits[2], m_edits[3], m_memo, reset, about, set}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+}
+
+void TForm1::syncFromSession()
+{
+    const OutfitSession &s = m_session;
+    m_faction->setCurrentIndex(s.factionIndex);
+    for (int i = 0; i < OutfitSession::kSpinnerCount; ++i)
+        m_spinners[size_t(i)]->setPosition(s.spinnerPositions[size_t(i)]);
+    m_baseInitiative->setText(s.Label20);
+    m_baseInitiative->adjustSize();
+    m_baseMorale->setText(s.Label24);
+    m_baseMorale->adjustSize();
+    m_doll->setPicture(s.doll.image);
+    for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot)
+        m_slots[size_t(slot)]->setPicture(s.slotPictures[size_t(slot)].image);
+    for (size_t i = 0; i < m_resultLabels.size(); ++i) {
+        m_resultLabels[i]->setText(s.resultLabels[i].text);
+        m_resultLabels[i]->adjustSize();
+    }
+    const QString memoText = s.memo.join(u'\n');
+    if (m_memo->toPlainText() != memoText)
+        m_memo->setPlainText(memoText);
+    m_setLabel->setText(s.setLabel);
+}
+
+template<typename Action>
+void TForm1::act(Action &&action)
+{
+    runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
+}
+
+void TForm1::FormCreate()
+{
+    syncFromSession();
+}
+
+void TForm1::ComboBox1Change(int index)
+{
+    act([&] { m_session.chooseFaction(index); });
+}
+
+void TForm1::stepSpinner(int spinner, int direction)
+{
+    act([&] { m_session.stepSpinner(spinner, direction); });
+}
+
+void TForm1::UpDown1Click(int direction) { stepSpinner(0, direction); }
+void TForm1::UpDown2Click(int direction) { stepSpinner(1, direction); }
+void TForm1::UpDown3Click(int direction) { stepSpinner(2, direction); }
+void TForm1::UpDown4Click(int direction) { stepSpinner(3, direction); }
+
+void TForm1::Button1Click()
+{
+    act([&] { m_session.reset(); });
+}
+
+void TForm1::Button2Click()
+{
+    if (m_about)
+        m_about->exec();
+}
+
+int TForm1::slotOfSender() const
+{
+    return sender() ? sender()->property("slot").toInt() : 0;
+}
+
+void TForm1::Image2Click()
+{
+    const int slot = slotOfSender();
+    act([&] {
+        m_session.openItemChooser(slot);
+        if (!m_itemChooser)
+            return;
+        m_session.closeItemChooser(m_itemChooser->choose(m_session.itemList));
+    });
+}
+
+void TForm1::Image4MouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::RightButton)
+        return;
+    const int slot = slotOfSender();
+    act([&] { m_session.clearSlot(slot); });
+}
+
+void TForm1::Button5Click()
+{
+    act([&] {
+        m_session.openSetChooser();
+        if (!m_setChooser)
+            return;
+        m_session.closeSetChooser(m_setChooser->choose(m_session.setList));
+    });
+}

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "OutfitSession.h"
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class PictureBox;
+class UpDown;
+class TForm2;
+class TForm3;
+class TForm4;
+
+// The main window: the doll with its nine slots, the faction and base
+// parameters, the result panel. It mirrors the outfit session and forwards
+// every user action to it.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and starts the session in the given directory:
+    // the catalogue opens, then FormCreate loads the first doll.
+    explicit TForm1(const QDir &directory);
+    ~TForm1() override;
+
+    void attachDialogs(TForm2 *itemChooser, TForm3 *about, TForm4 *setChooser);
+    OutfitSession &session() { return m_session; }
+
+    // Shows the session's state in the controls.
+    void syncFromSession();
+
+public Q_SLOTS:
+    void FormCreate();
+    void ComboBox1Change(int index);
+    void UpDown1Click(int direction);
+    void UpDown2Click(int direction);
+    void UpDown3Click(int direction);
+    void UpDown4Click(int direction);
+    void Button1Click();
+    void Button2Click();
+    void Button5Click();
+    void Image2Click();
+    void Image4MouseUp(Qt::MouseButton button);
+
+private:
+    void buildControls();
+    QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font);
+    PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, int icon);
+    void stepSpinner(int spinner, int direction);
+    int slotOfSender() const;
+    template<typename Action>
+    void act(Action &&action);
+
+    OutfitSession m_session;
+    TForm2 *m_itemChooser = nullptr;
+    TForm3 *m_about = nullptr;
+    TForm4 *m_setChooser = nullptr;
+
+    QComboBox *m_faction = nullptr;
+    std::array<QLineEdit *, 4> m_edits{};
+    std::array<UpDown *, 4> m_spinners{};
+    QLabel *m_baseInitiative = nullptr;
+    QLabel *m_baseMorale = nullptr;
+    PictureBox *m_doll = nullptr;
+    std::array<PictureBox *, OutfitSession::kSlotCount> m_slots{};
+    std::array<QLabel *, 18> m_resultLabels{};
+    QPlainTextEdit *m_memo = nullptr;
+    QLabel *m_setLabel = nullptr;
+};

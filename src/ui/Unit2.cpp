@@ -1,0 +1,298 @@
+// SPDX-License-Identifier: MIT
+#include "Unit2.h"
+
+#include "ErrorBox.h"
+#include "Look.h"
+#include "ModalResult.h"
+#include "PictureBox.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyledItemDelegate>
+
+#include <array>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRowHeight = 50;
+// Left edge of the name beside a picture, and of the price line always.
+constexpr int kTextBesidePicture = 52;
+
+// The price line's icons, in the order of OutfitSession::priceLine.
+constexpr std::array<Look::Icon, 7> kPriceIcons = {Look::Icon::Gold, Look::Icon::Wood, Look::Icon::Ore,
+                                                   Look::Icon::Mercury, Look::Icon::Sulfur, Look::Icon::Crystals,
+                                                   Look::Icon::Gems};
+
+// Hands every row of the list to the chooser's row drawing, then lets the
+// style draw the focus frame around the current row.
+class RowDelegate : public QStyledItemDelegate {
+public:
+    RowDelegate(TForm2 &form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        try {
+            m_form.ListBox1DrawItem(*painter, index.row(), option.rect, option.state.testFlag(QStyle::State_Selected));
+        } catch (...) {
+            // A row that cannot be drawn stays as far as it got; painting goes on.
+        }
+        if (option.state.testFlag(QStyle::State_HasFocus) && option.widget) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            option.widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {0, kRowHeight}; }
+
+private:
+    TForm2 &m_form;
+};
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+void addIcon(QWidget *parent, const QString &name, QPoint position, Look::Icon icon)
+{
+    auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
+    box->setPicture(Look::icon(icon));
+}
+
+QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPixmap glyph, const QString &caption, int left)
+{
+    auto *button = new QPushButton(parent->style()->standardIcon(glyph), caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(left, 488, 113, 25);
+    return button;
+}
+
+} // namespace
+
+struct TForm2::Controls {
+    QListWidget *listBox1 = nullptr;
+    PictureBox *image1 = nullptr;
+    QPlainTextEdit *memo1 = nullptr;
+    std::map<QString, QLabel *> valueLabels; // the details captions by control name
+};
+
+TForm2::TForm2(OutfitSession &session, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_session(session)
+    , m_controls(std::make_unique<Controls>())
+{
+    using I = Look::Icon;
+    setObjectName(u"Form2"_s);
+    setWindowTitle(u"Выбор предмета"_s);
+    setFixedSize(366, 524);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::infoBackground());
+    Controls &c = *m_controls;
+
+    // Created first, so it heads the tab order.
+    c.listBox1 = new QListWidget(this);
+    c.listBox1->setObjectName(u"ListBox1"_s);
+    c.listBox1->setGeometry(0, 32, 361, 257);
+    c.listBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    c.listBox1->setUniformItemSizes(true);
+    c.listBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c.listBox1->setItemDelegate(new RowDelegate(*this, c.listBox1));
+    connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &TForm2::ListBox1Click);
+    connect(c.listBox1, &QListWidget::doubleClicked, this, &TForm2::ListBox1DblClick);
+
+    addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
+
+    // Holds the picture of the row drawn last; never shown.
+    c.image1 = new PictureBox(this, u"Image1"_s, QPoint(416, 64), QSize(105, 105));
+    c.image1->hide();
+
+    // The details panel.
+    auto *group = new QGroupBox(u"Изменения параметров:"_s, this);
+    group->setObjectName(u"GroupBox1"_s);
+    group->setGeometry(10, 296, 353, 185);
+    const QFont valueFont = Look::valueFont();
+    struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; };
+    const std::array<Row, 7> rows = {{
+        {u"Image15"_s, {8, 16}, I::Attack, u"Label30"_s, {40, 16}},
+        {u"Image16"_s, {8, 48}, I::Defence, u"Label3"_s, {40, 48}},
+        {u"Image17"_s, {8, 80}, I::SpellPower, u"Label4"_s, {40, 80}},
+        {u"Image18"_s, {8, 112}, I::Knowledge, u"Label5"_s, {40, 112}},
+        {u"Image19"_s, {8, 144}, I::Initiative, u"Label6"_s, {40, 144}},
+        {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}},
+        {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}}}};
+    for (const Row &row : rows) {
+        addIcon(group, row.icon, row.iconAt, row.picture);
+        c.valueLabels[row.label] = addLabel(group, row.label, QString(), row.labelAt, valueFont);
+    }
+    addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
+    c.valueLabels[u"Label23"_s] = addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
+    QFont underlined = valueFont;
+    underlined.setUnderline(true);
+    addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
+    c.valueLabels[u"Label26"_s] = addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
+    addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
+    c.valueLabels[u"Label17"_s] = addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
+    addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
+    c.memo1 = new QPlainTextEdit(group);
+    c.memo1->setObjectName(u"Memo1"_s);
+    c.memo1->setGeometry(96, 104, 249, 73);
+    c.memo1->setReadOnly(true);
+    c.memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    c.memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    c.memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    QPushButton *ok = addButton(this, u"BitBtn1"_s, QStyle::SP_DialogOkButton, u"OK"_s, 8);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, u"Убрать вещь"_s, 128);
+    connect(remove, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
+    QPushButton *cancel = addButton(this, u"BitBtn2"_s, QStyle::SP_DialogCancelButton, u"Cancel"_s, 248);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    setTabOrder(c.listBox1, ok);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, c.memo1);
+    setTabOrder(c.memo1, remove);
+
+    // The panel starts with the session's first captions: "0", "0%".
+    for (const Caption &caption : m_session.itemDetails) {
+        QLabel *label = c.valueLabels.at(caption.control);
+        label->setText(caption.text);
+        label->adjustSize();
+    }
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm2::~TForm2() = default;
+
+ItemChoice TForm2::choose(const QStringList &entries)
+{
+    QListWidget *list = m_controls->listBox1;
+    list->clear();
+    list->addItems(entries);
+    list->scrollToTop();
+    list->setFocus();
+    // Esc and the Cancel button leave this as it is.
+    m_choice = {ItemChoice::Cancel, std::nullopt};
+    exec();
+    return m_choice;
+}
+
+void TForm2::ListBox1Click()
+{
+    const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QString entry = selected.first()->text();
+    // The panel shows whatever the lookup got to, also when it failed midway.
+    runUserAction([&] { m_session.showItemDetails(entry); },
+                  [this] {
+                      for (const Caption &caption : m_session.itemDetails) {
+                          QLabel *label = m_controls->valueLabels.at(caption.control);
+                          label->setText(caption.text);
+                          label->adjustSize();
+                      }
+                      m_controls->memo1->setPlainText(m_session.itemDetailsMemo.join(u'\n'));
+                  });
+}
+
+void TForm2::ListBox1DblClick()
+{
+    const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    m_choice = {ItemChoice::Ok, selected.first()->text()};
+    done(mrOk);
+}
+
+void TForm2::BitBtn1Click()
+{
+    const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
+    m_choice = {ItemChoice::Ok, selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text())};
+    done(mrOk);
+}
+
+void TForm2::BitBtn3Click()
+{
+    // Reported as OK: the emptied slot has to be recalculated.
+    m_choice = {ItemChoice::Remove, std::nullopt};
+    done(mrOk);
+}
+
+void TForm2::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected)
+{
+    const QListWidget *list = m_controls->listBox1;
+    const QPalette &palette = list->palette();
+    const QColor background = palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Base);
+    const QColor ink = palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+
+    painter.save();
+    painter.setClipRect(rect, Qt::IntersectClip);
+    painter.fillRect(rect, background);
+    const QListWidgetItem *item = list->item(index);
+    if (!item) {
+        painter.restore();
+        return;
+    }
+    const QString name = item->text();
+    const int left = rect.left();
+    const int top = rect.top();
+
+    // A text cell painted in the row's colour, with the text's top-left at (x, y);
+    // gives the text's width.
+    const auto write = [&](int x, int y, const QString &text) {
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+        painter.fillRect(cell, background);
+        painter.setPen(ink);
+        painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        return cell.width();
+    };
+
+    painter.setFont(Look::sansSerif(16));
+    bool pictureDrawn = false;
+    try {
+        // Read anew on every paint, so a changed picture file shows at once.
+        if (m_session.pictures().exists(name)) {
+            QImage picture = m_session.pictures().load(name);
+            if (picture.hasAlphaChannel())
+                picture = picture.convertToFormat(QImage::Format_RGB32);
+            m_controls->image1->setPicture(picture);
+            painter.drawImage(QPoint(left, top), picture);
+            pictureDrawn = true;
+        }
+    } catch (...) {
+        // A file that is no bitmap: the row goes on without a picture.
+    }
+    write(left + (pictureDrawn ? kTextBesidePicture : 2), top + 2, name);
+
+    painter.setFont(Look::sansSerif(13));
+    const std::array<std::optional<qint32>, 7> prices = m_session.priceLine(name);
+    int x = left + kTextBesidePicture;
+    for (size_t r = 0; r < prices.size(); ++r) {
+        if (!prices[r] || *prices[r] <= 0)
+            continue;
+        painter.drawImage(QPoint(x, top + 26), Look::icon(kPriceIcons[r]));
+        x += 26;
+        x += write(x, top + 30, QString::number(*prices[r])) + 2;
+    }
+    painter.restore();
+}

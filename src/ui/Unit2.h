@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "OutfitSession.h"
+
+#include <QDialog>
+
+class QListWidget;
+class QPainter;
+
+// The item chooser: the items of the clicked slot's kind, each row drawn with
+// its picture, name and price line, and a details panel for the selected one.
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(OutfitSession &session, QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    // Fills the list with the entries, shows the window modally and tells
+    // how it was closed.
+    ItemChoice choose(const QStringList &entries);
+
+    // Draws one row of the list at its rectangle.
+    void ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
+
+public Q_SLOTS:
+    void ListBox1Click();
+    void ListBox1DblClick();
+    void BitBtn1Click();
+    void BitBtn3Click();
+
+private:
+    struct Controls;
+    OutfitSession &m_session;
+    std::unique_ptr<Controls> m_controls;
+    ItemChoice m_choice;
+};

@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+#include "Unit3.h"
+
+#include "AppError.h"
+#include "ErrorBox.h"
+#include "JpegBanner.h"
+#include "Look.h"
+#include "ModalResult.h"
+#include "PictureBox.h"
+
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kAuthor = QStringLiteral(FITTING_AUTHOR);
+const QString kEmail = QStringLiteral(FITTING_EMAIL);
+const QString kSite = QStringLiteral(FITTING_SITE);
+
+TForm3::UrlOpener &urlOpener()
+{
+    static TForm3::UrlOpener opener;
+    return opener;
+}
+
+void openUrl(const QUrl &url)
+{
+    // The answer is not looked at: whatever the desktop does is its own.
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+// A label that reports a click: a left press and release over it.
+class LinkLabel : public QLabel {
+public:
+    LinkLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
+        : QLabel(text, parent), m_onClick(std::move(onClick))
+    {
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_pressed = true;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const bool click = event->button() == Qt::LeftButton && m_pressed && rect().contains(event->position().toPoint());
+        if (event->button() == Qt::LeftButton)
+            m_pressed = false;
+        event->accept();
+        if (click)
+            runUserAction(m_onClick, [] {});
+    }
+
+private:
+    std::function<void()> m_onClick;
+    bool m_pressed = false;
+};
+
+// The close button's glyph: two green check marks side by side.
+QIcon doubleCheckMark()
+{
+    QPixmap pixmap(26, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tick;
+    tick.moveTo(1.5, 9.5);
+    tick.lineTo(5.5, 14.0);
+    tick.lineTo(14.5, 3.5);
+    for (const qreal dx : {0.0, 9.0}) {
+        const QPainterPath shifted = tick.translated(dx, 0);
+        painter.setPen(QPen(QColor(0, 80, 0), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shifted);
+        painter.setPen(QPen(QColor(40, 190, 40), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPath(shifted);
+    }
+    return QIcon(pixmap);
+}
+
+QLabel *addLabel(QLabel *label, const QString &name, QPoint position, const QFont &font)
+{
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+// A label of fixed size whose words wrap inside it.
+QLabel *addWrappedLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry, const QFont &font)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->setGeometry(geometry);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+void makeLink(QLabel *label)
+{
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label->setPalette(blue);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->adjustSize();
+    label->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+struct TForm3::Controls {
+    PictureBox *image1 = nullptr;
+    QPushButton *bitBtn1 = nullptr;
+};
+
+void TForm3::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+TForm3::TForm3(QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_controls(std::make_unique<Controls>())
+{
+    setObjectName(u"Form3"_s);
+    setWindowTitle(u"О программе"_s);
+    setFixedSize(231, 344);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::buttonFace());
+    const QFont bold = Look::sansSerif(13, true);
+
+    // The banner is 3 px wider than the window; its right edge is cut off.
+    m_controls->image1 = new PictureBox(this, u"Image1"_s, QPoint(0, 0), QSize(234, 85), true);
+    try {
+        m_controls->image1->setPicture(JpegBanner::load());
+    } catch (const AppError &e) {
+        ErrorBox::show(e.message());
+    }
+
+    // The blanks let word wrapping put the heading and the name on lines of their own.
+    const QString blanks(10, u' ');
+    addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + kAuthor, QRect(4, 88, 229, 41), bold);
+    addLabel(new QLabel(u"Версия 0.6"_s, this), u"Label2"_s, QPoint(74, 128), bold);
+
+    auto *group = new QGroupBox(u"Связь с разработчиком:"_s, this);
+    group->setObjectName(u"GroupBox1"_s);
+    group->setGeometry(2, 152, 225, 97);
+    addLabel(new QLabel(u"Электронаая почта:"_s, group), u"Label4"_s, QPoint(10, 16), bold);
+    makeLink(addLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
+    addLabel(new QLabel(u"Сайт:"_s, group), u"Label5"_s, QPoint(10, 48), bold);
+    makeLink(addLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
+
+    addWrappedLabel(this, u"Label1"_s,
+                    u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
+                        + u"Varnhold"_s,
+                    QRect(8, 256, 217, 49), font());
+
+    // The only control that takes the focus; Enter and Space press it then.
+    auto *button = new QPushButton(doubleCheckMark(), u"  "_s, this);
+    button->setObjectName(u"BitBtn1"_s);
+    button->setGeometry(56, 304, 113, 33);
+    button->setIconSize(QSize(26, 18));
+    button->setDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] { done(mrAll); });
+    m_controls->bitBtn1 = button;
+    setFocusProxy(button);
+    button->setFocus();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TForm3::~TForm3() = default;
+
+void TForm3::reject() {}
+
+void TForm3::Label6Click()
+{
+    openUrl(QUrl(u"mailto:"_s + kEmail));
+}
+
+void TForm3::Label7Click()
+{
+    openUrl(QUrl(u"https://"_s + kSite + u"/"_s));
+}

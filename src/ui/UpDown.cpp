@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#include "UpDown.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOption>
+#include <QStylePainter>
+
+UpDown::UpDown(QWidget *parent, const QString &objectName, QPoint position, QLineEdit *buddy)
+    : QWidget(parent), m_buddy(buddy)
+{
+    setObjectName(objectName);
+    setGeometry(position.x(), position.y(), 16, 21);
+    setFocusPolicy(Qt::NoFocus);
+    m_buddy->installEventFilter(this);
+    setPosition(0);
+}
+
+void UpDown::setPosition(int position)
+{
+    m_position = position;
+    m_buddy->setText(QString::number(position));
+}
+
+void UpDown::paintEvent(QPaintEvent *)
+{
+    QStylePainter painter(this);
+    const int half = height() / 2;
+    const QRect halves[2] = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = halves[i];
+        const bool sunken = m_pressedHalf == (i == 0 ? 1 : -1);
+        button.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
+        painter.drawControl(QStyle::CE_PushButtonBevel, button);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = halves[i].adjusted(3, 2, -3, -2);
+        painter.drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, arrow);
+    }
+}
+
+void UpDown::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressedHalf = event->position().y() < height() / 2 ? 1 : -1;
+    update();
+    Q_EMIT stepRequested(m_pressedHalf);
+}
+
+void UpDown::mouseReleaseEvent(QMouseEvent *)
+{
+    m_pressedHalf = 0;
+    update();
+}
+
+bool UpDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_buddy && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            Q_EMIT stepRequested(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

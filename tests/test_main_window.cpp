@@ -1,0 +1,324 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFixture.h"
+#include "ErrorBox.h"
+#include "FittingApplication.h"
+#include "PictureBox.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+#include "UpDown.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The four windows on a fixture catalogue, with error boxes captured.
+struct Windows {
+    explicit Windows(const QDir &dir)
+    {
+        ErrorBox::setInterceptor([this](const QString &text) { errors << text; });
+        form1 = std::make_unique<TForm1>(dir);
+        form2 = std::make_unique<TForm2>(form1->session(), form1.get());
+        form3 = std::make_unique<TForm3>(form1.get());
+        form4 = std::make_unique<TForm4>(form1.get());
+        form1->attachDialogs(form2.get(), form3.get(), form4.get());
+        form1->show();
+    }
+    ~Windows() { ErrorBox::setInterceptor({}); }
+
+    template<typename T = QWidget>
+    T *find(const QString &name) const
+    {
+        T *w = form1->findChild<T *>(name);
+        if (!w)
+            qWarning() << "no control" << name;
+        return w;
+    }
+    QString caption(const QString &name) const { return find<QLabel>(name)->text(); }
+
+    QStringList errors;
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<TForm4> form4;
+};
+
+void addCatalogue(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {2}, .extra = u"Огонь"_s, .durability = 50, .set = 1});
+    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .durability = 20, .set = 1});
+    fx.addItem({.name = u"Шлем"_s, .kind = u"Головной убор"_s, .price = {80}, .params = {0, 3}, .durability = 2});
+    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
+    set.pieces[0] = u"Кольцо огня"_s;
+    set.pieces[1] = u"Кольцо льда"_s;
+    fx.addSet(set);
+}
+
+// Runs `inDialog` on the modal window once it is open.
+void whenModal(std::function<void(QWidget *)> inDialog)
+{
+    QTimer::singleShot(0, [inDialog] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        inDialog(modal);
+    });
+}
+
+void clickSlot(Windows &w, const QString &control, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(w.find(control), button, {}, QPoint(25, 25));
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void designedState();
+    void geometry_data();
+    void geometry();
+    void startUpWithoutCatalogue();
+    void factionSpinnersAndReset();
+    void slotClicks();
+    void setChooserThroughItsButtonAndShortcut();
+    void aboutButton();
+};
+
+void TestMainWindow::designedState()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    QCOMPARE(w.errors, QStringList());
+    QCOMPARE(w.form1->windowTitle(), u"Примерочная (Varnhold)"_s);
+    QCOMPARE(w.form1->size(), QSize(705, 303));
+    QCOMPARE(w.find<QComboBox>(u"ComboBox1"_s)->currentText(), u"Рыцарь"_s);
+    QCOMPARE(w.find<QComboBox>(u"ComboBox1"_s)->count(), 7);
+    const QStringList edits{u"0"_s, u"1"_s, u"0"_s, u"0"_s};
+    for (int i = 0; i < 4; ++i) {
+        auto *edit = w.find<QLineEdit>(u"Edit%1"_s.arg(i + 1));
+        QCOMPARE(edit->text(), edits[i]);
+        QVERIFY(edit->isReadOnly());
+    }
+    QCOMPARE(w.caption(u"Label20"_s), u"0%"_s);
+    QCOMPARE(w.caption(u"Label24"_s), u"1"_s);
+    for (const QString &label : {u"Label27"_s, u"Label3"_s, u"Label7"_s, u"Label21"_s, u"Label10"_s, u"Label12"_s})
+        QCOMPARE(w.caption(label), u"0"_s);
+    QCOMPARE(w.caption(u"Label6"_s), u"0%"_s);
+    QCOMPARE(w.caption(u"Label29"_s), QString());
+    QVERIFY(w.find<PictureBox>(u"Image2"_s)->picture().isNull());
+    QCOMPARE(w.find<PictureBox>(u"Image0"_s)->picture().size(), QSize(176, 205));
+    QCOMPARE(w.find<QLabel>(u"Label27"_s)->font().pixelSize(), 16);
+    QVERIFY(w.find<QLabel>(u"Label27"_s)->font().bold());
+    QCOMPARE(w.form1->palette().color(QPalette::Window), QApplication::palette().color(QPalette::ToolTipBase));
+    QCOMPARE(w.find<QLabel>(u"Label29"_s)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+
+    if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR")) {
+        const QString dir = qEnvironmentVariable("FITTING_GRAB_DIR");
+        w.form1->grab().save(dir + u"/main.png"_s);
+    }
+}
+
+void TestMainWindow::geometry_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("expected"); // an empty size: only the position is fixed
+    QTest::addRow("doll") << u"Image0"_s << QRect(8, 8, 176, 205);
+    QTest::addRow("slot 0") << u"Image2"_s << QRect(8, 8, 50, 50);
+    QTest::addRow("slot 1") << u"Image6"_s << QRect(8, 84, 50, 50);
+    QTest::addRow("slot 2") << u"Image9"_s << QRect(8, 158, 50, 50);
+    QTest::addRow("slot 3") << u"Image1"_s << QRect(68, 8, 50, 50);
+    QTest::addRow("slot 5") << u"Image8"_s << QRect(68, 158, 50, 50);
+    QTest::addRow("slot 8") << u"Image7"_s << QRect(128, 158, 50, 50);
+    QTest::addRow("faction list") << u"ComboBox1"_s << QRect(192, 24, 145, 21);
+    QTest::addRow("edit 3") << u"Edit3"_s << QRect(224, 128, 25, 21);
+    QTest::addRow("spinner 4") << u"UpDown4"_s << QRect(249, 160, 16, 21);
+    QTest::addRow("base initiative") << u"Label20"_s << QRect(296, 66, 0, 0);
+    QTest::addRow("parameters group") << u"GroupBox1"_s << QRect(336, 8, 361, 185);
+    QTest::addRow("memo") << u"Memo1"_s << QRect(96, 96, 257, 73);
+    QTest::addRow("level") << u"Label12"_s << QRect(256, 40, 0, 0);
+    QTest::addRow("price group") << u"GroupBox3"_s << QRect(192, 208, 505, 49);
+    QTest::addRow("ore icon") << u"Image14"_s << QRect(168, 17, 24, 24);
+    QTest::addRow("gems label") << u"Label23"_s << QRect(464, 18, 0, 0);
+    QTest::addRow("battle group") << u"GroupBox2"_s << QRect(192, 256, 145, 41);
+    QTest::addRow("repair group") << u"GroupBox4"_s << QRect(344, 256, 145, 41);
+    QTest::addRow("set label") << u"Label29"_s << QRect(496, 256, 201, 41);
+    QTest::addRow("reset") << u"Button1"_s << QRect(8, 224, 177, 33);
+    QTest::addRow("about") << u"Button2"_s << QRect(8, 264, 177, 33);
+}
+
+void TestMainWindow::geometry()
+{
+    QFETCH(QString, control);
+    QFETCH(QRect, expected);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    const QRect actual = w.find(control)->geometry();
+    if (expected.size().isEmpty())
+        QCOMPARE(actual.topLeft(), expected.topLeft());
+    else
+        QCOMPARE(actual, expected);
+}
+
+void TestMainWindow::startUpWithoutCatalogue()
+{
+    CatalogueFixture fx;
+    fx.writeDolls();
+    fx.writePicture(u"NONE"_s);
+    QVERIFY(QFile::remove(fx.path(u"BASE.dat"_s)));
+    QVERIFY(QFile::remove(fx.path(u"images/kukla1.bmp"_s)));
+    Windows w(fx.dir());
+    QCOMPARE(w.errors, (QStringList{u"unable to open database file."_s, u"unable to open database file."_s,
+                                    u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
+    QVERIFY(w.find<PictureBox>(u"Image0"_s)->picture().isNull());
+    w.errors.clear();
+    auto *factions = w.find<QComboBox>(u"ComboBox1"_s);
+    factions->setCurrentIndex(2);
+    Q_EMIT factions->activated(2);
+    QCOMPARE(w.errors, QStringList{u"ADOTable1: Cannot perform this operation on a closed dataset."_s});
+    QCOMPARE(w.caption(u"Label3"_s), u"0"_s);
+    QCOMPARE(factions->currentIndex(), 2);
+}
+
+void TestMainWindow::factionSpinnersAndReset()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    auto *factions = w.find<QComboBox>(u"ComboBox1"_s);
+    factions->setCurrentIndex(3);
+    Q_EMIT factions->activated(3);
+    QCOMPARE(w.caption(u"Label20"_s), u"3%"_s);
+    QCOMPARE(w.caption(u"Label6"_s), u"3%"_s);
+    QCOMPARE(w.find<QLineEdit>(u"Edit2"_s)->text(), u"0"_s);
+
+    // Arrow keys in the edit step its spinner; at 0 a step down does nothing.
+    auto *attack = w.find<QLineEdit>(u"Edit1"_s);
+    QTest::keyClick(attack, Qt::Key_Down);
+    QCOMPARE(attack->text(), u"0"_s);
+    QTest::keyClick(attack, Qt::Key_Up);
+    QCOMPARE(attack->text(), u"1"_s);
+    QCOMPARE(w.caption(u"Label30"_s), u"1"_s);
+    QTest::mouseClick(w.find(u"UpDown1"_s), Qt::LeftButton, {}, QPoint(8, 3));
+    QCOMPARE(w.caption(u"Label30"_s), u"2"_s);
+    QTest::mouseClick(w.find(u"UpDown1"_s), Qt::LeftButton, {}, QPoint(8, 18));
+    QCOMPARE(attack->text(), u"1"_s);
+
+    QTest::mouseClick(w.find<QPushButton>(u"Button1"_s), Qt::LeftButton);
+    QCOMPARE(attack->text(), u"0"_s);
+    QCOMPARE(w.caption(u"Label6"_s), u"3%"_s);
+    QVERIFY(!w.find<PictureBox>(u"Image2"_s)->picture().isNull());
+    QCOMPARE(w.errors, QStringList());
+}
+
+void TestMainWindow::slotClicks()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    OutfitSession &s = w.form1->session();
+
+    // Left click on the middle-left slot lists the rings; OK with the second puts it on.
+    whenModal([](QWidget *dialog) {
+        auto *list = dialog->findChild<QListWidget *>(u"ListBox1"_s);
+        QCOMPARE(list->count(), 2);
+        list->setCurrentRow(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>(u"BitBtn1"_s), Qt::LeftButton);
+    });
+    clickSlot(w, u"Image6"_s);
+    QCOMPARE(s.ActiveSlot, 1);
+    QCOMPARE(s.SlotItem[1], u"Кольцо льда"_s);
+    QCOMPARE(w.caption(u"Label27"_s), u"200"_s);
+
+    // Cancel changes nothing.
+    whenModal([](QWidget *dialog) {
+        dialog->findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(0);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    clickSlot(w, u"Image2"_s);
+    QCOMPARE(s.ActiveSlot, 0);
+    QCOMPARE(s.SlotItem[0], u"NONE"_s);
+    QCOMPARE(w.caption(u"Label27"_s), u"200"_s);
+
+    // Middle click does nothing; right click empties the slot and recalculates.
+    clickSlot(w, u"Image6"_s, Qt::MiddleButton);
+    QCOMPARE(s.SlotItem[1], u"Кольцо льда"_s);
+    clickSlot(w, u"Image6"_s, Qt::RightButton);
+    QCOMPARE(s.SlotItem[1], u"NONE"_s);
+    QCOMPARE(w.caption(u"Label27"_s), u"0"_s);
+
+    // A left press released outside the picture is no click.
+    auto *slot = w.find(u"Image1"_s);
+    QTest::mousePress(slot, Qt::LeftButton, {}, QPoint(25, 25));
+    QTest::mouseRelease(slot, Qt::LeftButton, {}, QPoint(80, 25));
+    QCOMPARE(s.ActiveSlot, 1);
+    QCOMPARE(w.errors, QStringList());
+}
+
+void TestMainWindow::setChooserThroughItsButtonAndShortcut()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    whenModal([](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), u"Выбор сета"_s);
+        QCOMPARE(dialog->size(), QSize(198, 266));
+        dialog->findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(0);
+        QTest::keyClick(dialog, Qt::Key_Escape); // the No button
+    });
+    QTest::mouseClick(w.find<QPushButton>(u"Button5"_s), Qt::LeftButton);
+    QCOMPARE(w.caption(u"Label29"_s), QString());
+    QCOMPARE(w.find<PictureBox>(u"Image2"_s)->picture().isNull(), true); // nothing recalculated
+
+    whenModal([](QWidget *dialog) {
+        dialog->findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(0);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    QApplication::setActiveWindow(w.form1.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.form1.get()));
+    QTest::keySequence(w.form1.get(), QKeySequence(u"Ctrl+K"_s));
+    QCOMPARE(w.caption(u"Label29"_s), u"Собран комплект\nСтихии"_s);
+    QCOMPARE(w.caption(u"Label27"_s), u"550"_s);
+    QCOMPARE(w.form1->session().SlotItem[1], u"Кольцо льда"_s);
+}
+
+void TestMainWindow::aboutButton()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    int shownResult = -1;
+    whenModal([&](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), u"О программе"_s);
+        QTest::keyClick(dialog, Qt::Key_Escape); // ignored
+        QVERIFY(dialog->isVisible());
+        auto *close = dialog->findChild<QPushButton *>(u"BitBtn1"_s);
+        QVERIFY(close);
+        QTest::keyClick(close, Qt::Key_Return);
+    });
+    QTest::mouseClick(w.find<QPushButton>(u"Button2"_s), Qt::LeftButton);
+    shownResult = w.form3->result();
+    QCOMPARE(shownResult, 8);
+    QCOMPARE(w.caption(u"Label3"_s), u"0"_s); // nothing recalculated
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
