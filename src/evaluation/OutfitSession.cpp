@@ -285,6 +285,11 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
 void OutfitSession::RecalcOutfit()
 {
     loadSlotPictures();
+    recalcTotals();
+}
+
+void OutfitSession::recalcTotals()
+{
     ResetTotals();
     itemPass();
     setAndLevelPass();

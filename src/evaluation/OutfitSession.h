@@ -125,6 +125,8 @@ public:
 
     // --- the recalculation and its stages
     void RecalcOutfit();
+    // Everything after the slot pictures: totals, memo, set label, results.
+    void recalcTotals();
     void ResetTotals();
     void ApplySetBonus(const QString &name, qint32 wornCount);
 

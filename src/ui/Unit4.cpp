@@ -49,6 +49,8 @@ SetChoice TForm4::choose(const QStringList &entries)
 {
     m_list->clear();
     m_list->addItems(entries);
+    for (int row = 0; row < m_list->count(); ++row) // rows of 16 pixels
+        m_list->item(row)->setSizeHint(QSize(m_list->fontMetrics().horizontalAdvance(entries[row]) + 4, 16));
     m_list->setCurrentRow(-1);
     m_list->clearSelection();
     m_list->scrollToTop();
