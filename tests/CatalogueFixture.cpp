@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
 
+#include "AppError.h"
+
 #include <QImage>
 #include <QLocale>
 #include <QTest>
@@ -112,4 +114,14 @@ void CatalogueFixture::addBasics()
 void pinLocale(const char *name)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+}
+
+QString errorOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return {};
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <functional>
 
 // A small catalogue written into a temporary folder: "BASE.dat" with both
 // tables (empty at first) and an "images/" folder beside it.
@@ -64,3 +65,6 @@ private:
 
 // Sets the locale that texts read as numbers follow, for one test.
 void pinLocale(const char *name);
+
+// The message of the AppError the call raises, or an empty text.
+QString errorOf(const std::function<void()> &call);

@@ -24,16 +24,6 @@ QStringList openAndReport(Catalogue &catalogue, const QDir &dir)
     return reported;
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 } // namespace
 
 class TestDataset : public QObject {

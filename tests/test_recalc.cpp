@@ -26,16 +26,6 @@ std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
     return session;
 }
 
-QString errorOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return {};
-}
-
 // The result labels as "Label=value" words, only those that differ from the
 // designed "0"/"0%", for compact comparisons.
 QString shownResults(const OutfitSession &s)

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <array>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,22 @@ std::optional<QString> pickEntry(const QJsonObject &o, const QString &key, const
     return v.toString();
 }
 
+// How a chooser line closes its window: the button named (one of two), or
+// an empty text when the line picks an entry by `entryKey` instead.
+QString closingButton(const QJsonObject &o, const QString &action, const QString &entryKey,
+                      const std::array<QString, 2> &buttons)
+{
+    if (!o.contains(u"button"_s)) {
+        if (!o.contains(entryKey))
+            throw BadInput{u"\"%1\" needs \"%2\" or \"button\""_s.arg(action, entryKey)};
+        return {};
+    }
+    const QString button = requireString(o, u"button"_s);
+    if (button != buttons[0] && button != buttons[1])
+        throw BadInput{u"\"button\" must be \"%1\" or \"%2\""_s.arg(buttons[0], buttons[1])};
+    return button;
+}
+
 // Runs one user action; its error, if any, goes to errors.
 template<typename Action>
 void run(QStringList &errors, Action &&action)
@@ -85,12 +102,8 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
         run(errors, [&] { session.clearSlot(slot); });
     } else if (action == u"choose"_s) {
         const int slot = requireInt(o, u"slot"_s, 0, OutfitSession::kSlotCount - 1);
-        const bool byButton = o.contains(u"button"_s);
-        const QString button = byButton ? requireString(o, u"button"_s) : QString();
-        if (byButton && button != u"remove"_s && button != u"cancel"_s)
-            throw BadInput{u"\"button\" must be \"remove\" or \"cancel\""_s};
-        if (!byButton && !o.contains(u"item"_s))
-            throw BadInput{u"\"choose\" needs \"item\" or \"button\""_s};
+        const QString button = closingButton(o, action, u"item"_s, {u"remove"_s, u"cancel"_s});
+        const bool byButton = !button.isEmpty();
         run(errors, [&] {
             session.openItemChooser(slot);
             list = &session.itemList;
@@ -103,12 +116,8 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
             session.closeItemChooser(choice);
         });
     } else if (action == u"set"_s) {
-        const bool byButton = o.contains(u"button"_s);
-        const QString button = byButton ? requireString(o, u"button"_s) : QString();
-        if (byButton && button != u"no"_s && button != u"close"_s)
-            throw BadInput{u"\"button\" must be \"no\" or \"close\""_s};
-        if (!byButton && !o.contains(u"name"_s))
-            throw BadInput{u"\"set\" needs \"name\" or \"button\""_s};
+        const QString button = closingButton(o, action, u"name"_s, {u"no"_s, u"close"_s});
+        const bool byButton = !button.isEmpty();
         run(errors, [&] {
             session.openSetChooser();
             list = &session.setList;
