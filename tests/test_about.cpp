@@ -49,6 +49,7 @@ private Q_SLOTS:
 
     void window_data();
     void window();
+    void creditPutsTheNameOnItsOwnLine();
     void closing_data();
     void closing();
     void escapeLeavesItOpen();
@@ -110,11 +111,6 @@ void TestAbout::window()
     QFETCH(QString, text);
     QCOMPARE(m_form->findChild<QLabel *>(control)->text(), text);
 
-    // The blanks around the heading let wrapping put the author's name on a line of its own.
-    const QString ten(10, u' ');
-    const QString credit = m_form->findChild<QLabel *>(u"Label3"_s)->text();
-    QVERIFY(credit.startsWith(ten + u"Автор программы:"_s + ten));
-    QVERIFY(credit.size() > 36 && !credit.at(36).isSpace());
 
     QCOMPARE(m_form->windowTitle(), u"О программе"_s);
     QCOMPARE(m_form->size(), QSize(231, 344));
@@ -124,6 +120,28 @@ void TestAbout::window()
     QCOMPARE(button()->text(), u"  "_s);
     QVERIFY(!button()->icon().isNull());
     QVERIFY(!button()->isDefault());
+}
+
+void TestAbout::creditPutsTheNameOnItsOwnLine()
+{
+    QLabel *label = m_form->findChild<QLabel *>(u"Label3"_s);
+    const QString heading = QString(10, u' ') + u"Автор программы:"_s + QString(10, u' ');
+    QVERIFY(label->text().startsWith(heading));
+    QVERIFY(label->text().size() > heading.size());
+
+    // The first line ends with the heading; the whole name is on the second.
+    QImage image(label->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label->render(&image, {}, {}, QWidget::DrawChildren);
+    const QFontMetrics metrics(label->font());
+    const int headingEnd = metrics.horizontalAdvance(heading.trimmed()) + metrics.horizontalAdvance(QString(10, u' '));
+    int rightmostInk = -1;
+    for (int y = 0; y < metrics.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != QColor(Qt::white))
+                rightmostInk = qMax(rightmostInk, x);
+    QVERIFY(rightmostInk > 0);
+    QVERIFY2(rightmostInk <= headingEnd + 2, qPrintable(u"%1 > %2"_s.arg(rightmostInk).arg(headingEnd)));
 }
 
 void TestAbout::closing_data()

@@ -2,13 +2,13 @@
 #include "FittingApplication.h"
 
 #include "ErrorBox.h"
+#include "Look.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
 
 #include <QDir>
-#include <QScreen>
 
 #include <memory>
 
@@ -29,16 +29,6 @@ bool FittingApplication::notify(QObject *receiver, QEvent *event)
     }
 }
 
-namespace {
-
-void centreOnDesktop(QWidget *w)
-{
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-}
-
-} // namespace
-
 int runFittingRoom(int argc, char *argv[])
 {
     FittingApplication app(argc, argv);
@@ -57,7 +47,7 @@ int runFittingRoom(int argc, char *argv[])
         form4 = std::make_unique<TForm4>(form1.get());
         Form4 = form4.get();
         form1->attachDialogs(Form2, Form3, Form4);
-        centreOnDesktop(Form1);
+        Look::centreOnDesktop(Form1);
         Form1->show();
         app.exec();
     } catch (...) {

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "Look.h"
 
+#include "PictureBox.h"
+
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QPalette>
 #include <QWidget>
 
@@ -70,6 +74,29 @@ QImage icon(Icon which)
     if (image.isNull())
         image = withBottomLeftTransparent(QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(names[size_t(which)]))));
     return image;
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    label->setFont(font);
+    label->move(position);
+    label->adjustSize();
+    return label;
+}
+
+PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon which)
+{
+    auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
+    box->setPicture(icon(which));
+    return box;
+}
+
+void centreOnDesktop(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
 } // namespace Look

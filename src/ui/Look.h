@@ -4,8 +4,11 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
+class PictureBox;
+class QLabel;
 class QWidget;
 
 // Fonts, colours and built-in pictures shared by the four windows.
@@ -29,5 +32,11 @@ enum class Icon { Attack, Defence, SpellPower, Knowledge, Initiative, Morale, Lu
 QImage icon(Icon which);
 // The picture with every pixel of its bottom-left pixel's colour transparent.
 QImage withBottomLeftTransparent(const QImage &image);
+
+// A label sized to its caption at a position.
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font);
+// A built-in icon sized to its picture at a position.
+PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon which);
+void centreOnDesktop(QWidget *window);
 
 } // namespace Look

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -57,23 +59,6 @@ void TForm1::attachDialogs(TForm2 *itemChooser, TForm3 *about, TForm4 *setChoose
     m_setChooser = setChooser;
 }
 
-QLabel *TForm1::addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
-
-PictureBox *TForm1::addIcon(QWidget *parent, const QString &name, QPoint position, int icon)
-{
-    auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
-    box->setPicture(Look::icon(Look::Icon(icon)));
-    return box;
-}
-
 void TForm1::buildControls()
 {
     using I = Look::Icon;
@@ -93,20 +78,20 @@ void TForm1::buildControls()
     }
 
     // Faction and base parameters.
-    addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
+    Look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : OutfitSession::kFactions)
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &TForm1::ComboBox1Change);
-    addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
+    Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
     const std::array<I, 4> baseIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
     const std::array<void (TForm1::*)(int), 4> spinnerHandlers = {&TForm1::UpDown1Click, &TForm1::UpDown2Click,
                                                                  &TForm1::UpDown3Click, &TForm1::UpDown4Click};
     for (int row = 0; row < 4; ++row) {
         const int top = 64 + 32 * row;
-        addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), int(baseIcons[size_t(row)]));
+        Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), baseIcons[size_t(row)]);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(u"Edit%1"_s.arg(row + 1));
         edit->setGeometry(224, top, 25, 21);
@@ -116,10 +101,10 @@ void TForm1::buildControls()
         connect(spinner, &UpDown::stepRequested, this, spinnerHandlers[size_t(row)]);
         m_spinners[size_t(row)] = spinner;
     }
-    addIcon(this, u"Image22"_s, QPoint(272, 64), int(I::Initiative));
-    m_baseInitiative = addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), valueFont);
-    addIcon(this, u"Image24"_s, QPoint(272, 96), int(I::Morale));
-    m_baseMorale = addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), valueFont);
+    Look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
+    m_baseInitiative = Look::addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), valueFont);
+    Look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
+    m_baseMorale = Look::addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), valueFont);
 
     // The result panel: parameters after dressing.
     QGroupBox *parameters = addGroup(this, u"GroupBox1"_s, u"Параметры после одевания"_s, QRect(336, 8, 361, 185));
@@ -128,18 +113,18 @@ void TForm1::buildControls()
     std::map<QString, QLabel *> labels;
     for (int row = 0; row < 5; ++row) {
         const int top = 16 + 32 * row;
-        addIcon(parameters, u"Image%1"_s.arg(15 + row), QPoint(8, top), int(rowIcons[size_t(row)]));
-        labels[rowLabels[size_t(row)]] = addLabel(parameters, rowLabels[size_t(row)], row == 4 ? u"0%"_s : u"0"_s, QPoint(40, top), valueFont);
+        Look::addIcon(parameters, u"Image%1"_s.arg(15 + row), QPoint(8, top), rowIcons[size_t(row)]);
+        labels[rowLabels[size_t(row)]] = Look::addLabel(parameters, rowLabels[size_t(row)], row == 4 ? u"0%"_s : u"0"_s, QPoint(40, top), valueFont);
     }
-    addIcon(parameters, u"Image21"_s, QPoint(96, 16), int(I::Morale));
-    labels[u"Label7"_s] = addLabel(parameters, u"Label7"_s, u"0"_s, QPoint(128, 16), valueFont);
-    addIcon(parameters, u"Image20"_s, QPoint(96, 48), int(I::Luck));
-    labels[u"Label8"_s] = addLabel(parameters, u"Label8"_s, u"0"_s, QPoint(128, 48), valueFont);
-    addLabel(parameters, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
-    labels[u"Label19"_s] = addLabel(parameters, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
-    addLabel(parameters, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
-    labels[u"Label12"_s] = addLabel(parameters, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
-    addLabel(parameters, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    Look::addIcon(parameters, u"Image21"_s, QPoint(96, 16), I::Morale);
+    labels[u"Label7"_s] = Look::addLabel(parameters, u"Label7"_s, u"0"_s, QPoint(128, 16), valueFont);
+    Look::addIcon(parameters, u"Image20"_s, QPoint(96, 48), I::Luck);
+    labels[u"Label8"_s] = Look::addLabel(parameters, u"Label8"_s, u"0"_s, QPoint(128, 48), valueFont);
+    Look::addLabel(parameters, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    labels[u"Label19"_s] = Look::addLabel(parameters, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
+    Look::addLabel(parameters, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    labels[u"Label12"_s] = Look::addLabel(parameters, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
+    Look::addLabel(parameters, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
     m_memo = new QPlainTextEdit(parameters);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setGeometry(96, 96, 257, 73);
@@ -157,15 +142,15 @@ void TForm1::buildControls()
         {u"Image30"_s, 304, 16, I::Sulfur, u"Label25"_s, 328}, {u"Image31"_s, 368, 16, I::Crystals, u"Label26"_s, 392},
         {u"Image32"_s, 440, 16, I::Gems, u"Label23"_s, 464}}};
     for (const PricePair &p : pairs) {
-        addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), int(p.picture));
-        labels[p.label] = addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
+        Look::addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), p.picture);
+        labels[p.label] = Look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
     }
     QGroupBox *battle = addGroup(this, u"GroupBox2"_s, u"Цена за один бой:"_s, QRect(192, 256, 145, 41));
-    addIcon(battle, u"Image23"_s, QPoint(8, 16), int(I::Gold));
-    labels[u"Label21"_s] = addLabel(battle, u"Label21"_s, u"0"_s, QPoint(32, 18), valueFont);
+    Look::addIcon(battle, u"Image23"_s, QPoint(8, 16), I::Gold);
+    labels[u"Label21"_s] = Look::addLabel(battle, u"Label21"_s, u"0"_s, QPoint(32, 18), valueFont);
     QGroupBox *repair = addGroup(this, u"GroupBox4"_s, u"Цена починки:"_s, QRect(344, 256, 145, 41));
-    addIcon(repair, u"Image25"_s, QPoint(8, 16), int(I::Gold));
-    labels[u"Label10"_s] = addLabel(repair, u"Label10"_s, u"0"_s, QPoint(32, 18), valueFont);
+    Look::addIcon(repair, u"Image25"_s, QPoint(8, 16), I::Gold);
+    labels[u"Label10"_s] = Look::addLabel(repair, u"Label10"_s, u"0"_s, QPoint(32, 18), valueFont);
     for (size_t i = 0; i < m_resultLabels.size(); ++i)
         m_resultLabels[i] = labels.at(m_session.resultLabels[i].control);
 

@@ -52,8 +52,6 @@ public Q_SLOTS:
 
 private:
     void buildControls();
-    QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font);
-    PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, int icon);
     void stepSpinner(int spinner, int direction);
     int slotOfSender() const;
     template<typename Action>

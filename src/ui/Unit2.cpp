@@ -59,22 +59,6 @@ private:
     TForm2 &m_form;
 };
 
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
-
-void addIcon(QWidget *parent, const QString &name, QPoint position, Look::Icon icon)
-{
-    auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
-    box->setPicture(Look::icon(icon));
-}
-
 QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPixmap glyph, const QString &caption, int left)
 {
     auto *button = new QPushButton(parent->style()->standardIcon(glyph), caption, parent);
@@ -116,7 +100,7 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
     connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &TForm2::ListBox1Click);
     connect(c.listBox1, &QListWidget::doubleClicked, this, &TForm2::ListBox1DblClick);
 
-    addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
+    Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
 
     // Holds the picture of the row drawn last; never shown.
     c.image1 = new PictureBox(this, u"Image1"_s, QPoint(416, 64), QSize(105, 105));
@@ -137,18 +121,18 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
         {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}},
         {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}}}};
     for (const Row &row : rows) {
-        addIcon(group, row.icon, row.iconAt, row.picture);
-        c.valueLabels[row.label] = addLabel(group, row.label, QString(), row.labelAt, valueFont);
+        Look::addIcon(group, row.icon, row.iconAt, row.picture);
+        c.valueLabels[row.label] = Look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
     }
-    addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
-    c.valueLabels[u"Label23"_s] = addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
+    Look::addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
+    c.valueLabels[u"Label23"_s] = Look::addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
     QFont underlined = valueFont;
     underlined.setUnderline(true);
-    addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
-    c.valueLabels[u"Label26"_s] = addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
-    addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
-    c.valueLabels[u"Label17"_s] = addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
-    addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
+    Look::addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
+    c.valueLabels[u"Label26"_s] = Look::addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
+    Look::addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
+    c.valueLabels[u"Label17"_s] = Look::addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
+    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
     c.memo1 = new QPlainTextEdit(group);
     c.memo1->setObjectName(u"Memo1"_s);
     c.memo1->setGeometry(96, 104, 249, 73);
@@ -177,8 +161,7 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
         label->adjustSize();
     }
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Look::centreOnDesktop(this);
 }
 
 TForm2::~TForm2() = default;

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QListWidget;
 class QPainter;
 

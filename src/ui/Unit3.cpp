@@ -157,9 +157,12 @@ TForm3::TForm3(QWidget *parent)
         ErrorBox::show(e.message());
     }
 
-    // The blanks let word wrapping put the heading and the name on lines of their own.
+    // The blanks let word wrapping put the heading and the name on lines of
+    // their own; the name wraps as a whole, so a short first word of it does
+    // not stay behind on the heading's line.
     const QString blanks(10, u' ');
-    addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + kAuthor, QRect(4, 88, 229, 41), bold);
+    const QString name = QString(kAuthor).replace(u' ', QChar::Nbsp);
+    addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
     addLabel(new QLabel(u"Версия 0.6"_s, this), u"Label2"_s, QPoint(74, 128), bold);
 
     auto *group = new QGroupBox(u"Связь с разработчиком:"_s, this);
@@ -186,8 +189,7 @@ TForm3::TForm3(QWidget *parent)
     setFocusProxy(button);
     button->setFocus();
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    Look::centreOnDesktop(this);
 }
 
 TForm3::~TForm3() = default;

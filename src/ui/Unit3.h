@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QDialog>
+
+#include <memory>
 #include <QUrl>
 
 #include <functional>

@@ -43,6 +43,7 @@ TForm4::TForm4(QWidget *parent)
 
     setTabOrder(ok, m_list);
     setTabOrder(m_list, no);
+    Look::centreOnDesktop(this);
 }
 
 SetChoice TForm4::choose(const QStringList &entries)
