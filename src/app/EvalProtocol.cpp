@@ -9,6 +9,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,7 @@ int requireInt(const QJsonObject &o, const QString &key, int min, int max)
 {
     const QJsonValue v = o.value(key);
     const double d = v.toDouble(-1e300);
-    if (!v.isDouble() || d != double(qint64(d)) || d < min || d > max)
+    if (!v.isDouble() || !(d >= min && d <= max) || d != std::trunc(d))
         throw BadInput{u"\"%1\" must be a whole number from %2 to %3"_s.arg(key).arg(min).arg(max)};
     return int(d);
 }

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+// Arbitrary bytes as the catalogue file: start-up, a recalculation, every
+// slot's item chooser with one entry put on, and the set chooser with each
+// of its first sets put on. Errors are expected; crashes, hangs and broken
+// invariants are not.
+#include "AppError.h"
+#include "FuzzSupport.h"
+#include "OutfitSession.h"
+
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const std::array<QString, 9> kPieceColumns = {u"Кольцо1"_s, u"Кольцо2"_s, u"Оружие"_s, u"Шляпа"_s, u"Броня"_s,
+                                              u"Сапоги"_s, u"Шея"_s, u"Спина"_s, u"Щит"_s};
+
+// Pictures written for this input, removed after it.
+QStringList g_written;
+
+void providePicture(const QDir &dir, const QString &name)
+{
+    if (!fuzz::plainFileStem(name) || name == u"NONE"_s || name.startsWith(u"kukla"_s))
+        return;
+    const QString path = dir.filePath(u"images/"_s + name + u".bmp"_s);
+    if (g_written.contains(path))
+        return;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(fuzz::tinyBitmap());
+        g_written << path;
+    }
+}
+
+template<typename F>
+bool attempt(F &&f)
+{
+    try {
+        f();
+        return true;
+    } catch (const AppError &) {
+        return false;
+    }
+}
+
+void checkComplete(const OutfitSession &s)
+{
+    int worn = 0;
+    for (int i = 0; i <= OutfitSession::kMaxSetNumber; ++i)
+        worn += s.Totals[size_t(OutfitSession::kSetCounterBase + i)];
+    fuzz::require(worn == OutfitSession::kSlotCount, "the set counters do not add up to nine");
+    for (const Caption &c : s.resultLabels)
+        fuzz::require(!c.text.isEmpty(), "an empty result label");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    fuzz::ensureApplication();
+    fuzz::writeStandardPictures(fuzz::scratchFolder());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QDir dir = fuzz::scratchFolder();
+    fuzz::writeFile(dir.filePath(u"BASE.dat"_s), QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    {
+        OutfitSession s(dir);
+        s.startUp([](const QString &) {});
+        if (attempt([&] { s.RecalcOutfit(); }))
+            checkComplete(s);
+
+        for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot) {
+            if (!attempt([&] { s.openItemChooser(slot); }) || s.itemList.isEmpty())
+                continue;
+            const QString entry = s.itemList[(slot * 7) % s.itemList.size()];
+            providePicture(dir, entry);
+            attempt([&] { s.showItemDetails(entry); });
+            (void)s.priceLine(entry);
+            if (attempt([&] { s.closeItemChooser({ItemChoice::Ok, entry}); }))
+                checkComplete(s);
+        }
+
+        if (attempt([&] { s.openSetChooser(); })) {
+            const QStringList sets = s.setList;
+            for (qsizetype i = 0; i < sets.size() && i < 3; ++i) {
+                attempt([&] {
+                    Dataset &table = s.catalogue().ADOTable2;
+                    table.Locate(u"Название"_s, sets[i]);
+                    for (const QString &column : kPieceColumns)
+                        providePicture(dir, conv::textForm(table.GetFieldValue(column)));
+                });
+                if (attempt([&] { s.closeSetChooser({SetChoice::Ok, sets[i]}); }))
+                    checkComplete(s);
+            }
+        }
+        attempt([&] { s.reset(); });
+    }
+    for (const QString &path : g_written)
+        QFile::remove(path);
+    g_written.clear();
+    return 0;
+}
