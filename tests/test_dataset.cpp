@@ -32,6 +32,8 @@ private Q_SLOTS:
     void locate_data();
     void locate();
     void locateMissKeepsCurrentRow();
+    void listingPass_data();
+    void listingPass();
     void recordOperations();
     void columnsIgnoreLetterCase();
     void startUpFailures_data();
@@ -88,6 +90,52 @@ void TestDataset::locateMissKeepsCurrentRow()
     QCOMPARE(currentName(t), u"c"_s);
 }
 
+void TestDataset::listingPass_data()
+{
+    QTest::addColumn<QString>("sql"); // applied to a table of six rings and weapons
+    QTest::addColumn<QString>("valueColumn");
+    QTest::addRow("kinds compared exactly") << u"SELECT 1"_s << kName;
+    QTest::addRow("a null kind stops the pass") << u"UPDATE TABLE1 SET \"Тип\" = NULL WHERE rowid = 4"_s << kName;
+    QTest::addRow("a number as kind") << u"UPDATE TABLE1 SET \"Тип\" = 7 WHERE rowid = 2"_s << kName;
+    QTest::addRow("a null name of a listed row") << u"UPDATE TABLE1 SET \"Название\" = NULL WHERE rowid = 5"_s << kName;
+    QTest::addRow("a fractional name") << u"UPDATE TABLE1 SET \"Название\" = 2.5 WHERE rowid = 1"_s << kName;
+    QTest::addRow("no such value column") << u"SELECT 1"_s << u"Цвет"_s;
+}
+
+// The one-call listing pass leaves the list, the error and the current row
+// exactly as the pass written with GetFieldValue does.
+void TestDataset::listingPass()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, valueColumn);
+    CatalogueFixture fx;
+    const QStringList kinds{u"Кольцо"_s, u"Оружие"_s, u"кольцо"_s, u"Кольцо"_s, u"Кольцо"_s, u"Кольцо "_s};
+    for (int i = 0; i < kinds.size(); ++i)
+        fx.addItem({.name = u"Вещь %1"_s.arg(i), .kind = kinds[i], .picture = false});
+    fx.exec(sql);
+    Catalogue catalogue;
+    openAndReport(catalogue, fx.dir());
+    Dataset &items = catalogue.ADOTable1;
+    const QString ring = u"Кольцо"_s;
+
+    QStringList expected;
+    items.First();
+    const QString expectedError = errorOf([&] {
+        for (int counter = 0; counter < items.RecordCount(); ++counter) {
+            if (conv::textForm(items.GetFieldValue(u"Тип"_s)) == ring)
+                expected.append(conv::textForm(items.GetFieldValue(valueColumn)));
+            items.Next();
+        }
+    });
+    const int expectedRow = items.currentRow();
+
+    QStringList listed;
+    items.First();
+    QCOMPARE(errorOf([&] { items.appendTextsWhere(u"Тип"_s, ring, valueColumn, listed); }), expectedError);
+    QCOMPARE(listed, expected);
+    QCOMPARE(items.currentRow(), expectedRow);
+}
+
 void TestDataset::recordOperations()
 {
     CatalogueFixture fx;
@@ -139,6 +187,8 @@ void TestDataset::startUpFailures_data()
     QTest::addRow("a folder named BASE.dat") << u"folder"_s << QStringList{ioError, ioError, ioError} << false << false;
     QTest::addRow("empty file") << u"empty"_s << QStringList{u"no such table: TABLE1"_s, u"no such table: TABLE2"_s} << false << false;
     QTest::addRow("sets table missing") << u"drop TABLE2"_s << QStringList{u"no such table: TABLE2"_s} << true << false;
+    QTest::addRow("an endless view as the items table")
+        << u"view TABLE1"_s << QStringList{u"TABLE1 is a view, not a table"_s} << false << true;
 }
 
 void TestDataset::startUpFailures()
@@ -151,6 +201,9 @@ void TestDataset::startUpFailures()
     const QString file = fx.path(u"BASE.dat"_s);
     if (setUp == u"drop TABLE2"_s) {
         fx.exec(u"DROP TABLE TABLE2"_s);
+    } else if (setUp == u"view TABLE1"_s) {
+        fx.exec(u"DROP TABLE TABLE1; CREATE VIEW TABLE1 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                "SELECT i AS \"Название\" FROM n"_s);
     } else {
         QVERIFY(QFile::remove(file));
         if (setUp == u"garbage"_s || setUp == u"empty"_s) {

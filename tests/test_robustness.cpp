@@ -675,8 +675,6 @@ void TestRobustness::slotPicture()
     const QImage helmet = s.slotPictures[3].image;
 
     s.openSetChooser();
-    if (setUp == u"truncated"_s)
-        QEXPECT_FAIL("", "decodeBitmap accepts pixel data shorter than the header declares", Abort);
     QCOMPARE(errorOf([&] { s.closeSetChooser({SetChoice::Ok, u"Шлемы"_s}); }), error);
     QCOMPARE(s.SlotItem[3], name);
     QStringList expectedPaths(9, u"images/NONE.bmp"_s);

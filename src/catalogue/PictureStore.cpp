@@ -8,6 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QtEndian>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -18,6 +26,70 @@ constexpr qint64 kMaxPixels = 4096LL * 4096LL;
 bool isPlainFileName(const QString &name)
 {
     return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// The picture in the bytes of a file, or the error of a file that is none.
+QImage decodedOrError(const QByteArray &bytes)
+{
+    const QImage image = PictureStore::decodeBitmap(bytes);
+    if (image.isNull())
+        throw AppError(QStringLiteral("Bitmap image is not valid"));
+    return image;
+}
+
+#ifdef Q_OS_UNIX
+// Reads a file that plainFile() found: the bytes, an empty array when the
+// file is too large to be a picture, nullopt when it cannot be opened as a
+// regular file after all (the general path then gives the error).
+std::optional<QByteArray> readRegularFile(const QByteArray &path)
+{
+    // O_NONBLOCK: should the file have become a pipe meanwhile, opening must not wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (status.st_size > kMaxFileBytes) {
+        ::close(fd);
+        return QByteArray();
+    }
+    // The size the file has now; should it shrink meanwhile, what is there.
+    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        filled += n;
+    }
+    ::close(fd);
+    bytes.truncate(filled);
+    return bytes;
+}
+#endif
+
+// Whether an uncompressed bitmap holds every row its header promises: Qt's
+// reader fills missing rows with black instead of refusing the file.
+bool holdsAllRows(const QByteArray &bytes, qint64 width, qint64 height)
+{
+    if (bytes.size() < 32)
+        return false;
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const quint32 pixelOffset = qFromLittleEndian<quint32>(b + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(b + 14);
+    const bool os2 = headerSize == 12; // 16-bit fields, never compressed
+    const quint16 bitsPerPixel = qFromLittleEndian<quint16>(b + (os2 ? 24 : 28));
+    const quint32 compression = os2 || headerSize < 20 || bytes.size() < 34 ? 0 : qFromLittleEndian<quint32>(b + 30);
+    constexpr quint32 kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
+    if (compression != kRgb && compression != kBitFields && compression != kAlphaBitFields)
+        return true; // run-length and embedded formats: the reader checks those itself
+    const qint64 rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    return qint64(pixelOffset) + rowBytes * height <= bytes.size();
 }
 
 } // namespace
@@ -57,9 +129,28 @@ QString PictureStore::resolve(const QString &name) const
     return path;
 }
 
+std::optional<QByteArray> PictureStore::plainFile(const QString &name) const
+{
+#ifdef Q_OS_UNIX
+    if (!isPlainFileName(name))
+        return std::nullopt;
+    const QString folder = m_base.absoluteFilePath(QStringLiteral("images"));
+    struct stat status;
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name + QStringLiteral(".bmp"));
+    if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return path;
+#else
+    Q_UNUSED(name);
+    return std::nullopt;
+#endif
+}
+
 bool PictureStore::exists(const QString &name) const
 {
-    return !resolve(name).isEmpty();
+    return plainFile(name) || !resolve(name).isEmpty();
 }
 
 QImage PictureStore::decodeBitmap(const QByteArray &bytes)
@@ -76,20 +167,39 @@ QImage PictureStore::decodeBitmap(const QByteArray &bytes)
     const qint64 height = qAbs(qint64(claimed.height()));
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || width * height > kMaxPixels)
         return {};
+    if (!holdsAllRows(bytes, width, height))
+        return {};
     QImage image;
     if (!reader.read(&image))
         return {};
     return image;
 }
 
+std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
+{
+#ifdef Q_OS_UNIX
+    if (const std::optional<QByteArray> plain = plainFile(name)) {
+        if (const std::optional<QByteArray> bytes = readRegularFile(*plain))
+            return decodedOrError(*bytes);
+        return load(name);
+    }
+#endif
+    if (resolve(name).isEmpty())
+        return std::nullopt;
+    return load(name);
+}
+
 QImage PictureStore::load(const QString &name) const
 {
+#ifdef Q_OS_UNIX
+    if (const std::optional<QByteArray> plain = plainFile(name)) {
+        if (const std::optional<QByteArray> bytes = readRegularFile(*plain))
+            return decodedOrError(*bytes);
+    }
+#endif
     const QString path = resolve(name);
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot open file %1").arg(relativePath(name)));
-    const QImage image = file.size() <= kMaxFileBytes ? decodeBitmap(file.readAll()) : QImage();
-    if (image.isNull())
-        throw AppError(QStringLiteral("Bitmap image is not valid"));
-    return image;
+    return decodedOrError(file.size() <= kMaxFileBytes ? file.readAll() : QByteArray());
 }

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 // The picture files of the catalogue: "images/" + name + ".bmp" beside it.
 // A name that would leave "images/" never opens anything outside it.
 class PictureStore {
@@ -19,6 +21,9 @@ public:
     // ("Cannot open file images/X.bmp" or "Bitmap image is not valid").
     QImage load(const QString &name) const;
     bool exists(const QString &name) const;
+    // exists() and then load() in one step, finding the file once: nullopt
+    // when there is no picture file; raises as load() does.
+    std::optional<QImage> loadIfPresent(const QString &name) const;
 
     // Decodes BMP bytes; a null image when they are no valid bitmap.
     static QImage decodeBitmap(const QByteArray &bytes);
@@ -26,6 +31,12 @@ public:
 private:
     // The file to open for a name, or an empty text when there is none.
     QString resolve(const QString &name) const;
+    // The usual case, decided with two file-status calls instead of resolving
+    // every link on the path: the encoded path of images/<name>.bmp when
+    // "images" is a folder (not a link) and the picture a regular file (not
+    // a link) in it, so that it lies inside the folder; nullopt otherwise,
+    // and then resolve() decides.
+    std::optional<QByteArray> plainFile(const QString &name) const;
 
     QDir m_base;
 };

@@ -190,12 +190,7 @@ void OutfitSession::openItemChooser(int slot)
     Dataset &items = m_catalogue.ADOTable1;
     items.First();
     itemList.clear();
-    for (int counter = 0; counter < items.RecordCount(); ++counter) {
-        const QString kind = conv::textForm(items.GetFieldValue(u"Тип"_s));
-        if (kind == SlotKind[size_t(ActiveSlot)])
-            itemList.append(conv::textForm(items.GetFieldValue(kName)));
-        items.Next();
-    }
+    items.appendTextsWhere(u"Тип"_s, SlotKind[size_t(ActiveSlot)], kName, itemList);
 }
 
 void OutfitSession::showItemDetails(const QString &entry)

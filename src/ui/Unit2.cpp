@@ -246,16 +246,18 @@ void TForm2::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, b
         const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
         painter.fillRect(cell, background);
         painter.setPen(ink);
-        painter.drawText(cell, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+        painter.drawText(QPoint(x, y + metrics.ascent()), text);
         return cell.width();
     };
 
-    painter.setFont(Look::sansSerif(16));
+    static const QFont nameFont = Look::sansSerif(16);  // 12 pt
+    static const QFont priceFont = Look::sansSerif(13); // 10 pt
+    painter.setFont(nameFont);
     bool pictureDrawn = false;
     try {
         // Read anew on every paint, so a changed picture file shows at once.
-        if (m_session.pictures().exists(name)) {
-            QImage picture = m_session.pictures().load(name);
+        if (std::optional<QImage> present = m_session.pictures().loadIfPresent(name)) {
+            QImage picture = std::move(*present);
             if (picture.hasAlphaChannel())
                 picture = picture.convertToFormat(QImage::Format_RGB32);
             m_controls->image1->setPicture(picture);
@@ -267,7 +269,7 @@ void TForm2::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, b
     }
     write(left + (pictureDrawn ? kTextBesidePicture : 2), top + 2, name);
 
-    painter.setFont(Look::sansSerif(13));
+    painter.setFont(priceFont);
     const std::array<std::optional<qint32>, 7> prices = m_session.priceLine(name);
     int x = left + kTextBesidePicture;
     for (size_t r = 0; r < prices.size(); ++r) {
