@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStaticText>
 #include <QStyledItemDelegate>
+#include <QtMath>
 
 #include <array>
 #include <map>
@@ -241,12 +243,15 @@ void TForm2::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, b
 
     // A text cell painted in the row's colour, with the text's top-left at (x, y);
     // gives the text's width.
+    // The text is shaped once, for its width and its drawing alike.
     const auto write = [&](int x, int y, const QString &text) {
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.height());
+        QStaticText shaped(text);
+        shaped.setTextFormat(Qt::PlainText);
+        shaped.prepare(painter.transform(), painter.font());
+        const QRect cell(x, y, qRound(shaped.size().width()), painter.fontMetrics().height());
         painter.fillRect(cell, background);
         painter.setPen(ink);
-        painter.drawText(QPoint(x, y + metrics.ascent()), text);
+        painter.drawStaticText(QPoint(x, y), shaped);
         return cell.width();
     };
 
