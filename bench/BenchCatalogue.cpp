@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "BenchCatalogue.h"
+#include "CatalogueSchema.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,16 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace bench {
 namespace {
-
-const char *kSchema = R"(
-CREATE TABLE "TABLE1" ("Название" TEXT, "Тип" TEXT,
- "Золото" INTEGER, "Древесина" INTEGER, "Руда" INTEGER, "Ртуть" INTEGER, "Сера" INTEGER, "Кристаллы" INTEGER, "Самоцветы" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Очки аммуниции" INTEGER, "Цена ремонта" INTEGER, "Доп" TEXT, "Прочность" INTEGER, "Номер сета" INTEGER, "Уровень" INTEGER);
-CREATE TABLE "TABLE2" ("Название" TEXT, "Номер сета" INTEGER, "Число предметов" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Доп" TEXT, "Кольцо1" TEXT, "Кольцо2" TEXT, "Оружие" TEXT, "Шляпа" TEXT, "Броня" TEXT, "Сапоги" TEXT, "Шея" TEXT, "Спина" TEXT, "Щит" TEXT);
-)";
 
 const QString kMetaFile = u"catalogue.txt"_s;
 
@@ -194,7 +185,7 @@ void writeDatabase(const QString &file, const std::vector<ItemRow> &items, const
     }
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
     check(db, sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr));
-    check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr));
+    check(db, sqlite3_exec(db, kCatalogueSchema, nullptr, nullptr, nullptr));
 
     sqlite3_stmt *s = nullptr;
     check(db, sqlite3_prepare_v2(db, "INSERT INTO TABLE1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &s, nullptr));

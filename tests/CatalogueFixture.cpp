@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
+#include "CatalogueSchema.h"
 
 #include "AppError.h"
 
@@ -12,16 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const char *kSchema = R"(
-CREATE TABLE "TABLE1" ("Название" TEXT, "Тип" TEXT,
- "Золото" INTEGER, "Древесина" INTEGER, "Руда" INTEGER, "Ртуть" INTEGER, "Сера" INTEGER, "Кристаллы" INTEGER, "Самоцветы" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Очки аммуниции" INTEGER, "Цена ремонта" INTEGER, "Доп" TEXT, "Прочность" INTEGER, "Номер сета" INTEGER, "Уровень" INTEGER);
-CREATE TABLE "TABLE2" ("Название" TEXT, "Номер сета" INTEGER, "Число предметов" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Доп" TEXT, "Кольцо1" TEXT, "Кольцо2" TEXT, "Оружие" TEXT, "Шляпа" TEXT, "Броня" TEXT, "Сапоги" TEXT, "Шея" TEXT, "Спина" TEXT, "Щит" TEXT);
-)";
 
 QString quoted(const QString &text)
 {
@@ -44,7 +35,7 @@ CatalogueFixture::CatalogueFixture()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(dir().mkpath(u"images"_s));
-    exec(QString::fromUtf8(kSchema));
+    exec(QString::fromUtf8(kCatalogueSchema));
 }
 
 void CatalogueFixture::exec(const QString &sql)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "FuzzSupport.h"
+#include "CatalogueSchema.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -62,14 +63,7 @@ void writeStandardPictures(const QDir &dir)
 
 namespace {
 
-const char *kSmallCatalogue = R"(
-CREATE TABLE "TABLE1" ("Название" TEXT, "Тип" TEXT,
- "Золото" INTEGER, "Древесина" INTEGER, "Руда" INTEGER, "Ртуть" INTEGER, "Сера" INTEGER, "Кристаллы" INTEGER, "Самоцветы" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Очки аммуниции" INTEGER, "Цена ремонта" INTEGER, "Доп" TEXT, "Прочность" INTEGER, "Номер сета" INTEGER, "Уровень" INTEGER);
-CREATE TABLE "TABLE2" ("Название" TEXT, "Номер сета" INTEGER, "Число предметов" INTEGER,
- "Нападение" INTEGER, "Защита" INTEGER, "Сила магии" INTEGER, "Знания" INTEGER, "Инициатива" INTEGER, "Боевой дух" INTEGER, "Удача" INTEGER,
- "Доп" TEXT, "Кольцо1" TEXT, "Кольцо2" TEXT, "Оружие" TEXT, "Шляпа" TEXT, "Броня" TEXT, "Сапоги" TEXT, "Шея" TEXT, "Спина" TEXT, "Щит" TEXT);
+const char *kSmallCatalogueRows = R"(
 INSERT INTO TABLE1 VALUES ('NONE', 'Пусто', 0,0,0,0,0,0,0, 0,0,0,0,0,0,0, 0, 0, '', 1, 40, 0);
 INSERT INTO TABLE1 VALUES ('Кольцо огня', 'Кольцо', 350,0,5,0,0,0,0, 2,0,0,0,0,0,0, 1, 40, 'Огонь +5%', 50, 1, 5);
 INSERT INTO TABLE1 VALUES ('Кольцо льда', 'Кольцо', 200,0,0,0,0,0,0, 0,0,1,0,0,0,0, 1, 20, 'Холод', 20, 1, 3);
@@ -88,7 +82,8 @@ void writeSmallCatalogue(const QDir &dir)
     QFile::remove(QString::fromUtf8(file));
     sqlite3 *db = nullptr;
     require(sqlite3_open(file.constData(), &db) == SQLITE_OK, "cannot make the small catalogue");
-    require(sqlite3_exec(db, kSmallCatalogue, nullptr, nullptr, nullptr) == SQLITE_OK, "cannot fill the small catalogue");
+    require(sqlite3_exec(db, kCatalogueSchema, nullptr, nullptr, nullptr) == SQLITE_OK
+                && sqlite3_exec(db, kSmallCatalogueRows, nullptr, nullptr, nullptr) == SQLITE_OK, "cannot fill the small catalogue");
     sqlite3_close(db);
     writeStandardPictures(dir);
     for (const QString &name : {u"Кольцо огня"_s, u"Кольцо льда"_s, u"Меч"_s, u"Шлем"_s})
