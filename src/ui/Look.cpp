@@ -76,14 +76,18 @@ QImage icon(Icon which)
     return image;
 }
 
-QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
+QLabel *placeLabel(QLabel *label, const QString &name, QPoint position, const QFont &font)
 {
-    auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
     label->setFont(font);
     label->move(position);
     label->adjustSize();
     return label;
+}
+
+QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font)
+{
+    return placeLabel(new QLabel(caption, parent), name, position, font);
 }
 
 PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon which)

@@ -33,6 +33,8 @@ QImage icon(Icon which);
 // The picture with every pixel of its bottom-left pixel's colour transparent.
 QImage withBottomLeftTransparent(const QImage &image);
 
+// Names, sets the font of, places and sizes a label made elsewhere.
+QLabel *placeLabel(QLabel *label, const QString &name, QPoint position, const QFont &font);
 // A label sized to its caption at a position.
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font);
 // A built-in icon sized to its picture at a position.

@@ -93,15 +93,6 @@ QIcon doubleCheckMark()
     return QIcon(pixmap);
 }
 
-QLabel *addLabel(QLabel *label, const QString &name, QPoint position, const QFont &font)
-{
-    label->setObjectName(name);
-    label->setFont(font);
-    label->move(position);
-    label->adjustSize();
-    return label;
-}
-
 // A label of fixed size whose words wrap inside it.
 QLabel *addWrappedLabel(QWidget *parent, const QString &name, const QString &text, QRect geometry, const QFont &font)
 {
@@ -163,15 +154,15 @@ TForm3::TForm3(QWidget *parent)
     const QString blanks(10, u' ');
     const QString name = QString(kAuthor).replace(u' ', QChar::Nbsp);
     addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
-    addLabel(new QLabel(u"Версия 0.6"_s, this), u"Label2"_s, QPoint(74, 128), bold);
+    Look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
 
     auto *group = new QGroupBox(u"Связь с разработчиком:"_s, this);
     group->setObjectName(u"GroupBox1"_s);
     group->setGeometry(2, 152, 225, 97);
-    addLabel(new QLabel(u"Электронаая почта:"_s, group), u"Label4"_s, QPoint(10, 16), bold);
-    makeLink(addLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
-    addLabel(new QLabel(u"Сайт:"_s, group), u"Label5"_s, QPoint(10, 48), bold);
-    makeLink(addLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
+    Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
+    makeLink(Look::placeLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
+    Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
+    makeLink(Look::placeLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
                     u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
