@@ -3,10 +3,13 @@
 #include "CatalogueSchema.h"
 
 #include "AppError.h"
+#include "OutfitSession.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QTest>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -115,4 +118,41 @@ QString errorOf(const std::function<void()> &call)
         return e.message();
     }
     return {};
+}
+
+QString shownResults(const OutfitSession &session)
+{
+    QStringList words;
+    for (const Caption &c : session.resultLabels)
+        if (c.text != u"0"_s && c.text != u"0%"_s)
+            words << c.control + u'=' + c.text;
+    return words.join(u' ');
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray claimedBitmap(qint32 width, qint32 height)
+{
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(54, b.data() + 2);
+    qToLittleEndian<quint32>(54, b.data() + 10);
+    qToLittleEndian<quint32>(40, b.data() + 14);
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);
+    qToLittleEndian<quint16>(24, b.data() + 28);
+    return b;
 }

@@ -68,3 +68,13 @@ void pinLocale(const char *name);
 
 // The message of the AppError the call raises, or an empty text.
 QString errorOf(const std::function<void()> &call);
+
+class OutfitSession;
+// The result labels that differ from the designed "0" and "0%", as
+// "Label=value" words, for compact comparisons.
+QString shownResults(const OutfitSession &session);
+
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+// A BMP header claiming a 24-bit picture of the given size, with no pixels behind it.
+QByteArray claimedBitmap(qint32 width, qint32 height);

@@ -12,29 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-// A BMP header claiming a picture of the given size, with no pixels behind it.
-QByteArray claimedBitmap(qint32 width, qint32 height)
-{
-    QByteArray b(54, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    qToLittleEndian<quint32>(54 + 4, b.data() + 2);
-    qToLittleEndian<quint32>(54, b.data() + 10);
-    qToLittleEndian<quint32>(40, b.data() + 14);
-    qToLittleEndian<qint32>(width, b.data() + 18);
-    qToLittleEndian<qint32>(height, b.data() + 22);
-    qToLittleEndian<quint16>(1, b.data() + 26);
-    qToLittleEndian<quint16>(24, b.data() + 28);
-    return b + QByteArray(4, '\0');
-}
-
 QString loadOutcome(const PictureStore &store, const QString &name)
 {
     try {
@@ -88,12 +65,12 @@ void TestPictures::load()
     fx.writePicture(u"Кольцо"_s);
     fx.writePicture(u"big"_s, QSize(60, 60));
     writeFile(fx.path(u"images/empty.bmp"_s), {});
-    writeFile(fx.path(u"images/short.bmp"_s), claimedBitmap(50, 50).left(20));
+    writeFile(fx.path(u"images/short.bmp"_s), (claimedBitmap(50, 50) + QByteArray(4, '\0')).left(20));
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::red);
     QVERIFY(png.save(fx.path(u"images/png.bmp"_s), "PNG"));
-    writeFile(fx.path(u"images/huge.bmp"_s), claimedBitmap(100000, 100000));
-    writeFile(fx.path(u"images/negative.bmp"_s), claimedBitmap(-5, 7));
+    writeFile(fx.path(u"images/huge.bmp"_s), claimedBitmap(100000, 100000) + QByteArray(4, '\0'));
+    writeFile(fx.path(u"images/negative.bmp"_s), claimedBitmap(-5, 7) + QByteArray(4, '\0'));
     QCOMPARE(loadOutcome(PictureStore(fx.dir()), name), expected);
 }
 

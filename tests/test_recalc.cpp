@@ -26,17 +26,6 @@ std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
     return session;
 }
 
-// The result labels as "Label=value" words, only those that differ from the
-// designed "0"/"0%", for compact comparisons.
-QString shownResults(const OutfitSession &s)
-{
-    QStringList words;
-    for (const Caption &c : s.resultLabels)
-        if (c.text != u"0"_s && c.text != u"0%"_s)
-            words << c.control + u'=' + c.text;
-    return words.join(u' ');
-}
-
 void wear(OutfitSession &s, const QStringList &items)
 {
     for (int slot = 0; slot < items.size() && slot < OutfitSession::kSlotCount; ++slot)

@@ -48,35 +48,12 @@ Started start(const QDir &dir)
     return s;
 }
 
-// The result labels that differ from the designed "0" and "0%", as "Label=value" words.
-QString shownResults(const OutfitSession &s)
-{
-    QStringList words;
-    for (const Caption &c : s.resultLabels)
-        if (c.text != u"0"_s && c.text != u"0%"_s)
-            words << c.control + u'=' + c.text;
-    return words.join(u' ');
-}
-
 QStringList slotPaths(const OutfitSession &s)
 {
     QStringList paths;
     for (const Picture &p : s.slotPictures)
         paths << p.path;
     return paths;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // One ring "A1" of set 1 and a second ring; the set table has a row that
@@ -122,22 +99,6 @@ QString rowOf(const QString &table)
 QJsonObject parsed(const QByteArray &line)
 {
     return QJsonDocument::fromJson(line).object();
-}
-
-// A BMP header claiming a picture of the given size, with no pixels behind it.
-QByteArray claimedBitmap(qint32 width, qint32 height)
-{
-    QByteArray b(54, '\0');
-    b[0] = 'B';
-    b[1] = 'M';
-    qToLittleEndian<quint32>(54, b.data() + 2);
-    qToLittleEndian<quint32>(54, b.data() + 10);
-    qToLittleEndian<quint32>(40, b.data() + 14);
-    qToLittleEndian<qint32>(width, b.data() + 18);
-    qToLittleEndian<qint32>(height, b.data() + 22);
-    qToLittleEndian<quint16>(1, b.data() + 26);
-    qToLittleEndian<quint16>(24, b.data() + 28);
-    return b;
 }
 
 } // namespace
