@@ -3,7 +3,7 @@
 // decoding the five pictures those rows show.
 #include "BenchMain.h"
 #include "BenchSession.h"
-#include "Unit2.h"
+#include "ItemChooserDialog.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -23,7 +23,7 @@ constexpr int kListWidth = 361;
 
 struct Chooser {
     std::unique_ptr<OutfitSession> session;
-    std::unique_ptr<TForm2> form;
+    std::unique_ptr<ItemChooserDialog> form;
 };
 
 // Windows must go before the application object does.
@@ -33,7 +33,7 @@ std::map<int, Chooser> &choosers()
     return open;
 }
 
-void paintRows(TForm2 &form, QImage &canvas)
+void paintRows(ItemChooserDialog &form, QImage &canvas)
 {
     QPainter painter(&canvas);
     for (int row = 0; row < kVisibleRows; ++row)
@@ -42,7 +42,7 @@ void paintRows(TForm2 &form, QImage &canvas)
 
 // The chooser of a ring slot, its list filled as a left click fills it, and
 // one row looked up: the first lookup builds the catalogue's ordered view.
-TForm2 &chooser(int items)
+ItemChooserDialog &chooser(int items)
 {
     Chooser &c = choosers()[items];
     if (!c.form) {
@@ -51,7 +51,7 @@ TForm2 &chooser(int items)
         c.session->openItemChooser(0);
         if (c.session->itemList.mid(0, kVisibleRows) != catalogue.chooserRows)
             throw std::runtime_error("the ring list does not start with the pictured rows");
-        c.form = std::make_unique<TForm2>(*c.session);
+        c.form = std::make_unique<ItemChooserDialog>(*c.session);
         c.form->findChild<QListWidget *>(u"ListBox1"_s)->addItems(c.session->itemList);
         c.session->priceLine(c.session->itemList.first());
     }
@@ -60,7 +60,7 @@ TForm2 &chooser(int items)
 
 void paint(benchmark::State &state)
 {
-    TForm2 &form = chooser(int(state.range(0)));
+    ItemChooserDialog &form = chooser(int(state.range(0)));
     QImage canvas(kListWidth, kVisibleRows * kRowHeight, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state)
         paintRows(form, canvas);

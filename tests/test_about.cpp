@@ -3,7 +3,7 @@
 #include "ErrorBox.h"
 #include "JpegBanner.h"
 #include "PictureBox.h"
-#include "Unit3.h"
+#include "AboutDialog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -64,7 +64,7 @@ private:
     int runAbout(const std::function<void()> &inside);
     QPushButton *button() const { return m_form->findChild<QPushButton *>(u"BitBtn1"_s); }
 
-    std::unique_ptr<TForm3> m_form;
+    std::unique_ptr<AboutDialog> m_form;
     QList<QUrl> m_opened;
     QStringList m_errors;
 };
@@ -72,15 +72,15 @@ private:
 void TestAbout::initTestCase()
 {
     ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
-    TForm3::setUrlOpener([this](const QUrl &url) { m_opened << url; });
-    m_form = std::make_unique<TForm3>();
+    AboutDialog::setUrlOpener([this](const QUrl &url) { m_opened << url; });
+    m_form = std::make_unique<AboutDialog>();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
 }
 
 void TestAbout::cleanupTestCase()
 {
     m_form.reset();
-    TForm3::setUrlOpener({});
+    AboutDialog::setUrlOpener({});
     ErrorBox::setInterceptor({});
 }
 

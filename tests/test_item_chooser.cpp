@@ -3,7 +3,7 @@
 #include "ErrorBox.h"
 #include "Look.h"
 #include "OutfitSession.h"
-#include "Unit2.h"
+#include "ItemChooserDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,7 +129,7 @@ private:
 
     std::unique_ptr<CatalogueFixture> m_fixture;
     std::unique_ptr<OutfitSession> m_session;
-    std::unique_ptr<TForm2> m_form;
+    std::unique_ptr<ItemChooserDialog> m_form;
     QStringList m_errors;
     QStringList m_entries;
 };
@@ -184,7 +184,7 @@ void TestItemChooser::initTestCase()
     m_session = std::make_unique<OutfitSession>(fx.dir());
     m_session->startUp([this](const QString &message) { m_errors << message; });
     QVERIFY(m_errors.isEmpty());
-    m_form = std::make_unique<TForm2>(*m_session);
+    m_form = std::make_unique<ItemChooserDialog>(*m_session);
 }
 
 void TestItemChooser::init()

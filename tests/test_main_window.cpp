@@ -3,10 +3,10 @@
 #include "ErrorBox.h"
 #include "FittingApplication.h"
 #include "PictureBox.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "MainWindow.h"
+#include "ItemChooserDialog.h"
+#include "AboutDialog.h"
+#include "SetChooserDialog.h"
 #include "UpDown.h"
 
 #include <QApplication>
@@ -33,10 +33,10 @@ struct Windows {
     explicit Windows(const QDir &dir)
     {
         ErrorBox::setInterceptor([this](const QString &text) { errors << text; });
-        form1 = std::make_unique<TForm1>(dir);
-        form2 = std::make_unique<TForm2>(form1->session(), form1.get());
-        form3 = std::make_unique<TForm3>(form1.get());
-        form4 = std::make_unique<TForm4>(form1.get());
+        form1 = std::make_unique<MainWindow>(dir);
+        form2 = std::make_unique<ItemChooserDialog>(form1->session(), form1.get());
+        form3 = std::make_unique<AboutDialog>(form1.get());
+        form4 = std::make_unique<SetChooserDialog>(form1.get());
         form1->attachDialogs(form2.get(), form3.get(), form4.get());
         form1->show();
     }
@@ -53,10 +53,10 @@ struct Windows {
     QString caption(const QString &name) const { return find<QLabel>(name)->text(); }
 
     QStringList errors;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TForm3> form3;
-    std::unique_ptr<TForm4> form4;
+    std::unique_ptr<MainWindow> form1;
+    std::unique_ptr<ItemChooserDialog> form2;
+    std::unique_ptr<AboutDialog> form3;
+    std::unique_ptr<SetChooserDialog> form4;
 };
 
 void addCatalogue(CatalogueFixture &fx)

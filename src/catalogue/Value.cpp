@@ -10,13 +10,6 @@
 #include <limits>
 #include <optional>
 
-QString errorBoxText(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
 QString Value::typeName() const
 {
     switch (kind()) {

@@ -10,11 +10,11 @@
 
 // The About window: the banner, the version, the author's credit and the two
 // contact links.
-class TForm3 : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
-    ~TForm3() override;
+    explicit AboutDialog(QWidget *parent = nullptr);
+    ~AboutDialog() override;
 
     // The desktop's URL handler; tests put their own in its place.
     using UrlOpener = std::function<void(const QUrl &)>;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Unit4.h"
+#include "SetChooserDialog.h"
 
 #include "Look.h"
 #include "ModalResult.h"
@@ -11,7 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-TForm4::TForm4(QWidget *parent)
+SetChooserDialog::SetChooserDialog(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
     , m_list(new QListWidget(this))
@@ -46,7 +46,7 @@ TForm4::TForm4(QWidget *parent)
     Look::centreOnDesktop(this);
 }
 
-SetChoice TForm4::choose(const QStringList &entries)
+SetChoice SetChooserDialog::choose(const QStringList &entries)
 {
     m_list->clear();
     m_list->addItems(entries);
@@ -68,7 +68,7 @@ SetChoice TForm4::choose(const QStringList &entries)
     }
 }
 
-void TForm4::keyPressEvent(QKeyEvent *event)
+void SetChooserDialog::keyPressEvent(QKeyEvent *event)
 {
     // Esc presses the No button, the window's cancel button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

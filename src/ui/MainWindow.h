@@ -16,22 +16,22 @@ class QPlainTextEdit;
 class QPushButton;
 class PictureBox;
 class UpDown;
-class TForm2;
-class TForm3;
-class TForm4;
+class ItemChooserDialog;
+class AboutDialog;
+class SetChooserDialog;
 
 // The main window: the doll with its nine slots, the faction and base
 // parameters, the result panel. It mirrors the outfit session and forwards
 // every user action to it.
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Builds the window and starts the session in the given directory:
     // the catalogue opens, then FormCreate loads the first doll.
-    explicit TForm1(const QDir &directory);
-    ~TForm1() override;
+    explicit MainWindow(const QDir &directory);
+    ~MainWindow() override;
 
-    void attachDialogs(TForm2 *itemChooser, TForm3 *about, TForm4 *setChooser);
+    void attachDialogs(ItemChooserDialog *itemChooser, AboutDialog *about, SetChooserDialog *setChooser);
     OutfitSession &session() { return m_session; }
 
     // Shows the session's state in the controls.
@@ -58,9 +58,9 @@ private:
     void act(Action &&action);
 
     OutfitSession m_session;
-    TForm2 *m_itemChooser = nullptr;
-    TForm3 *m_about = nullptr;
-    TForm4 *m_setChooser = nullptr;
+    ItemChooserDialog *m_itemChooser = nullptr;
+    AboutDialog *m_about = nullptr;
+    SetChooserDialog *m_setChooser = nullptr;
 
     QComboBox *m_faction = nullptr;
     std::array<QLineEdit *, 4> m_edits{};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Unit2.h"
+#include "ItemChooserDialog.h"
 
 #include "ErrorBox.h"
 #include "Look.h"
@@ -39,7 +39,7 @@ constexpr std::array<Look::Icon, 7> kPriceIcons = {Look::Icon::Gold, Look::Icon:
 // style draw the focus frame around the current row.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    RowDelegate(TForm2 &form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
+    RowDelegate(ItemChooserDialog &form, QObject *parent) : QStyledItemDelegate(parent), m_form(form) {}
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -58,7 +58,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return {0, kRowHeight}; }
 
 private:
-    TForm2 &m_form;
+    ItemChooserDialog &m_form;
 };
 
 QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPixmap glyph, const QString &caption, int left)
@@ -71,14 +71,14 @@ QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPix
 
 } // namespace
 
-struct TForm2::Controls {
+struct ItemChooserDialog::Controls {
     QListWidget *listBox1 = nullptr;
     PictureBox *image1 = nullptr;
     QPlainTextEdit *memo1 = nullptr;
     std::map<QString, QLabel *> valueLabels; // the details captions by control name
 };
 
-TForm2::TForm2(OutfitSession &session, QWidget *parent)
+ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_session(session)
     , m_controls(std::make_unique<Controls>())
@@ -99,8 +99,8 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
     c.listBox1->setUniformItemSizes(true);
     c.listBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c.listBox1->setItemDelegate(new RowDelegate(*this, c.listBox1));
-    connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &TForm2::ListBox1Click);
-    connect(c.listBox1, &QListWidget::doubleClicked, this, &TForm2::ListBox1DblClick);
+    connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::ListBox1Click);
+    connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::ListBox1DblClick);
 
     Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
 
@@ -145,9 +145,9 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
 
     QPushButton *ok = addButton(this, u"BitBtn1"_s, QStyle::SP_DialogOkButton, u"OK"_s, 8);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &TForm2::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &ItemChooserDialog::BitBtn1Click);
     QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, u"Убрать вещь"_s, 128);
-    connect(remove, &QPushButton::clicked, this, &TForm2::BitBtn3Click);
+    connect(remove, &QPushButton::clicked, this, &ItemChooserDialog::BitBtn3Click);
     QPushButton *cancel = addButton(this, u"BitBtn2"_s, QStyle::SP_DialogCancelButton, u"Cancel"_s, 248);
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -166,9 +166,9 @@ TForm2::TForm2(OutfitSession &session, QWidget *parent)
     Look::centreOnDesktop(this);
 }
 
-TForm2::~TForm2() = default;
+ItemChooserDialog::~ItemChooserDialog() = default;
 
-ItemChoice TForm2::choose(const QStringList &entries)
+ItemChoice ItemChooserDialog::choose(const QStringList &entries)
 {
     QListWidget *list = m_controls->listBox1;
     list->clear();
@@ -181,7 +181,7 @@ ItemChoice TForm2::choose(const QStringList &entries)
     return m_choice;
 }
 
-void TForm2::ListBox1Click()
+void ItemChooserDialog::ListBox1Click()
 {
     const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
     if (selected.isEmpty())
@@ -199,7 +199,7 @@ void TForm2::ListBox1Click()
                   });
 }
 
-void TForm2::ListBox1DblClick()
+void ItemChooserDialog::ListBox1DblClick()
 {
     const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
     if (selected.isEmpty())
@@ -208,21 +208,21 @@ void TForm2::ListBox1DblClick()
     done(mrOk);
 }
 
-void TForm2::BitBtn1Click()
+void ItemChooserDialog::BitBtn1Click()
 {
     const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
     m_choice = {ItemChoice::Ok, selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text())};
     done(mrOk);
 }
 
-void TForm2::BitBtn3Click()
+void ItemChooserDialog::BitBtn3Click()
 {
     // Reported as OK: the emptied slot has to be recalculated.
     m_choice = {ItemChoice::Remove, std::nullopt};
     done(mrOk);
 }
 
-void TForm2::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected)
+void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected)
 {
     const QListWidget *list = m_controls->listBox1;
     const QPalette &palette = list->palette();

@@ -8,10 +8,10 @@
 class QListWidget;
 
 // The set chooser: the names of the set table; OK puts the selected set on.
-class TForm4 : public QDialog {
+class SetChooserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
+    explicit SetChooserDialog(QWidget *parent = nullptr);
 
     // Fills the list with the entries, shows the window modally and tells
     // how it was closed.

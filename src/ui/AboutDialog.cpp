@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Unit3.h"
+#include "AboutDialog.h"
 
 #include "AppError.h"
 #include "ErrorBox.h"
@@ -27,9 +27,9 @@ const QString kAuthor = QStringLiteral(FITTING_AUTHOR);
 const QString kEmail = QStringLiteral(FITTING_EMAIL);
 const QString kSite = QStringLiteral(FITTING_SITE);
 
-TForm3::UrlOpener &urlOpener()
+AboutDialog::UrlOpener &urlOpener()
 {
-    static TForm3::UrlOpener opener;
+    static AboutDialog::UrlOpener opener;
     return opener;
 }
 
@@ -119,17 +119,17 @@ void makeLink(QLabel *label)
 
 } // namespace
 
-struct TForm3::Controls {
+struct AboutDialog::Controls {
     PictureBox *image1 = nullptr;
     QPushButton *bitBtn1 = nullptr;
 };
 
-void TForm3::setUrlOpener(UrlOpener opener)
+void AboutDialog::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
 }
 
-TForm3::TForm3(QWidget *parent)
+AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_controls(std::make_unique<Controls>())
 {
@@ -183,16 +183,16 @@ TForm3::TForm3(QWidget *parent)
     Look::centreOnDesktop(this);
 }
 
-TForm3::~TForm3() = default;
+AboutDialog::~AboutDialog() = default;
 
-void TForm3::reject() {}
+void AboutDialog::reject() {}
 
-void TForm3::Label6Click()
+void AboutDialog::Label6Click()
 {
     openUrl(QUrl(u"mailto:"_s + kEmail));
 }
 
-void TForm3::Label7Click()
+void AboutDialog::Label7Click()
 {
     openUrl(QUrl(u"https://"_s + kSite + u"/"_s));
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "Unit1.h"
+#include "MainWindow.h"
 
 #include "ErrorBox.h"
 #include "Look.h"
 #include "PictureBox.h"
 #include "UpDown.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "ItemChooserDialog.h"
+#include "AboutDialog.h"
+#include "SetChooserDialog.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -34,7 +34,7 @@ QGroupBox *addGroup(QWidget *parent, const QString &name, const QString &caption
 
 } // namespace
 
-TForm1::TForm1(const QDir &directory)
+MainWindow::MainWindow(const QDir &directory)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_session(directory)
@@ -50,16 +50,16 @@ TForm1::TForm1(const QDir &directory)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
-void TForm1::attachDialogs(TForm2 *itemChooser, TForm3 *about, TForm4 *setChooser)
+void MainWindow::attachDialogs(ItemChooserDialog *itemChooser, AboutDialog *about, SetChooserDialog *setChooser)
 {
     m_itemChooser = itemChooser;
     m_about = about;
     m_setChooser = setChooser;
 }
 
-void TForm1::buildControls()
+void MainWindow::buildControls()
 {
     using I = Look::Icon;
     const QFont windowFont = Look::sansSerif(11);
@@ -72,8 +72,8 @@ void TForm1::buildControls()
         auto *box = new PictureBox(this, OutfitSession::kSlotControls[size_t(slot)], position, QSize(50, 50));
         box->setCursor(Qt::PointingHandCursor);
         box->setProperty("slot", slot);
-        connect(box, &PictureBox::clicked, this, &TForm1::Image2Click);
-        connect(box, &PictureBox::released, this, &TForm1::Image4MouseUp);
+        connect(box, &PictureBox::clicked, this, &MainWindow::Image2Click);
+        connect(box, &PictureBox::released, this, &MainWindow::Image4MouseUp);
         m_slots[size_t(slot)] = box;
     }
 
@@ -84,11 +84,11 @@ void TForm1::buildControls()
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : OutfitSession::kFactions)
         m_faction->addItem(faction);
-    connect(m_faction, &QComboBox::activated, this, &TForm1::ComboBox1Change);
+    connect(m_faction, &QComboBox::activated, this, &MainWindow::ComboBox1Change);
     Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
     const std::array<I, 4> baseIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
-    const std::array<void (TForm1::*)(int), 4> spinnerHandlers = {&TForm1::UpDown1Click, &TForm1::UpDown2Click,
-                                                                 &TForm1::UpDown3Click, &TForm1::UpDown4Click};
+    const std::array<void (MainWindow::*)(int), 4> spinnerHandlers = {&MainWindow::UpDown1Click, &MainWindow::UpDown2Click,
+                                                                 &MainWindow::UpDown3Click, &MainWindow::UpDown4Click};
     for (int row = 0; row < 4; ++row) {
         const int top = 64 + 32 * row;
         Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), baseIcons[size_t(row)]);
@@ -167,20 +167,20 @@ void TForm1::buildControls()
     auto *reset = new QPushButton(u"СБРОС"_s, this);
     reset->setObjectName(u"Button1"_s);
     reset->setGeometry(8, 224, 177, 33);
-    connect(reset, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(reset, &QPushButton::clicked, this, &MainWindow::Button1Click);
     auto *about = new QPushButton(u"О ПРОГРАММЕ"_s, this);
     about->setObjectName(u"Button2"_s);
     about->setGeometry(8, 264, 177, 33);
-    connect(about, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(about, &QPushButton::clicked, this, &MainWindow::Button2Click);
 
     // Putting on a whole set: in the free strip under the base parameters.
     auto *set = new QPushButton(u"Надеть комплект…"_s, this);
     set->setObjectName(u"Button5"_s);
     set->setGeometry(192, 184, 137, 21);
     set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
-    connect(set, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(set, &QPushButton::clicked, this, &MainWindow::Button5Click);
     auto *setShortcut = new QShortcut(QKeySequence(u"Ctrl+K"_s), this);
-    connect(setShortcut, &QShortcut::activated, this, &TForm1::Button5Click);
+    connect(setShortcut, &QShortcut::activated, this, &MainWindow::Button5Click);
 
     // Only the edits, the list, the memo and the buttons take the focus.
     for (QWidget *w : findChildren<QWidget *>())
@@ -193,7 +193,7 @@ void TForm1::buildControls()
     }
 }
 
-void TForm1::syncFromSession()
+void MainWindow::syncFromSession()
 {
     const OutfitSession &s = m_session;
     m_faction->setCurrentIndex(s.factionIndex);
@@ -217,48 +217,48 @@ void TForm1::syncFromSession()
 }
 
 template<typename Action>
-void TForm1::act(Action &&action)
+void MainWindow::act(Action &&action)
 {
     runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
 }
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     syncFromSession();
 }
 
-void TForm1::ComboBox1Change(int index)
+void MainWindow::ComboBox1Change(int index)
 {
     act([&] { m_session.chooseFaction(index); });
 }
 
-void TForm1::stepSpinner(int spinner, int direction)
+void MainWindow::stepSpinner(int spinner, int direction)
 {
     act([&] { m_session.stepSpinner(spinner, direction); });
 }
 
-void TForm1::UpDown1Click(int direction) { stepSpinner(0, direction); }
-void TForm1::UpDown2Click(int direction) { stepSpinner(1, direction); }
-void TForm1::UpDown3Click(int direction) { stepSpinner(2, direction); }
-void TForm1::UpDown4Click(int direction) { stepSpinner(3, direction); }
+void MainWindow::UpDown1Click(int direction) { stepSpinner(0, direction); }
+void MainWindow::UpDown2Click(int direction) { stepSpinner(1, direction); }
+void MainWindow::UpDown3Click(int direction) { stepSpinner(2, direction); }
+void MainWindow::UpDown4Click(int direction) { stepSpinner(3, direction); }
 
-void TForm1::Button1Click()
+void MainWindow::Button1Click()
 {
     act([&] { m_session.reset(); });
 }
 
-void TForm1::Button2Click()
+void MainWindow::Button2Click()
 {
     if (m_about)
         m_about->exec();
 }
 
-int TForm1::slotOfSender() const
+int MainWindow::slotOfSender() const
 {
     return sender() ? sender()->property("slot").toInt() : 0;
 }
 
-void TForm1::Image2Click()
+void MainWindow::Image2Click()
 {
     const int slot = slotOfSender();
     act([&] {
@@ -269,7 +269,7 @@ void TForm1::Image2Click()
     });
 }
 
-void TForm1::Image4MouseUp(Qt::MouseButton button)
+void MainWindow::Image4MouseUp(Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
@@ -277,7 +277,7 @@ void TForm1::Image4MouseUp(Qt::MouseButton button)
     act([&] { m_session.clearSlot(slot); });
 }
 
-void TForm1::Button5Click()
+void MainWindow::Button5Click()
 {
     act([&] {
         m_session.openSetChooser();

@@ -12,11 +12,11 @@ class QPainter;
 
 // The item chooser: the items of the clicked slot's kind, each row drawn with
 // its picture, name and price line, and a details panel for the selected one.
-class TForm2 : public QDialog {
+class ItemChooserDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(OutfitSession &session, QWidget *parent = nullptr);
-    ~TForm2() override;
+    explicit ItemChooserDialog(OutfitSession &session, QWidget *parent = nullptr);
+    ~ItemChooserDialog() override;
 
     // Fills the list with the entries, shows the window modally and tells
     // how it was closed.
