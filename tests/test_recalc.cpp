@@ -28,7 +28,7 @@ std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
 
 void wear(OutfitSession &s, const QStringList &items)
 {
-    for (int slot = 0; slot < items.size() && slot < OutfitSession::kSlotCount; ++slot)
+    for (int slot = 0; slot < items.size() && slot < vocab::kSlotCount; ++slot)
         s.SlotItem[size_t(slot)] = items[slot].isEmpty() ? u"NONE"_s : items[slot];
     s.RecalcOutfit();
 }
@@ -36,8 +36,8 @@ void wear(OutfitSession &s, const QStringList &items)
 int setCounterSum(const OutfitSession &s)
 {
     int sum = 0;
-    for (int i = 0; i <= OutfitSession::kMaxSetNumber; ++i)
-        sum += s.Totals[size_t(OutfitSession::kSetCounterBase + i)];
+    for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
+        sum += s.Totals[size_t(vocab::SetCounterBase + i)];
     return sum;
 }
 
@@ -169,9 +169,9 @@ void TestRecalc::emptySlotsCountThroughTheirLookup()
     fx.addItem({.name = u"Первый"_s, .set = 2, .level = 4});
     auto s = start(fx);
     s->RecalcOutfit();
-    QCOMPARE(s->Totals[OutfitSession::kSetCounterBase + 2], 9);
+    QCOMPARE(s->Totals[vocab::SetCounterBase + 2], 9);
     QCOMPARE(setCounterSum(*s), 9);
-    QCOMPARE(s->Totals[OutfitSession::kRequiredLevel], 4);
+    QCOMPARE(s->Totals[vocab::RequiredLevel], 4);
 }
 
 void TestRecalc::setBonus_data()
@@ -236,22 +236,22 @@ void TestRecalc::factionsSpinnersAndReset()
     s->chooseFaction(3); // Эльф
     QCOMPARE(s->doll.path, u"images/kukla4.bmp"_s);
     QCOMPARE(captionOf(s->resultLabels, u"Label6"_s), u"3%"_s);
-    QCOMPARE(s->spinnerPositions, (std::array<int, 4>{0, 0, 0, 0}));
+    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 0}));
 
     QVERIFY(s->stepSpinner(0, +1));
     QCOMPARE(captionOf(s->resultLabels, u"Label30"_s), u"1"_s);
     QVERIFY(!s->stepSpinner(1, -1)); // at 0: nothing happens
-    s->spinnerPositions[2] = OutfitSession::kSpinnerMax;
+    s->base.spinners[2] = vocab::kSpinnerMax;
     QVERIFY(!s->stepSpinner(2, +1));
-    QCOMPARE(s->spinnerPositions[2], OutfitSession::kSpinnerMax);
+    QCOMPARE(s->base.spinners[2], vocab::kSpinnerMax);
 
     s->chooseFaction(1); // Некромант: attack back to 0, morale 0
     wear(*s, {u"Кольцо силы"_s});
-    QCOMPARE(s->Label24, u"0"_s);
+    QCOMPARE(s->base.morale, u"0"_s);
     s->reset();
     QCOMPARE(s->SlotItem[0], u"NONE"_s);
-    QCOMPARE(s->spinnerPositions, (std::array<int, 4>{0, 0, 0, 1}));
-    QCOMPARE(s->Label24, u"0"_s);
+    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 1}));
+    QCOMPARE(s->base.morale, u"0"_s);
     QCOMPARE(s->doll.path, u"images/kukla2.bmp"_s);
     QCOMPARE(shownResults(*s), u"Label5=1"_s);
 
@@ -260,7 +260,7 @@ void TestRecalc::factionsSpinnersAndReset()
     QCOMPARE(errorOf([&] { s->chooseFaction(4); }), u"Cannot open file images/kukla5.bmp"_s);
     QCOMPARE(s->factionIndex, 4);
     QCOMPARE(s->doll.path, u"images/kukla2.bmp"_s);
-    QCOMPARE(s->spinnerPositions, (std::array<int, 4>{0, 0, 0, 1}));
+    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 1}));
 }
 
 void TestRecalc::missingPictureStopsTheRecalculation()

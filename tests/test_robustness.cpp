@@ -257,7 +257,7 @@ void TestRobustness::missingColumn()
         // Even an empty outfit reads it (the set table is scanned, the empty
         // slots looked up): every recalculation stops there.
         QCOMPARE(errorOf([&] { s.stepSpinner(0, +1); }), error);
-        QCOMPARE(s.spinnerPositions[0], 1);
+        QCOMPARE(s.base.spinners[0], 1);
         QCOMPARE(shownResults(s), QString());
         QCOMPARE(errorOf([&] { wearPair(s); }), error);
         QCOMPARE(s.memo, memo);
@@ -562,8 +562,8 @@ void TestRobustness::millionItems()
     s.closeItemChooser({ItemChoice::Ok, s.itemList.last()});
     // Gold 999, durability 50: 999 x (1 - 0.65 / 50) / 50 = 19.7...
     QCOMPARE(shownResults(s), u"Label27=999 Label3=1 Label7=1 Label12=9 Label21=19"_s);
-    QCOMPARE(s.Totals[OutfitSession::kSetCounterBase + 39], 1);
-    QCOMPARE(s.Totals[OutfitSession::kSetCounterBase + 40], 8);
+    QCOMPARE(s.Totals[vocab::SetCounterBase + 39], 1);
+    QCOMPARE(s.Totals[vocab::SetCounterBase + 40], 8);
 }
 
 // --- pictures

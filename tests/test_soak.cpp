@@ -206,8 +206,8 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         }
         ++tally.completed;
         int worn = 0;
-        for (int i = 0; i <= OutfitSession::kMaxSetNumber; ++i)
-            worn += s.Totals[size_t(OutfitSession::kSetCounterBase + i)];
+        for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
+            worn += s.Totals[size_t(vocab::SetCounterBase + i)];
         QStringList shown;
         for (const auto &[control, total] : kLabelTotals)
             shown << QString::number(s.Totals[size_t(total)]) + (control == u"Label6"_s ? u"%"_s : QString());
@@ -217,9 +217,9 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         QStringList shownPaths;
         for (const Picture &p : s.slotPictures)
             shownPaths << p.path;
-        const bool consistent = worn == OutfitSession::kSlotCount && labelTexts(s) == shown && shownPaths == paths
+        const bool consistent = worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
                                 && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
-                                && s.memo.size() <= OutfitSession::kSlotCount + 1;
+                                && s.memo.size() <= vocab::kSlotCount + 1;
         if (!consistent) {
             QTest::qFail(qPrintable(u"after action %1 (%2): set counters add up to %3, labels %4, Totals %5"_s.arg(n)
                                         .arg(what).arg(worn).arg(labelTexts(s).join(u' '), shown.join(u' '))),

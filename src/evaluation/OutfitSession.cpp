@@ -3,110 +3,26 @@
 
 #include "AppError.h"
 
-#include <cmath>
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64,
-              "the price per battle needs the x87 extended format with a 64-bit significand");
-
 using namespace Qt::StringLiterals;
-
-const QString OutfitSession::kEmptySlot = u"NONE"_s;
-const std::array<QString, OutfitSession::kSlotCount> OutfitSession::SlotKind = {
-    u"Кольцо"_s, u"Кольцо"_s, u"Оружие"_s, u"Головной убор"_s, u"Броня"_s,
-    u"Обувь"_s, u"Предмет на шею"_s, u"Плащ"_s, u"Щит"_s};
-const std::array<QString, 7> OutfitSession::kFactions = {
-    u"Рыцарь"_s, u"Некромант"_s, u"Маг"_s, u"Эльф"_s, u"Варвар"_s, u"Темный эльф"_s, u"Демон"_s};
-const std::array<QString, 7> OutfitSession::kResourceColumns = {
-    u"Золото"_s, u"Древесина"_s, u"Руда"_s, u"Ртуть"_s, u"Сера"_s, u"Кристаллы"_s, u"Самоцветы"_s};
-const std::array<QString, OutfitSession::kSlotCount> OutfitSession::kSlotControls = {
-    u"Image2"_s, u"Image6"_s, u"Image9"_s, u"Image1"_s, u"Image5"_s,
-    u"Image8"_s, u"Image3"_s, u"Image4"_s, u"Image7"_s};
+using namespace vocab;
 
 namespace {
 
-const QString kName = u"Название"_s;
-const QString kExtra = u"Доп"_s;
-const QString kSetNumber = u"Номер сета"_s;
-const QString kLevel = u"Уровень"_s;
-const QString kPieceCount = u"Число предметов"_s;
-const QString kDurability = u"Прочность"_s;
-const QString kGold = u"Золото"_s;
-
-// The seven hero parameters, Totals 7-13, in both tables.
-const std::array<QString, 7> kParameterColumns = {
-    u"Нападение"_s, u"Защита"_s, u"Сила магии"_s, u"Знания"_s, u"Инициатива"_s, u"Боевой дух"_s, u"Удача"_s};
-
-// Set table columns that fill slots 0-8.
-const std::array<QString, OutfitSession::kSlotCount> kSetPieceColumns = {
-    u"Кольцо1"_s, u"Кольцо2"_s, u"Оружие"_s, u"Шляпа"_s, u"Броня"_s, u"Сапоги"_s, u"Шея"_s, u"Спина"_s, u"Щит"_s};
-
-// Result labels in the order they are written, with the Totals entry each shows.
-struct ResultLabel {
-    QString control;
-    int total;
-};
-const std::array<ResultLabel, 18> kResultLabels = {{
-    {u"Label27"_s, 0}, {u"Label22"_s, 1}, {u"Label17"_s, 2}, {u"Label28"_s, 3}, {u"Label25"_s, 4},
-    {u"Label26"_s, 5}, {u"Label23"_s, 6}, {u"Label30"_s, 7}, {u"Label3"_s, 8}, {u"Label4"_s, 9},
-    {u"Label5"_s, 10}, {u"Label6"_s, 11}, {u"Label7"_s, 12}, {u"Label8"_s, 13}, {u"Label19"_s, 14},
-    {u"Label12"_s, OutfitSession::kRequiredLevel}, {u"Label10"_s, 16}, {u"Label21"_s, OutfitSession::kPricePerBattle}}};
-const QString kInitiativeLabel = u"Label6"_s;
-
-// The item chooser's details captions, in the order they are set.
-struct DetailLabel {
-    QString control;
-    QString column;
-    bool signed_;
-};
-const std::array<DetailLabel, 10> kDetailLabels = {{
-    {u"Label26"_s, u"Уровень"_s, false}, {u"Label23"_s, u"Очки аммуниции"_s, false},
-    {u"Label30"_s, u"Нападение"_s, true}, {u"Label3"_s, u"Защита"_s, true}, {u"Label4"_s, u"Сила магии"_s, true},
-    {u"Label5"_s, u"Знания"_s, true}, {u"Label6"_s, u"Инициатива"_s, true}, {u"Label7"_s, u"Боевой дух"_s, true},
-    {u"Label8"_s, u"Удача"_s, true}, {u"Label17"_s, u"Прочность"_s, false}}};
-// The sign rule goes over the signed captions in this order.
-const std::array<QString, 7> kSignOrder = {u"Label3"_s, u"Label30"_s, u"Label4"_s, u"Label5"_s,
-                                           u"Label6"_s, u"Label7"_s, u"Label8"_s};
-
 QString dollName(int factionIndex) { return u"kukla"_s + QString::number(factionIndex + 1); }
 
-// A row's name for an error message, even when it has no text form.
-QString rowName(const Dataset &table)
+void checkSlot(int slot)
 {
-    try {
-        return conv::textForm(table.GetFieldValue(kName));
-    } catch (const AppError &) {
-        return u"?"_s;
-    }
+    if (slot < 0 || slot >= kSlotCount)
+        throw AppError(u"No slot %1"_s.arg(slot));
 }
 
 } // namespace
 
-qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
-{
-    if (durability == 0)
-        throw AppError(gold == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
-    const long double g = gold;
-    const long double d = durability;
-    const long double a = g * static_cast<long double>(0.65f);
-    const long double b = a / d;
-    const long double e = g - b;
-    const long double f = e / d;
-    const long double h = static_cast<long double>(runningSum) + f;
-    const long double t = std::trunc(h);
-    if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max())
-        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
-    return static_cast<qint32>(t);
-}
-
 OutfitSession::OutfitSession(const QDir &directory)
-    : m_directory(directory), m_pictures(directory)
+    : resultLabels(presentation::resultCaptions({})), itemDetails(presentation::emptyDetailCaptions()),
+      m_directory(directory), m_pictures(directory)
 {
     SlotItem.fill(kEmptySlot);
-    for (size_t i = 0; i < resultLabels.size(); ++i)
-        resultLabels[i] = {kResultLabels[i].control, kResultLabels[i].control == kInitiativeLabel ? u"0%"_s : u"0"_s};
-    for (size_t i = 0; i < itemDetails.size(); ++i)
-        itemDetails[i] = {kDetailLabels[i].control, kDetailLabels[i].control == kInitiativeLabel ? u"0%"_s : u"0"_s};
 }
 
 void OutfitSession::startUp(const Catalogue::ErrorReport &report)
@@ -127,14 +43,16 @@ void OutfitSession::loadDoll(int index)
 
 // --- faction, spinners, reset
 
+// The faction's own base values: the Elf's initiative, and a first point of
+// attack, defence or knowledge.
 void OutfitSession::applyFactionBaseValues()
 {
     const int i = factionIndex;
-    Label20 = i == 3 ? u"3%"_s : u"0%"_s;
-    spinnerPositions[0] = (i == 4 || i == 6) ? 1 : 0;
-    spinnerPositions[1] = i == 0 ? 1 : 0;
-    spinnerPositions[2] = 0;
-    spinnerPositions[3] = (i == 1 || i == 2 || i == 5) ? 1 : 0;
+    base.initiative = i == 3 ? u"3%"_s : u"0%"_s;
+    base.spinners[0] = (i == 4 || i == 6) ? 1 : 0;
+    base.spinners[1] = i == 0 ? 1 : 0;
+    base.spinners[2] = 0;
+    base.spinners[3] = (i == 1 || i == 2 || i == 5) ? 1 : 0;
 }
 
 void OutfitSession::chooseFaction(int index)
@@ -144,7 +62,7 @@ void OutfitSession::chooseFaction(int index)
     factionIndex = index;
     loadDoll(index);
     applyFactionBaseValues();
-    Label24 = index == 1 ? u"0"_s : u"1"_s;
+    base.morale = index == 1 ? u"0"_s : u"1"_s;
     RecalcOutfit();
 }
 
@@ -152,10 +70,10 @@ bool OutfitSession::stepSpinner(int spinner, int delta)
 {
     if (spinner < 0 || spinner >= kSpinnerCount)
         throw AppError(u"No spinner %1"_s.arg(spinner + 1));
-    const int next = spinnerPositions[size_t(spinner)] + (delta > 0 ? 1 : -1);
+    const int next = base.spinners[size_t(spinner)] + (delta > 0 ? 1 : -1);
     if (next < 0 || next > kSpinnerMax)
         return false;
-    spinnerPositions[size_t(spinner)] = next;
+    base.spinners[size_t(spinner)] = next;
     RecalcOutfit();
     return true;
 }
@@ -168,12 +86,6 @@ void OutfitSession::reset()
 }
 
 // --- slots and the item chooser
-
-static void checkSlot(int slot)
-{
-    if (slot < 0 || slot >= OutfitSession::kSlotCount)
-        throw AppError(u"No slot %1"_s.arg(slot));
-}
 
 void OutfitSession::clearSlot(int slot)
 {
@@ -190,26 +102,14 @@ void OutfitSession::openItemChooser(int slot)
     Dataset &items = m_catalogue.ADOTable1;
     items.First();
     itemList.clear();
-    items.appendTextsWhere(u"Тип"_s, SlotKind[size_t(ActiveSlot)], kName, itemList);
+    items.appendTextsWhere(column::Kind, kSlotKinds[size_t(ActiveSlot)], column::Name, itemList);
 }
 
 void OutfitSession::showItemDetails(const QString &entry)
 {
     Dataset &items = m_catalogue.ADOTable1;
-    items.Locate(kName, entry);
-    for (const DetailLabel &label : kDetailLabels) {
-        QString &caption = captionOf(itemDetails, label.control);
-        caption = conv::textForm(items.GetFieldValue(label.column));
-        if (label.control == kInitiativeLabel)
-            caption += u'%';
-    }
-    itemDetailsMemo.clear();
-    itemDetailsMemo.append(conv::textForm(items.GetFieldValue(kExtra)));
-    for (const QString &control : kSignOrder) {
-        QString &caption = captionOf(itemDetails, control);
-        if (!caption.contains(u'-'))
-            caption.prepend(u'+');
-    }
+    items.Locate(column::Name, entry);
+    presentation::readDetailCaptions(items, itemDetails, itemDetailsMemo);
 }
 
 void OutfitSession::closeItemChooser(const ItemChoice &choice)
@@ -228,12 +128,12 @@ void OutfitSession::closeItemChooser(const ItemChoice &choice)
     RecalcOutfit();
 }
 
-std::array<std::optional<qint32>, 7> OutfitSession::priceLine(const QString &entry) noexcept
+std::array<std::optional<qint32>, kResourceCount> OutfitSession::priceLine(const QString &entry) noexcept
 {
-    std::array<std::optional<qint32>, 7> prices;
+    std::array<std::optional<qint32>, kResourceCount> prices;
     Dataset &items = m_catalogue.ADOTable1;
     try {
-        items.Locate(kName, entry);
+        items.Locate(column::Name, entry);
     } catch (const AppError &) {
         return prices;
     }
@@ -254,7 +154,7 @@ void OutfitSession::openSetChooser()
     setList.clear();
     sets.First();
     for (int counter = 0; counter < sets.RecordCount(); ++counter) {
-        setList.append(conv::textForm(sets.GetFieldValue(kName)));
+        setList.append(conv::textForm(sets.GetFieldValue(column::Name)));
         sets.Next();
     }
 }
@@ -265,10 +165,11 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
         return;
     if (choice.entry) {
         Dataset &sets = m_catalogue.ADOTable2;
-        sets.Locate(kName, *choice.entry);
+        sets.Locate(column::Name, *choice.entry);
         for (int slot = 0; slot < kSlotCount; ++slot)
             SlotItem[size_t(slot)] = conv::textForm(sets.GetFieldValue(kSetPieceColumns[size_t(slot)]));
     }
+    // The set table marks a slot the set leaves free with "0".
     for (QString &item : SlotItem)
         if (item == u"0"_s)
             item = kEmptySlot;
@@ -283,15 +184,6 @@ void OutfitSession::RecalcOutfit()
     recalcTotals();
 }
 
-void OutfitSession::recalcTotals()
-{
-    ResetTotals();
-    itemPass();
-    setAndLevelPass();
-    setDetection();
-    showResults();
-}
-
 void OutfitSession::loadSlotPictures()
 {
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -300,109 +192,16 @@ void OutfitSession::loadSlotPictures()
     }
 }
 
-void OutfitSession::ResetTotals()
+// The memo and the set label show what the evaluation wrote before any
+// error; the result labels change only when it completed.
+void OutfitSession::recalcTotals()
 {
-    memo.clear();
-    Totals.fill(0);
-    for (int i = 0; i < kSpinnerCount; ++i)
-        Totals[size_t(7 + i)] = spinnerPositions[size_t(i)];
-    QString initiative = Label20;
-    const qsizetype percent = initiative.indexOf(u'%');
-    if (percent >= 0)
-        initiative.remove(percent, 1);
-    Totals[11] = conv::wholeNumber(Value::text(initiative));
-    Totals[12] = conv::wholeNumber(Value::text(Label24));
-}
-
-void OutfitSession::itemPass()
-{
-    Dataset &items = m_catalogue.ADOTable1;
-    for (const QString &name : SlotItem) {
-        if (name == kEmptySlot)
-            continue;
-        if (!items.Locate(kName, name))
-            throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
-        for (size_t r = 0; r < kResourceColumns.size(); ++r)
-            Totals[r] = conv::addToTotal(Totals[r], items.GetFieldValue(kResourceColumns[r]));
-        for (size_t p = 0; p < kParameterColumns.size(); ++p)
-            Totals[7 + p] = conv::addToTotal(Totals[7 + p], items.GetFieldValue(kParameterColumns[p]));
-        Totals[14] = conv::addToTotal(Totals[14], items.GetFieldValue(u"Очки аммуниции"_s));
-        Totals[16] = conv::addToTotal(Totals[16], items.GetFieldValue(u"Цена ремонта"_s));
-        if (!conv::textForm(items.GetFieldValue(kExtra)).isEmpty())
-            memo.append(conv::textForm(items.GetFieldValue(kExtra)));
-        addPricePerBattle();
-    }
-}
-
-void OutfitSession::addPricePerBattle()
-{
-    const Dataset &items = m_catalogue.ADOTable1;
-    const qint32 durability = conv::wholeNumber(items.GetFieldValue(kDurability));
-    const qint32 gold = conv::wholeNumber(items.GetFieldValue(kGold));
-    Totals[kPricePerBattle] = addPricePerBattleStep(Totals[kPricePerBattle], gold, durability);
-}
-
-qint32 OutfitSession::setNumber(Dataset &table, const QString &tableName)
-{
-    const qint32 s = conv::wholeNumber(table.GetFieldValue(kSetNumber));
-    if (s < 0 || s > kMaxSetNumber)
-        throw AppError(u"%1: set number %2 of \"%3\" is outside 0..%4"_s.arg(tableName).arg(s).arg(rowName(table)).arg(kMaxSetNumber));
-    return s;
-}
-
-void OutfitSession::setAndLevelPass()
-{
-    Dataset &items = m_catalogue.ADOTable1;
-    for (const QString &name : SlotItem) {
-        items.First();
-        items.Locate(kName, name);
-        const qint32 s = setNumber(items, u"TABLE1"_s);
-        ++Totals[size_t(kSetCounterBase + s)];
-        if (conv::lessThan(Totals[kRequiredLevel], items.GetFieldValue(kLevel)))
-            Totals[kRequiredLevel] = conv::wholeNumber(items.GetFieldValue(kLevel));
-    }
-}
-
-void OutfitSession::setDetection()
-{
-    Dataset &sets = m_catalogue.ADOTable2;
-    sets.First();
-    for (int counter = 0; counter < sets.RecordCount(); ++counter) {
-        const qint32 s = setNumber(sets, u"TABLE2"_s);
-        const qint32 worn = Totals[size_t(kSetCounterBase + s)];
-        if (conv::atLeast(worn, sets.GetFieldValue(kPieceCount))) {
-            ApplySetBonus(conv::textForm(sets.GetFieldValue(kName)), worn);
-            setLabel = u"Собран комплект\n"_s;
-            setLabel += conv::textForm(sets.GetFieldValue(kName));
-            return;
-        }
-        setLabel.clear();
-        sets.Next();
-    }
-}
-
-void OutfitSession::ApplySetBonus(const QString &name, qint32 wornCount)
-{
-    Dataset &sets = m_catalogue.ADOTable2;
-    sets.Locate(kName, name);
-    if (conv::differs(wornCount, sets.GetFieldValue(kPieceCount)) && !sets.isOnLastRow()) {
-        // The next row is the set's next tier only when it carries the same set number.
-        const qint32 located = setNumber(sets, u"TABLE2"_s);
-        sets.Next();
-        if (setNumber(sets, u"TABLE2"_s) != located)
-            sets.Locate(kName, name);
-    }
-    for (size_t p = 0; p < kParameterColumns.size(); ++p)
-        Totals[7 + p] = conv::addToTotal(Totals[7 + p], sets.GetFieldValue(kParameterColumns[p]));
-    if (!conv::textForm(sets.GetFieldValue(kExtra)).isEmpty())
-        memo.append(conv::textForm(sets.GetFieldValue(kExtra)));
-}
-
-void OutfitSession::showResults()
-{
-    for (size_t i = 0; i < kResultLabels.size(); ++i) {
-        resultLabels[i].text = QString::number(Totals[size_t(kResultLabels[i].total)]);
-        if (resultLabels[i].control == kInitiativeLabel)
-            resultLabels[i].text += u'%';
-    }
+    m_evaluation = m_evaluator.evaluate(SlotItem, base);
+    Totals = m_evaluation.totals;
+    memo = m_evaluation.memo;
+    if (m_evaluation.setLabel)
+        setLabel = *m_evaluation.setLabel;
+    if (m_evaluation.error)
+        throw AppError(*m_evaluation.error);
+    resultLabels = presentation::resultCaptions(Totals);
 }

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "OutfitEvaluator.h"
 #include "PictureStore.h"
+#include "Presentation.h"
 
 #include <QImage>
 #include <QString>
@@ -33,44 +35,12 @@ struct Picture {
     QString path;
 };
 
-// One caption of a window, by its control name.
-struct Caption {
-    QString control;
-    QString text;
-};
-
-// The caption of a control in a list of captions.
-template<typename Captions>
-auto &captionOf(Captions &captions, const QString &control)
-{
-    for (auto &c : captions)
-        if (c.control == control)
-            return c.text;
-    Q_UNREACHABLE();
-    return captions[0].text;
-}
-
 // Everything the fitting room knows and shows, without any window: the outfit
 // state, the base parameters, the results and the choosers' lists. Each user
 // action is one method; errors are raised as AppError and leave behind exactly
 // what the action changed before the error.
 class OutfitSession {
 public:
-    static constexpr int kSlotCount = 9;
-    static constexpr int kTotalCount = 59;
-    static constexpr int kSetCounterBase = 17;
-    static constexpr int kMaxSetNumber = 40;
-    static constexpr int kRequiredLevel = 58;
-    static constexpr int kPricePerBattle = 15;
-    static constexpr int kSpinnerMax = 100;
-    static const QString kEmptySlot;
-    static const std::array<QString, kSlotCount> SlotKind;
-    static const std::array<QString, 7> kFactions;
-    static const std::array<QString, 7> kResourceColumns;
-    // Slot index to the name of its picture control on the main window.
-    static const std::array<QString, kSlotCount> kSlotControls;
-    static constexpr int kSpinnerCount = 4;
-
     explicit OutfitSession(const QDir &directory);
 
     // Start-up: opens the catalogue and loads the first doll picture, handing
@@ -78,26 +48,24 @@ public:
     void startUp(const Catalogue::ErrorReport &report);
 
     // --- outfit state
-    std::array<QString, kSlotCount> SlotItem;
+    SlotItems SlotItem;
     int ActiveSlot = 0;
-    std::array<qint32, kTotalCount> Totals{};
+    std::array<qint32, vocab::TotalCount> Totals{};
 
     // --- base parameters, as the main window holds them
-    int factionIndex = 0;
-    std::array<int, kSpinnerCount> spinnerPositions{0, 1, 0, 0};
-    QString Label20 = QStringLiteral("0%");
-    QString Label24 = QStringLiteral("1");
+    int factionIndex = 0; // into vocab::kFactions
+    BaseParameters base;
 
     // --- what the main window shows
     Picture doll;
-    std::array<Picture, kSlotCount> slotPictures;
-    std::array<Caption, 18> resultLabels;
+    std::array<Picture, vocab::kSlotCount> slotPictures;
+    ResultCaptions resultLabels;
     QStringList memo;
     QString setLabel;
 
     // --- the choosers
     QStringList itemList;          // item chooser entries
-    std::array<Caption, 10> itemDetails; // item chooser's details captions
+    DetailCaptions itemDetails;    // item chooser's details captions
     QStringList itemDetailsMemo;
     QStringList setList;           // set chooser entries
 
@@ -121,14 +89,14 @@ public:
 
     // The price of an item in the seven resources, for a chooser row; a price
     // that cannot be read is nullopt. Never raises.
-    std::array<std::optional<qint32>, 7> priceLine(const QString &entry) noexcept;
+    std::array<std::optional<qint32>, vocab::kResourceCount> priceLine(const QString &entry) noexcept;
 
     // --- the recalculation and its stages
     void RecalcOutfit();
     // Everything after the slot pictures: totals, memo, set label, results.
     void recalcTotals();
-    void ResetTotals();
-    void ApplySetBonus(const QString &name, qint32 wornCount);
+    // The evaluation of the last recalculation, complete or not.
+    const Evaluation &lastEvaluation() const { return m_evaluation; }
 
     Catalogue &catalogue() { return m_catalogue; }
     const PictureStore &pictures() const { return m_pictures; }
@@ -137,18 +105,10 @@ private:
     void loadDoll(int factionIndex);
     void applyFactionBaseValues();
     void loadSlotPictures();
-    void itemPass();
-    void setAndLevelPass();
-    void setDetection();
-    void showResults();
-    qint32 setNumber(Dataset &table, const QString &tableName);
-    void addPricePerBattle();
 
     QDir m_directory;
     Catalogue m_catalogue;
     PictureStore m_pictures;
+    OutfitEvaluator m_evaluator{m_catalogue};
+    Evaluation m_evaluation;
 };
-
-// One item's step of the price per battle added to the running sum, in
-// extended precision, the sum truncated toward zero.
-qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability);

@@ -88,10 +88,10 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
     QStringList errors;
     const QStringList *list = nullptr;
     if (action == u"faction"_s) {
-        const int index = requireInt(o, u"index"_s, 0, int(OutfitSession::kFactions.size()) - 1);
+        const int index = requireInt(o, u"index"_s, 0, int(vocab::kFactions.size()) - 1);
         run(errors, [&] { session.chooseFaction(index); });
     } else if (action == u"spin"_s) {
-        const int spinner = requireInt(o, u"spinner"_s, 1, OutfitSession::kSpinnerCount);
+        const int spinner = requireInt(o, u"spinner"_s, 1, vocab::kSpinnerCount);
         const QString step = requireString(o, u"step"_s);
         if (step != u"up"_s && step != u"down"_s)
             throw BadInput{u"\"step\" must be \"up\" or \"down\""_s};
@@ -99,10 +99,10 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
     } else if (action == u"reset"_s) {
         run(errors, [&] { session.reset(); });
     } else if (action == u"clear"_s) {
-        const int slot = requireInt(o, u"slot"_s, 0, OutfitSession::kSlotCount - 1);
+        const int slot = requireInt(o, u"slot"_s, 0, vocab::kSlotCount - 1);
         run(errors, [&] { session.clearSlot(slot); });
     } else if (action == u"choose"_s) {
-        const int slot = requireInt(o, u"slot"_s, 0, OutfitSession::kSlotCount - 1);
+        const int slot = requireInt(o, u"slot"_s, 0, vocab::kSlotCount - 1);
         const QString button = closingButton(o, action, u"item"_s, {u"remove"_s, u"cancel"_s});
         const bool byButton = !button.isEmpty();
         run(errors, [&] {
@@ -143,10 +143,10 @@ QByteArray errorLine(const QString &message)
 QByteArray stateLine(const OutfitSession &session, const QStringList &errors, const QStringList *list)
 {
     QJsonObject base;
-    for (int i = 0; i < OutfitSession::kSpinnerCount; ++i)
-        base.insert(u"Edit%1"_s.arg(i + 1), QString::number(session.spinnerPositions[size_t(i)]));
-    base.insert(u"Label20"_s, session.Label20);
-    base.insert(u"Label24"_s, session.Label24);
+    for (int i = 0; i < vocab::kSpinnerCount; ++i)
+        base.insert(u"Edit%1"_s.arg(i + 1), QString::number(session.base.spinners[size_t(i)]));
+    base.insert(u"Label20"_s, session.base.initiative);
+    base.insert(u"Label24"_s, session.base.morale);
     QJsonArray slots;
     for (const Picture &p : session.slotPictures)
         slots.append(pathOrNull(p));

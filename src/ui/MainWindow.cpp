@@ -67,9 +67,9 @@ void MainWindow::buildControls()
 
     // The doll, with the nine slots in front of it.
     m_doll = new PictureBox(this, u"Image0"_s, QPoint(8, 8), QSize(176, 205), true);
-    for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot) {
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
         const QPoint position(8 + 60 * (slot / 3), slot % 3 == 0 ? 8 : slot % 3 == 1 ? 84 : 158);
-        auto *box = new PictureBox(this, OutfitSession::kSlotControls[size_t(slot)], position, QSize(50, 50));
+        auto *box = new PictureBox(this, vocab::kSlotControls[size_t(slot)], position, QSize(50, 50));
         box->setCursor(Qt::PointingHandCursor);
         box->setProperty("slot", slot);
         connect(box, &PictureBox::clicked, this, &MainWindow::Image2Click);
@@ -82,7 +82,7 @@ void MainWindow::buildControls()
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
-    for (const QString &faction : OutfitSession::kFactions)
+    for (const QString &faction : vocab::kFactions)
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &MainWindow::ComboBox1Change);
     Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
@@ -197,14 +197,14 @@ void MainWindow::syncFromSession()
 {
     const OutfitSession &s = m_session;
     m_faction->setCurrentIndex(s.factionIndex);
-    for (int i = 0; i < OutfitSession::kSpinnerCount; ++i)
-        m_spinners[size_t(i)]->setPosition(s.spinnerPositions[size_t(i)]);
-    m_baseInitiative->setText(s.Label20);
+    for (int i = 0; i < vocab::kSpinnerCount; ++i)
+        m_spinners[size_t(i)]->setPosition(s.base.spinners[size_t(i)]);
+    m_baseInitiative->setText(s.base.initiative);
     m_baseInitiative->adjustSize();
-    m_baseMorale->setText(s.Label24);
+    m_baseMorale->setText(s.base.morale);
     m_baseMorale->adjustSize();
     m_doll->setPicture(s.doll.image);
-    for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot)
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
         m_slots[size_t(slot)]->setPicture(s.slotPictures[size_t(slot)].image);
     for (size_t i = 0; i < m_resultLabels.size(); ++i) {
         m_resultLabels[i]->setText(s.resultLabels[i].text);

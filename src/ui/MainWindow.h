@@ -68,7 +68,7 @@ private:
     QLabel *m_baseInitiative = nullptr;
     QLabel *m_baseMorale = nullptr;
     PictureBox *m_doll = nullptr;
-    std::array<PictureBox *, OutfitSession::kSlotCount> m_slots{};
+    std::array<PictureBox *, vocab::kSlotCount> m_slots{};
     std::array<QLabel *, 18> m_resultLabels{};
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_setLabel = nullptr;

@@ -47,9 +47,9 @@ bool attempt(F &&f)
 void checkComplete(const OutfitSession &s)
 {
     int worn = 0;
-    for (int i = 0; i <= OutfitSession::kMaxSetNumber; ++i)
-        worn += s.Totals[size_t(OutfitSession::kSetCounterBase + i)];
-    fuzz::require(worn == OutfitSession::kSlotCount, "the set counters do not add up to nine");
+    for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
+        worn += s.Totals[size_t(vocab::SetCounterBase + i)];
+    fuzz::require(worn == vocab::kSlotCount, "the set counters do not add up to nine");
     for (const Caption &c : s.resultLabels)
         fuzz::require(!c.text.isEmpty(), "an empty result label");
 }
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (attempt([&] { s.RecalcOutfit(); }))
             checkComplete(s);
 
-        for (int slot = 0; slot < OutfitSession::kSlotCount; ++slot) {
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
             if (!attempt([&] { s.openItemChooser(slot); }) || s.itemList.isEmpty())
                 continue;
             const QString entry = s.itemList[(slot * 7) % s.itemList.size()];

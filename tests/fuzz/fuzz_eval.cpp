@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject o = doc.object();
         fuzz::require(o.contains(u"error"_s) != o.contains(u"errors"_s), "an answer that is neither error nor state");
         if (o.contains(u"errors"_s))
-            fuzz::require(o.value(u"slots"_s).toArray().size() == OutfitSession::kSlotCount, "a state without nine slots");
+            fuzz::require(o.value(u"slots"_s).toArray().size() == vocab::kSlotCount, "a state without nine slots");
     }
     return 0;
 }

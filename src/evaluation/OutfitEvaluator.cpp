@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "OutfitEvaluator.h"
+
+#include "AppError.h"
+#include "Presentation.h"
+
+#include <cmath>
+#include <limits>
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "the price per battle needs the x87 extended format with a 64-bit significand");
+
+using namespace Qt::StringLiterals;
+using namespace vocab;
+
+namespace {
+
+// A row's name for an error message, even when it has no text form.
+QString rowName(const Dataset &table)
+{
+    try {
+        return conv::textForm(table.GetFieldValue(column::Name));
+    } catch (const AppError &) {
+        return u"?"_s;
+    }
+}
+
+} // namespace
+
+qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
+{
+    if (durability == 0)
+        throw AppError(gold == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
+    const long double g = gold;
+    const long double d = durability;
+    const long double a = g * static_cast<long double>(0.65f);
+    const long double b = a / d;
+    const long double e = g - b;
+    const long double f = e / d;
+    const long double h = static_cast<long double>(runningSum) + f;
+    const long double t = std::trunc(h);
+    if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max())
+        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
+    return static_cast<qint32>(t);
+}
+
+Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameters &base)
+{
+    m_result = {};
+    try {
+        resetTotals(base);
+        itemPass(slots);
+        setAndLevelPass(slots);
+        setDetection();
+    } catch (const AppError &e) {
+        m_result.error = e.message();
+    }
+    return std::move(m_result);
+}
+
+void OutfitEvaluator::resetTotals(const BaseParameters &base)
+{
+    Totals &totals = m_result.totals;
+    for (int i = 0; i < kSpinnerCount; ++i)
+        totals[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
+    QString initiative = base.initiative;
+    const qsizetype percent = initiative.indexOf(u'%');
+    if (percent >= 0)
+        initiative.remove(percent, 1);
+    totals[Initiative] = conv::wholeNumber(Value::text(initiative));
+    totals[Morale] = conv::wholeNumber(Value::text(base.morale));
+}
+
+// Every worn item must be found: its own columns make the totals, so a name
+// the catalogue lacks is an error here.
+void OutfitEvaluator::itemPass(const SlotItems &slots)
+{
+    Totals &totals = m_result.totals;
+    Dataset &items = m_catalogue.ADOTable1;
+    for (const QString &name : slots) {
+        if (name == kEmptySlot)
+            continue;
+        if (!items.Locate(column::Name, name))
+            throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
+        for (int r = 0; r < kResourceCount; ++r)
+            totals[size_t(kFirstResource + r)] = conv::addToTotal(totals[size_t(kFirstResource + r)],
+                                                                  items.GetFieldValue(kResourceColumns[size_t(r)]));
+        for (int p = 0; p < kParameterCount; ++p)
+            totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
+                                                                   items.GetFieldValue(kParameterColumns[size_t(p)]));
+        totals[AmmoPoints] = conv::addToTotal(totals[AmmoPoints], items.GetFieldValue(column::AmmoPoints));
+        totals[RepairPrice] = conv::addToTotal(totals[RepairPrice], items.GetFieldValue(column::RepairPrice));
+        const QString extra = conv::textForm(items.GetFieldValue(column::Extra));
+        if (!extra.isEmpty())
+            m_result.memo.append(extra);
+        addPricePerBattle();
+    }
+}
+
+void OutfitEvaluator::addPricePerBattle()
+{
+    const Dataset &items = m_catalogue.ADOTable1;
+    const qint32 durability = conv::wholeNumber(items.GetFieldValue(column::Durability));
+    const qint32 gold = conv::wholeNumber(items.GetFieldValue(vocab::kResourceColumns[Gold]));
+    m_result.totals[PricePerBattle] = addPricePerBattleStep(m_result.totals[PricePerBattle], gold, durability);
+}
+
+qint32 OutfitEvaluator::setNumber(Dataset &table, const QString &tableName)
+{
+    const qint32 s = conv::wholeNumber(table.GetFieldValue(column::SetNumber));
+    if (s < 0 || s > kMaxSetNumber)
+        throw AppError(u"%1: set number %2 of \"%3\" is outside 0..%4"_s.arg(tableName).arg(s).arg(rowName(table)).arg(kMaxSetNumber));
+    return s;
+}
+
+// Every slot is counted, the empty ones too: "NONE" is itself a row (set
+// number 0, level 0). A failed lookup leaves the first row current, which is
+// then counted instead; the item pass has already refused a worn name the
+// catalogue lacks, so only "NONE" missing from the catalogue comes here.
+void OutfitEvaluator::setAndLevelPass(const SlotItems &slots)
+{
+    Totals &totals = m_result.totals;
+    Dataset &items = m_catalogue.ADOTable1;
+    for (const QString &name : slots) {
+        items.First();
+        items.Locate(column::Name, name);
+        const qint32 s = setNumber(items, u"TABLE1"_s);
+        ++totals[size_t(setCounter(s))];
+        if (conv::lessThan(totals[RequiredLevel], items.GetFieldValue(column::Level)))
+            totals[RequiredLevel] = conv::wholeNumber(items.GetFieldValue(column::Level));
+    }
+}
+
+void OutfitEvaluator::setDetection()
+{
+    Dataset &sets = m_catalogue.ADOTable2;
+    sets.First();
+    for (int counter = 0; counter < sets.RecordCount(); ++counter) {
+        const qint32 s = setNumber(sets, u"TABLE2"_s);
+        const qint32 worn = m_result.totals[size_t(setCounter(s))];
+        if (conv::atLeast(worn, sets.GetFieldValue(column::PieceCount))) {
+            applySetBonus(conv::textForm(sets.GetFieldValue(column::Name)), worn);
+            // Named after the row whose bonus was added: the next tier, when the bonus stepped to it.
+            m_result.setLabel = presentation::completedSetText(QString());
+            *m_result.setLabel += conv::textForm(sets.GetFieldValue(column::Name));
+            return;
+        }
+        m_result.setLabel = QString();
+        sets.Next();
+    }
+}
+
+void OutfitEvaluator::applySetBonus(const QString &name, qint32 wornCount)
+{
+    Totals &totals = m_result.totals;
+    Dataset &sets = m_catalogue.ADOTable2;
+    sets.Locate(column::Name, name);
+    if (conv::differs(wornCount, sets.GetFieldValue(column::PieceCount)) && !sets.isOnLastRow()) {
+        // The next row is the set's next tier only when it carries the same set number.
+        const qint32 located = setNumber(sets, u"TABLE2"_s);
+        sets.Next();
+        if (setNumber(sets, u"TABLE2"_s) != located)
+            sets.Locate(column::Name, name);
+    }
+    m_result.bonusRow = sets.currentRow();
+    for (int p = 0; p < kParameterCount; ++p)
+        totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
+                                                               sets.GetFieldValue(kParameterColumns[size_t(p)]));
+    const QString extra = conv::textForm(sets.GetFieldValue(column::Extra));
+    if (!extra.isEmpty())
+        m_result.memo.append(extra);
+}

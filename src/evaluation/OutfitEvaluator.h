@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "Catalogue.h"
+#include "Vocabulary.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+using Totals = std::array<qint32, vocab::TotalCount>;
+using SlotItems = std::array<QString, vocab::kSlotCount>;
+
+// The base parameters as the main window holds them: the four spinner
+// positions and the two base labels.
+struct BaseParameters {
+    std::array<int, vocab::kSpinnerCount> spinners{0, 1, 0, 0};
+    QString initiative = QStringLiteral("0%"); // Label20
+    QString morale = QStringLiteral("1");      // Label24
+
+    bool operator==(const BaseParameters &) const = default;
+};
+
+// What the recalculation after the slot pictures produced. An evaluation that
+// raised an error keeps what it had done up to the error, as the session shows it.
+struct Evaluation {
+    Totals totals{};
+    QStringList memo;
+    // The set label as set detection left it; nullopt when set detection did not run.
+    std::optional<QString> setLabel;
+    // The set table row whose bonus was added (after the step to the next
+    // tier), or -1.
+    int bonusRow = -1;
+    // The message of the error that ended the evaluation.
+    std::optional<QString> error;
+
+    bool complete() const { return !error; }
+};
+
+// The recalculation of the outfit's totals from the worn items, the base
+// parameters and the catalogue: reset, item pass, set-and-level pass, set
+// detection with the set bonus. Moves the tables' current rows as it reads.
+class OutfitEvaluator {
+public:
+    explicit OutfitEvaluator(Catalogue &catalogue) : m_catalogue(catalogue) {}
+
+    // Never raises: an error ends the evaluation and is kept in it.
+    Evaluation evaluate(const SlotItems &slots, const BaseParameters &base);
+
+private:
+    void resetTotals(const BaseParameters &base);
+    void itemPass(const SlotItems &slots);
+    void addPricePerBattle();
+    void setAndLevelPass(const SlotItems &slots);
+    void setDetection();
+    void applySetBonus(const QString &name, qint32 wornCount);
+    qint32 setNumber(Dataset &table, const QString &tableName);
+
+    Catalogue &m_catalogue;
+    Evaluation m_result;
+};
+
+// One item's step of the price per battle added to the running sum, in
+// extended precision, the sum truncated toward zero.
+qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability);

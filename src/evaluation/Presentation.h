@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "OutfitEvaluator.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// One caption of a window, by its control name.
+struct Caption {
+    QString control;
+    QString text;
+};
+
+// The caption of a control in a list of captions.
+template<typename Captions>
+auto &captionOf(Captions &captions, const QString &control)
+{
+    for (auto &c : captions)
+        if (c.control == control)
+            return c.text;
+    Q_UNREACHABLE();
+    return captions[0].text;
+}
+
+using ResultCaptions = std::array<Caption, vocab::kResultLabels.size()>;
+using DetailCaptions = std::array<Caption, 10>;
+
+// The texts the windows show, formed in one place for the windows and
+// fitting-eval alike.
+namespace presentation {
+
+// The result panel's eighteen labels for the given totals.
+ResultCaptions resultCaptions(const Totals &totals);
+
+// The set label once a set is completed.
+QString completedSetText(const QString &setName);
+
+// The item chooser's details captions before any item is selected.
+DetailCaptions emptyDetailCaptions();
+
+// The item chooser's details captions and memo line for the items table's
+// current row; raises AppError as the conversions do.
+void readDetailCaptions(const Dataset &items, DetailCaptions &captions, QStringList &memo);
+
+} // namespace presentation
