@@ -57,13 +57,34 @@ void OutfitSession::applyFactionBaseValues()
 
 void OutfitSession::chooseFaction(int index)
 {
+    setFaction(index);
+    RecalcOutfit();
+}
+
+void OutfitSession::setFaction(int index)
+{
     if (index < 0 || index >= int(kFactions.size()))
         throw AppError(u"List index out of bounds (%1)"_s.arg(index));
     factionIndex = index;
     loadDoll(index);
     applyFactionBaseValues();
     base.morale = index == 1 ? u"0"_s : u"1"_s;
+}
+
+void OutfitSession::applyOutfit(const Outfit &outfit)
+{
+    for (int position : outfit.spinners)
+        if (position < 0 || position > kSpinnerMax)
+            throw AppError(u"Spinner position %1 is outside 0..%2"_s.arg(position).arg(kSpinnerMax));
+    setFaction(outfit.faction);
+    base.spinners = outfit.spinners;
+    SlotItem = outfit.slots;
     RecalcOutfit();
+}
+
+Outfit OutfitSession::outfit() const
+{
+    return {factionIndex, base.spinners, SlotItem};
 }
 
 bool OutfitSession::stepSpinner(int spinner, int delta)
@@ -92,6 +113,14 @@ void OutfitSession::clearSlot(int slot)
     checkSlot(slot);
     ActiveSlot = slot;
     SlotItem[size_t(ActiveSlot)] = kEmptySlot;
+    RecalcOutfit();
+}
+
+void OutfitSession::putOn(int slot, const QString &name)
+{
+    checkSlot(slot);
+    ActiveSlot = slot;
+    SlotItem[size_t(slot)] = name;
     RecalcOutfit();
 }
 

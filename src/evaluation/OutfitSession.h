@@ -35,6 +35,16 @@ struct Picture {
     QString path;
 };
 
+// What makes an outfit: the faction, the spinner positions and the worn
+// items. The base labels follow from the faction.
+struct Outfit {
+    int faction = 0;
+    std::array<int, vocab::kSpinnerCount> spinners{0, 1, 0, 0};
+    SlotItems slots;
+
+    bool operator==(const Outfit &) const = default;
+};
+
 // Everything the fitting room knows and shows, without any window: the outfit
 // state, the base parameters, the results and the choosers' lists. Each user
 // action is one method; errors are raised as AppError and leave behind exactly
@@ -82,6 +92,15 @@ public:
     // Applies how the item chooser closed: OK and "Убрать вещь" store into
     // the active slot and recalculate, Cancel changes nothing.
     void closeItemChooser(const ItemChoice &choice);
+    // Puts an item (or vocab::kEmptySlot) into a slot and recalculates: one
+    // user action of the windows that put items on from elsewhere.
+    void putOn(int slot, const QString &name);
+    // Wears a whole outfit: faction (its doll and base labels), spinners and
+    // slots, then one recalculation.
+    void applyOutfit(const Outfit &outfit);
+    // The outfit worn now.
+    Outfit outfit() const;
+
     // Lists the names of the set table.
     void openSetChooser();
     // Applies how the set chooser closed: only OK puts the set on.
@@ -103,6 +122,8 @@ public:
 
 private:
     void loadDoll(int factionIndex);
+    // The faction with its doll and base values, without recalculating.
+    void setFaction(int index);
     void applyFactionBaseValues();
     void loadSlotPictures();
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "EvalProtocol.h"
 
-#include "AppError.h"
+#include "EvalActions.h"
 #include "OutfitSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -15,32 +16,28 @@
 using namespace Qt::StringLiterals;
 
 namespace evalprotocol {
-namespace {
 
-// Input that is no valid action: reported on an error line of its own.
-struct BadInput {
-    QString message;
-};
-
-QJsonValue pathOrNull(const Picture &p) { return p.path.isEmpty() ? QJsonValue() : QJsonValue(p.path); }
-
-QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
-
-QString requireString(const QJsonObject &o, const QString &key)
+QString ActionContext::requireString(const QString &key) const
 {
-    if (!o.value(key).isString())
+    if (!fields.value(key).isString())
         throw BadInput{u"\"%1\" must be a text"_s.arg(key)};
-    return o.value(key).toString();
+    return fields.value(key).toString();
 }
 
-int requireInt(const QJsonObject &o, const QString &key, int min, int max)
+int ActionContext::requireInt(const QString &key, int min, int max) const
 {
-    const QJsonValue v = o.value(key);
+    const QJsonValue v = fields.value(key);
     const double d = v.toDouble(-1e300);
     if (!v.isDouble() || !(d >= min && d <= max) || d != std::trunc(d))
         throw BadInput{u"\"%1\" must be a whole number from %2 to %3"_s.arg(key).arg(min).arg(max)};
     return int(d);
 }
+
+namespace {
+
+QJsonValue pathOrNull(const Picture &p) { return p.path.isEmpty() ? QJsonValue() : QJsonValue(p.path); }
+
+QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // The entry a name picks from a list: a text must be in it, null picks none.
 std::optional<QString> pickEntry(const QJsonObject &o, const QString &key, const QStringList &list)
@@ -57,80 +54,103 @@ std::optional<QString> pickEntry(const QJsonObject &o, const QString &key, const
 
 // How a chooser line closes its window: the button named (one of two), or
 // an empty text when the line picks an entry by `entryKey` instead.
-QString closingButton(const QJsonObject &o, const QString &action, const QString &entryKey,
-                      const std::array<QString, 2> &buttons)
+QString closingButton(const ActionContext &c, const QString &entryKey, const std::array<QString, 2> &buttons)
 {
-    if (!o.contains(u"button"_s)) {
-        if (!o.contains(entryKey))
-            throw BadInput{u"\"%1\" needs \"%2\" or \"button\""_s.arg(action, entryKey)};
+    if (!c.fields.contains(u"button"_s)) {
+        if (!c.fields.contains(entryKey))
+            throw BadInput{u"\"%1\" needs \"%2\" or \"button\""_s.arg(c.fields.value(u"action"_s).toString(), entryKey)};
         return {};
     }
-    const QString button = requireString(o, u"button"_s);
+    const QString button = c.requireString(u"button"_s);
     if (button != buttons[0] && button != buttons[1])
         throw BadInput{u"\"button\" must be \"%1\" or \"%2\""_s.arg(buttons[0], buttons[1])};
     return button;
 }
 
-// Runs one user action; its error, if any, goes to errors.
-template<typename Action>
-void run(QStringList &errors, Action &&action)
+void chooseFaction(ActionContext &c)
 {
-    try {
-        action();
-    } catch (const AppError &e) {
-        errors.append(errorBoxText(e.message()));
-    }
+    const int index = c.requireInt(u"index"_s, 0, int(vocab::kFactions.size()) - 1);
+    c.run([&] { c.session.chooseFaction(index); });
 }
+
+void stepSpinner(ActionContext &c)
+{
+    const int spinner = c.requireInt(u"spinner"_s, 1, vocab::kSpinnerCount);
+    const QString step = c.requireString(u"step"_s);
+    if (step != u"up"_s && step != u"down"_s)
+        throw BadInput{u"\"step\" must be \"up\" or \"down\""_s};
+    c.run([&] { c.session.stepSpinner(spinner - 1, step == u"up"_s ? 1 : -1); });
+}
+
+void reset(ActionContext &c)
+{
+    c.run([&] { c.session.reset(); });
+}
+
+void clearSlot(ActionContext &c)
+{
+    const int slot = c.requireInt(u"slot"_s, 0, vocab::kSlotCount - 1);
+    c.run([&] { c.session.clearSlot(slot); });
+}
+
+void chooseItem(ActionContext &c)
+{
+    const int slot = c.requireInt(u"slot"_s, 0, vocab::kSlotCount - 1);
+    const QString button = closingButton(c, u"item"_s, {u"remove"_s, u"cancel"_s});
+    const bool byButton = !button.isEmpty();
+    OutfitSession &session = c.session;
+    c.run([&] {
+        session.openItemChooser(slot);
+        c.list = &session.itemList;
+        ItemChoice choice{button == u"remove"_s ? ItemChoice::Remove : ItemChoice::Cancel, std::nullopt};
+        if (!byButton) {
+            choice = {ItemChoice::Ok, pickEntry(c.fields, u"item"_s, session.itemList)};
+            if (choice.entry) // selecting the entry shows its details first
+                c.run([&] { session.showItemDetails(*choice.entry); });
+        }
+        session.closeItemChooser(choice);
+    });
+}
+
+void putOnSet(ActionContext &c)
+{
+    const QString button = closingButton(c, u"name"_s, {u"no"_s, u"close"_s});
+    const bool byButton = !button.isEmpty();
+    OutfitSession &session = c.session;
+    c.run([&] {
+        session.openSetChooser();
+        c.list = &session.setList;
+        if (byButton)
+            session.closeSetChooser({button == u"no"_s ? SetChoice::No : SetChoice::Close, std::nullopt});
+        else
+            session.closeSetChooser({SetChoice::Ok, pickEntry(c.fields, u"name"_s, session.setList)});
+    });
+}
+
+// Every action by its name.
+struct NamedAction {
+    QString name;
+    ActionHandler handler;
+};
+const NamedAction kActions[] = {
+    {u"faction"_s, chooseFaction},
+    {u"spin"_s, stepSpinner},
+    {u"reset"_s, reset},
+    {u"clear"_s, clearSlot},
+    {u"choose"_s, chooseItem},
+    {u"set"_s, putOnSet},
+};
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
 {
-    const QString action = requireString(o, u"action"_s);
-    QStringList errors;
-    const QStringList *list = nullptr;
-    if (action == u"faction"_s) {
-        const int index = requireInt(o, u"index"_s, 0, int(vocab::kFactions.size()) - 1);
-        run(errors, [&] { session.chooseFaction(index); });
-    } else if (action == u"spin"_s) {
-        const int spinner = requireInt(o, u"spinner"_s, 1, vocab::kSpinnerCount);
-        const QString step = requireString(o, u"step"_s);
-        if (step != u"up"_s && step != u"down"_s)
-            throw BadInput{u"\"step\" must be \"up\" or \"down\""_s};
-        run(errors, [&] { session.stepSpinner(spinner - 1, step == u"up"_s ? 1 : -1); });
-    } else if (action == u"reset"_s) {
-        run(errors, [&] { session.reset(); });
-    } else if (action == u"clear"_s) {
-        const int slot = requireInt(o, u"slot"_s, 0, vocab::kSlotCount - 1);
-        run(errors, [&] { session.clearSlot(slot); });
-    } else if (action == u"choose"_s) {
-        const int slot = requireInt(o, u"slot"_s, 0, vocab::kSlotCount - 1);
-        const QString button = closingButton(o, action, u"item"_s, {u"remove"_s, u"cancel"_s});
-        const bool byButton = !button.isEmpty();
-        run(errors, [&] {
-            session.openItemChooser(slot);
-            list = &session.itemList;
-            ItemChoice choice{button == u"remove"_s ? ItemChoice::Remove : ItemChoice::Cancel, std::nullopt};
-            if (!byButton) {
-                choice = {ItemChoice::Ok, pickEntry(o, u"item"_s, session.itemList)};
-                if (choice.entry) // selecting the entry shows its details first
-                    run(errors, [&] { session.showItemDetails(*choice.entry); });
-            }
-            session.closeItemChooser(choice);
-        });
-    } else if (action == u"set"_s) {
-        const QString button = closingButton(o, action, u"name"_s, {u"no"_s, u"close"_s});
-        const bool byButton = !button.isEmpty();
-        run(errors, [&] {
-            session.openSetChooser();
-            list = &session.setList;
-            if (byButton)
-                session.closeSetChooser({button == u"no"_s ? SetChoice::No : SetChoice::Close, std::nullopt});
-            else
-                session.closeSetChooser({SetChoice::Ok, pickEntry(o, u"name"_s, session.setList)});
-        });
-    } else {
+    ActionContext context{session, o, {}, nullptr, {}};
+    const QString action = context.requireString(u"action"_s);
+    const auto known = std::find_if(std::begin(kActions), std::end(kActions),
+                                    [&](const NamedAction &a) { return a.name == action; });
+    if (known == std::end(kActions))
         throw BadInput{u"Unknown action \"%1\""_s.arg(action)};
-    }
-    return stateLine(session, errors, list);
+    known->handler(context);
+    return stateLine(session, context.errors, context.list, context.extra);
 }
 
 } // namespace
@@ -140,7 +160,8 @@ QByteArray errorLine(const QString &message)
     return compact(QJsonObject{{u"error"_s, message}});
 }
 
-QByteArray stateLine(const OutfitSession &session, const QStringList &errors, const QStringList *list)
+QByteArray stateLine(const OutfitSession &session, const QStringList &errors, const QStringList *list,
+                     const QJsonObject &extra)
 {
     QJsonObject base;
     for (int i = 0; i < vocab::kSpinnerCount; ++i)
@@ -163,6 +184,8 @@ QByteArray stateLine(const OutfitSession &session, const QStringList &errors, co
                       {u"set"_s, session.setLabel}};
     if (list)
         state.insert(u"list"_s, QJsonArray::fromStringList(*list));
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        state.insert(it.key(), it.value());
     return compact(state);
 }
 

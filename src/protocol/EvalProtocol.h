@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QStringList>
 
 class OutfitSession;
@@ -10,7 +11,8 @@ class OutfitSession;
 namespace evalprotocol {
 
 // The state line: the given error texts and everything the windows show.
-QByteArray stateLine(const OutfitSession &session, const QStringList &errors, const QStringList *list = nullptr);
+QByteArray stateLine(const OutfitSession &session, const QStringList &errors, const QStringList *list = nullptr,
+                     const QJsonObject &extra = {});
 
 // Applies one input line to the session and returns the output line.
 QByteArray handleLine(OutfitSession &session, const QByteArray &line);
