@@ -47,20 +47,12 @@
 
 #include <sqlite3.h>
 
+#include "AppIcon.h"
+#include "Report.h"
+
 #include <jpeglib.h>
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Reporting
-
-int g_failures = 0;
-
-void fail(const QString &message)
-{
-    ++g_failures;
-    std::fprintf(stderr, "draw-artwork: %s\n", qPrintable(message));
-}
 
 // ---------------------------------------------------------------------------
 // Small painting helpers
@@ -2270,19 +2262,21 @@ int main(int argc, char *argv[])
 
     const QString icons = root.filePath(QStringLiteral("resources/icons"));
     const QString images = root.filePath(QStringLiteral("data/images"));
-    if (!makeDir(icons) || !makeDir(images))
+    const QString appIcon = root.filePath(QStringLiteral("resources/app-icon"));
+    if (!makeDir(icons) || !makeDir(images) || !makeDir(appIcon))
         return 1;
 
     writeIcons(icons);
     saveJpeg(paintBanner(), root.filePath(QStringLiteral("resources/banner.jpg")), 90);
     writeDolls(images);
     const int items = writeItems(images, root.filePath(QStringLiteral("data/BASE.dat")));
+    writeAppIcon(appIcon);
 
-    if (g_failures > 0) {
-        std::fprintf(stderr, "draw-artwork: %d problem(s)\n", g_failures);
+    if (failureCount() > 0) {
+        std::fprintf(stderr, "draw-artwork: %d problem(s)\n", failureCount());
         return 1;
     }
-    std::printf("draw-artwork: 14 icons, banner, 7 paper dolls, empty slot and %d item pictures written under %s\n",
+    std::printf("draw-artwork: 14 icons, banner, 7 paper dolls, empty slot, %d item pictures and the application icon written under %s\n",
                 items, qPrintable(root.absolutePath()));
     return 0;
 }
