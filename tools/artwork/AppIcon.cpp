@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "AppIcon.h"
 
-#include "Report.h"
+#include "Encoding.h"
+#include "Painting.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -26,21 +26,11 @@ struct Shape {
     qreal outlineWidth = 0.0;
 };
 
-QLinearGradient gradient(QPointF from, QPointF to, const QColor &start, const QColor &middle, const QColor &end)
-{
-    QLinearGradient g(from, to);
-    g.setColorAt(0.0, start);
-    g.setColorAt(0.5, middle);
-    g.setColorAt(1.0, end);
-    return g;
-}
-
 QLinearGradient shaded(QPointF from, QPointF to, const QColor &colour)
 {
-    return gradient(from, to, colour.lighter(135), colour, colour.darker(150));
+    return linear(from, to, {{0.0, colour.lighter(135)}, {0.5, colour}, {1.0, colour.darker(150)}});
 }
 
-const QColor kOutline(42, 31, 24);
 const QColor kGold(232, 190, 72);
 const QColor kCloth(52, 92, 196);
 
@@ -50,7 +40,7 @@ std::vector<Shape> iconShapes()
 
     QPainterPath tile;
     tile.addRoundedRect(QRectF(10, 10, 236, 236), 44, 44);
-    shapes.push_back({tile, gradient({0, 10}, {0, 246}, QColor(86, 78, 74), QColor(58, 52, 50), QColor(28, 24, 26)),
+    shapes.push_back({tile, linear({0, 10}, {0, 246}, {{0.0, QColor(86, 78, 74)}, {0.5, QColor(58, 52, 50)}, {1.0, QColor(28, 24, 26)}}),
                       kGold, 8});
 
     // A tunic: sleeves out and down, a round neck, a belt.
@@ -68,26 +58,21 @@ std::vector<Shape> iconShapes()
     tunic.lineTo(48, 142);
     tunic.lineTo(10, 120);
     tunic.closeSubpath();
-    shapes.push_back({tunic, shaded({10, 0}, {210, 0}, kCloth), kOutline, 10});
+    shapes.push_back({tunic, shaded({10, 0}, {210, 0}, kCloth), kInk, 10});
 
     QPainterPath belt;
     belt.addRect(QRectF(62, 162, 96, 22));
-    shapes.push_back({belt, shaded({62, 162}, {158, 184}, kGold), kOutline, 8});
+    shapes.push_back({belt, shaded({62, 162}, {158, 184}, kGold), kInk, 8});
 
     // A ring beside the hem, its stone on top.
     const QPointF ringCentre(194, 192);
     QPainterPath ring;
     ring.addEllipse(ringCentre, 44, 44);
     ring.addEllipse(ringCentre, 25, 25);
-    shapes.push_back({ring, shaded(ringCentre - QPointF(44, 44), ringCentre + QPointF(44, 44), kGold), kOutline, 10});
+    shapes.push_back({ring, shaded(ringCentre - QPointF(44, 44), ringCentre + QPointF(44, 44), kGold), kInk, 10});
 
-    QPainterPath stone;
-    stone.moveTo(194, 122);
-    stone.lineTo(216, 146);
-    stone.lineTo(194, 170);
-    stone.lineTo(172, 146);
-    stone.closeSubpath();
-    shapes.push_back({stone, shaded({172, 122}, {216, 170}, QColor(214, 40, 48)), kOutline, 8});
+    const QPainterPath stone = closedPath({{194, 122}, {216, 146}, {194, 170}, {172, 146}});
+    shapes.push_back({stone, shaded({172, 122}, {216, 170}, QColor(214, 40, 48)), kInk, 8});
     return shapes;
 }
 
@@ -164,14 +149,6 @@ QString svgDocument(const std::vector<Shape> &shapes)
         .arg(defs, body);
 }
 
-void writeText(const QString &text, const QString &path)
-{
-    const QByteArray data = text.toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        fail(QStringLiteral("cannot write %1").arg(path));
-}
-
 QImage paintIcon(const std::vector<Shape> &shapes, int size)
 {
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -189,10 +166,7 @@ QImage paintIcon(const std::vector<Shape> &shapes, int size)
 void writeAppIcon(const QString &dir)
 {
     const std::vector<Shape> shapes = iconShapes();
-    writeText(svgDocument(shapes), QDir(dir).filePath(QStringLiteral("fitting-room.svg")));
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = QDir(dir).filePath(QStringLiteral("fitting-room-%1.png").arg(size));
-        if (!paintIcon(shapes, size).save(path, "PNG"))
-            fail(QStringLiteral("cannot write %1").arg(path));
-    }
+    saveText(svgDocument(shapes), QDir(dir).filePath(QStringLiteral("fitting-room.svg")));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        savePng(paintIcon(shapes, size), QDir(dir).filePath(QStringLiteral("fitting-room-%1.png").arg(size)));
 }
