@@ -106,6 +106,63 @@ std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view by
 
 // --- opening and closing
 
+Dataset::CellStore::CellStore(const QString &tableName, size_t columns)
+    : cells(columns), m_tableName(tableName), m_recent(columns)
+{
+}
+
+std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size)
+{
+    m_textBytes += quint64(size);
+    if (m_textBytes > std::numeric_limits<std::uint32_t>::max())
+        throw AppError(QStringLiteral("%1: table too large").arg(m_tableName));
+    const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
+    std::unique_ptr<RecentTexts> &seen = m_recent[size_t(column)];
+    if (!seen)
+        seen = std::make_unique<RecentTexts>();
+    return std::int32_t(seen->intern(texts, bytes));
+}
+
+void Dataset::CellStore::add(sqlite3_stmt *s, int c)
+{
+    Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
+    Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(s, c);
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            tags.push_back(SmallInt);
+            payload.push_back(std::int32_t(v));
+        } else {
+            tags.push_back(BigInt);
+            payload.push_back(std::int32_t(bigInts.size()));
+            bigInts.push_back(v);
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        tags.push_back(Real);
+        payload.push_back(std::int32_t(reals.size()));
+        reals.push_back(sqlite3_column_double(s, c));
+        break;
+    case SQLITE_TEXT: {
+        const auto *text = sqlite3_column_text(s, c);
+        tags.push_back(Text);
+        payload.push_back(addBytes(c, text, sqlite3_column_bytes(s, c)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_column_blob(s, c);
+        tags.push_back(Blob);
+        payload.push_back(addBytes(c, blob, sqlite3_column_bytes(s, c)));
+        break;
+    }
+    default:
+        tags.push_back(NullCell);
+        payload.push_back(0);
+    }
+}
+
 void Dataset::open(sqlite3 *db, const QString &table)
 {
     close();
@@ -126,79 +183,28 @@ void Dataset::open(sqlite3 *db, const QString &table)
     for (int c = columns - 1; c >= 0; --c) // the first of equally named columns wins
         names.insert(folded(QString::fromUtf8(sqlite3_column_name(s, c))), c);
 
-    std::vector<Column> cells(static_cast<size_t>(columns));
-    std::vector<qint64> bigInts;
-    std::vector<double> reals;
-    TextStore texts;
-    std::vector<std::unique_ptr<RecentTexts>> recent(static_cast<size_t>(columns)); // for columns with texts
-    quint64 textBytes = 0;
+    CellStore store(m_name, size_t(columns));
     int rows = 0;
-    auto storeBytes = [&](int column, const void *data, int size) {
-        textBytes += quint64(size);
-        if (textBytes > std::numeric_limits<std::uint32_t>::max())
-            throw AppError(QStringLiteral("%1: table too large").arg(m_name));
-        const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
-        std::unique_ptr<RecentTexts> &seen = recent[size_t(column)];
-        if (!seen)
-            seen = std::make_unique<RecentTexts>();
-        return std::int32_t(seen->intern(texts, bytes));
-    };
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (rows == std::numeric_limits<int>::max())
             throw AppError(QStringLiteral("%1: table too large").arg(m_name));
-        for (int c = 0; c < columns; ++c) {
-            Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
-            Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER: {
-                const qint64 v = sqlite3_column_int64(s, c);
-                if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-                    tags.push_back(SmallInt);
-                    payload.push_back(std::int32_t(v));
-                } else {
-                    tags.push_back(BigInt);
-                    payload.push_back(std::int32_t(bigInts.size()));
-                    bigInts.push_back(v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT:
-                tags.push_back(Real);
-                payload.push_back(std::int32_t(reals.size()));
-                reals.push_back(sqlite3_column_double(s, c));
-                break;
-            case SQLITE_TEXT: {
-                const auto *text = sqlite3_column_text(s, c);
-                tags.push_back(Text);
-                payload.push_back(storeBytes(c, text, sqlite3_column_bytes(s, c)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const void *blob = sqlite3_column_blob(s, c);
-                tags.push_back(Blob);
-                payload.push_back(storeBytes(c, blob, sqlite3_column_bytes(s, c)));
-                break;
-            }
-            default:
-                tags.push_back(NullCell);
-                payload.push_back(0);
-            }
-        }
+        for (int c = 0; c < columns; ++c)
+            store.add(s, c);
         ++rows;
     }
     if (rc != SQLITE_DONE)
         throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
 
-    bigInts.shrink_to_fit();
-    reals.shrink_to_fit();
+    store.bigInts.shrink_to_fit();
+    store.reals.shrink_to_fit();
     m_columns = std::move(names);
     m_rowCount = rows;
-    m_cells = std::move(cells);
-    m_bigInts = std::move(bigInts);
-    m_reals = std::move(reals);
-    m_decoded.resize((texts.count() >> kDecodedShift) + 1);
-    m_texts = std::move(texts);
+    m_cells = std::move(store.cells);
+    m_bigInts = std::move(store.bigInts);
+    m_reals = std::move(store.reals);
+    m_decoded.resize((store.texts.count() >> kDecodedShift) + 1);
+    m_texts = std::move(store.texts);
     m_current = 0;
     m_open = true;
 }
