@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -147,6 +148,9 @@ int readJet(const QStringList &arguments)
         out.exec("COMMIT");
     } catch (const AppError &e) {
         printLine(stdout, u"%1 is damaged: %2"_s.arg(QFileInfo(files[0]).fileName(), e.message()));
+        return kUnreadable;
+    } catch (const std::bad_alloc &) {
+        printLine(stdout, u"%1 is damaged: it asks for more memory than the reader may use"_s.arg(QFileInfo(files[0]).fileName()));
         return kUnreadable;
     }
     return kDone;

@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -186,12 +187,6 @@ void bindText(sqlite3_stmt *s, int index, const QString &text)
 // current page.
 void bindCell(MdbHandle *mdb, MdbColumn *col, const MdbField &field, sqlite3_stmt *s, int index)
 {
-    const unsigned char *p = mdb->pg_buf + field.start;
-    const size_t size = size_t(field.siz);
-    const auto requireSize = [&](size_t wanted) {
-        if (size < wanted || size_t(field.start) + size > size_t(mdb->fmt->pg_size))
-            throw AppError(u"a damaged row in column %1"_s.arg(QString::fromUtf8(col->name)));
-    };
     if (col->col_type == MDB_BOOL) { // kept in the row's null mask: "null" is no
         sqlite3_bind_int(s, index, field.is_null ? 0 : -1);
         return;
@@ -200,6 +195,15 @@ void bindCell(MdbHandle *mdb, MdbColumn *col, const MdbField &field, sqlite3_stm
         sqlite3_bind_null(s, index);
         return;
     }
+    const auto damaged = [&] { return AppError(u"a damaged row in column %1"_s.arg(QString::fromUtf8(col->name))); };
+    if (field.start < 0 || field.siz < 0 || size_t(field.start) + size_t(field.siz) > size_t(mdb->fmt->pg_size))
+        throw damaged();
+    const unsigned char *p = mdb->pg_buf + field.start;
+    const size_t size = size_t(field.siz);
+    const auto requireSize = [&](size_t wanted) {
+        if (size < wanted)
+            throw damaged();
+    };
     switch (col->col_type) {
     case MDB_BYTE: requireSize(1); sqlite3_bind_int(s, index, p[0]); break;
     case MDB_INT: requireSize(2); sqlite3_bind_int(s, index, littleEndian<std::int16_t>(p)); break;
@@ -210,12 +214,16 @@ void bindCell(MdbHandle *mdb, MdbColumn *col, const MdbField &field, sqlite3_stm
     case MDB_DATETIME: requireSize(8); sqlite3_bind_double(s, index, littleEndian<double>(p)); break;
     case MDB_NUMERIC: {
         requireSize(17);
+        // Exact decimal digits, read as the nearest double whatever the locale.
         const std::unique_ptr<char, GFreer> digits(mdb_numeric_to_string(mdb, field.start, col->col_scale, col->col_prec));
-        sqlite3_bind_double(s, index, digits ? std::strtod(digits.get(), nullptr) : 0.0);
+        double value = 0;
+        if (!digits || std::from_chars(digits.get(), digits.get() + std::strlen(digits.get()), value).ec != std::errc())
+            throw damaged();
+        sqlite3_bind_double(s, index, value);
         break;
     }
     case MDB_REPID: requireSize(16); bindText(s, index, guidText(p)); break;
-    case MDB_TEXT: requireSize(0); bindText(s, index, decodeText(p, size, IS_JET3(mdb))); break;
+    case MDB_TEXT: bindText(s, index, decodeText(p, size, IS_JET3(mdb))); break;
     case MDB_MEMO:
     case MDB_OLE: {
         requireSize(MDB_MEMO_OVERHEAD);
@@ -228,7 +236,6 @@ void bindCell(MdbHandle *mdb, MdbColumn *col, const MdbField &field, sqlite3_stm
         break;
     }
     default: // binary, and types of later versions: the bytes as stored
-        requireSize(0);
         sqlite3_bind_blob64(s, index, p, size, SQLITE_TRANSIENT);
     }
 }
