@@ -120,6 +120,8 @@ private Q_SLOTS:
     void startUpFailures_data();
     void startUpFailures();
     void missingColumn();
+    void readerFailures_data();
+    void readerFailures();
     void convertWritesOnlyWhenAllowed_data();
     void convertWritesOnlyWhenAllowed();
 
@@ -269,6 +271,39 @@ void TestJet::missingColumn()
     session.startUp([&](const QString &m) { errors << m; });
     QCOMPARE(errors, QStringList());
     QCOMPARE(errorOf([&] { session.RecalcOutfit(); }), u"ADOTable1: Field 'Уровень' not found"_s);
+}
+
+void TestJet::readerFailures_data()
+{
+    QTest::addColumn<QByteArray>("reader");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
+    QTest::addRow("crashes") << QByteArray("kill -SEGV $$") << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
+    QTest::addRow("grows without end") << QByteArray("x=x; while :; do x=$x$x; done")
+                                       << u"BASE.dat is damaged: the Jet reader failed on it"_s;
+}
+
+// Whatever the reader of a Jet file does, the start-up ends in one error
+// for the connection and each table, within the reader's limits.
+void TestJet::readerFailures()
+{
+    QFETCH(QByteArray, reader);
+    QFETCH(QString, error);
+#if defined(__SANITIZE_ADDRESS__)
+    if (QByteArray(QTest::currentDataTag()) == "grows without end")
+        QSKIP("the reader's memory is not limited under the address sanitizer");
+#endif
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString script = fx.path(u"reader.sh"_s);
+    writeFile(script, "#!/bin/sh\n" + reader + '\n');
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray tool = qgetenv("FITTING_CATALOGUE");
+    qputenv("FITTING_CATALOGUE", script.toLocal8Bit());
+    const QString errors = startUpErrors(fx.dir());
+    qputenv("FITTING_CATALOGUE", tool);
+    QVERIFY2(errors.startsWith(error), qPrintable(errors));
+    QCOMPARE(errors.count(u" | "_s), 2);
 }
 
 void TestJet::convertWritesOnlyWhenAllowed_data()

@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,20 +32,22 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// Limits of the reading process. A sound file is read at tens of megabytes a
-// second in a few megabytes of memory; a damaged one that sends the reader
-// into a loop or a huge allocation runs into these.
+// Limits of the reading process. A sound file is read at several megabytes a
+// second of processor time in a few megabytes of memory; a damaged one that
+// sends the reader into a loop or a huge allocation runs into these. The
+// loops are caught by the processor time; the wall time only stops a child
+// that hangs without using it, and allows for a busy machine.
 struct Limits {
-    int wallMilliseconds;
     rlim_t cpuSeconds;
+    int wallMilliseconds;
     rlim_t addressSpaceBytes;
 };
 
 Limits limitsFor(qint64 fileSize)
 {
-    const qint64 megabytes = fileSize >> 20;
-    const int wall = int(std::min<qint64>(2000 + 250 * megabytes, 600'000));
-    return {wall, rlim_t(wall / 1000 + 1), rlim_t(512ull << 20) + rlim_t(fileSize) * 4};
+    const qint64 mebibytes = fileSize >> 20;
+    const auto cpu = rlim_t(2 + mebibytes / 4);
+    return {cpu, int(std::min<qint64>(10'000 + 1000 * mebibytes, 3'600'000)), rlim_t(512ull << 20) + rlim_t(fileSize) * 4};
 }
 
 } // namespace
@@ -81,7 +85,7 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
     process.setProcessChannelMode(showProgress ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
     process.setChildProcessModifier([limits] {
         // Only async-signal-safe calls between fork and exec.
-        const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds};
+        const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
         setrlimit(RLIMIT_CPU, &cpu);
         if (!kAddressSanitizer) { // its shadow memory needs terabytes of address space
             const rlimit memory{limits.addressSpaceBytes, limits.addressSpaceBytes};
@@ -96,15 +100,21 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
     process.start(tool, arguments << jetPath << sqlitePath);
     if (!process.waitForStarted())
         throw AppError(u"The catalogue tool %1 does not start: %2"_s.arg(QDir::toNativeSeparators(tool), process.errorString()));
+    const QString name = QFileInfo(jetPath).fileName();
+    const AppError endless(u"%1 is damaged: reading it does not end"_s.arg(name));
     if (!process.waitForFinished(limits.wallMilliseconds)) {
         process.kill();
         process.waitForFinished();
-        throw AppError(u"%1 is damaged: reading it does not end"_s.arg(QFileInfo(jetPath).fileName()));
+        throw endless;
     }
-    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+    if (process.exitStatus() == QProcess::CrashExit) {
+        const int signal = process.exitCode(); // the signal that ended it
+        if (signal == SIGXCPU || signal == SIGKILL)
+            throw endless;
+        throw AppError(u"%1 is damaged: the Jet reader failed on it (signal %2)"_s.arg(name).arg(signal));
+    }
+    if (process.exitCode() == 0)
         return;
     const QString message = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    if (process.exitStatus() == QProcess::NormalExit && !message.isEmpty())
-        throw AppError(message);
-    throw AppError(u"%1 is damaged: the Jet reader failed on it"_s.arg(QFileInfo(jetPath).fileName()));
+    throw AppError(message.isEmpty() ? u"%1 is damaged: the Jet reader failed on it"_s.arg(name) : message);
 }
