@@ -2,6 +2,7 @@
 #include "Dataset.h"
 
 #include "AppError.h"
+#include "SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -16,30 +17,6 @@ namespace {
 QString folded(const QString &s) { return s.toCaseFolded(); }
 
 QByteArray foldedUtf8(const QString &s) { return folded(s).toUtf8(); }
-
-class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-QString quotedIdentifier(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 // Texts share blocks of this size; longer ones get a block of their own.
 constexpr size_t kPoolBlock = 16 * 1024;
@@ -170,13 +147,13 @@ void Dataset::open(sqlite3 *db, const QString &table)
         throw AppError(QStringLiteral("%1: no connection").arg(m_name));
     {
         // A view could compute rows without end; only stored tables are read.
-        Statement view(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
+        SqliteStatement view(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(view.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(view.get()) == SQLITE_ROW)
             throw AppError(QStringLiteral("%1 is a view, not a table").arg(table));
     }
-    Statement stmt(db, QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(table)));
+    SqliteStatement stmt(db, QStringLiteral("SELECT * FROM %1").arg(sqlIdentifier(table)));
     sqlite3_stmt *s = stmt.get();
     const int columns = sqlite3_column_count(s);
     QHash<QString, int> names;

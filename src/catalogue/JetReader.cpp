@@ -2,6 +2,7 @@
 #include "JetReader.h"
 
 #include "AppError.h"
+#include "SqliteStatement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,38 +35,6 @@ struct GFreer {
     void operator()(void *p) const { g_free(p); }
 };
 
-
-class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql) : m_db(db)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            fail();
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *get() const { return m_stmt; }
-    void step()
-    {
-        if (sqlite3_step(m_stmt) != SQLITE_DONE)
-            fail();
-        sqlite3_reset(m_stmt);
-    }
-    [[noreturn]] void fail() const { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
-
-private:
-    sqlite3 *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-QString quoted(const QString &name)
-{
-    QString q = name;
-    q.replace(u'"', u"\"\""_s);
-    return u'"' + q + u'"';
-}
 
 // The SQLite column type that keeps a Jet column's values as they are read.
 QString sqliteType(int jetType)
@@ -253,11 +222,11 @@ void copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, sqlite3 *out, const jet::
     QStringList definitions, placeholders;
     for (int c = 0; c < columns; ++c) {
         auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, guint(c)));
-        definitions << quoted(QString::fromUtf8(col->name)) + u' ' + sqliteType(col->col_type);
+        definitions << sqlIdentifier(QString::fromUtf8(col->name)) + u' ' + sqliteType(col->col_type);
         placeholders << u"?"_s;
     }
-    Statement(out, u"CREATE TABLE %1 (%2)"_s.arg(quoted(name), definitions.join(u", "_s))).step();
-    Statement insert(out, u"INSERT INTO %1 VALUES (%2)"_s.arg(quoted(name), placeholders.join(u", "_s)));
+    SqliteStatement(out, u"CREATE TABLE %1 (%2)"_s.arg(sqlIdentifier(name), definitions.join(u", "_s))).run();
+    SqliteStatement insert(out, u"INSERT INTO %1 VALUES (%2)"_s.arg(sqlIdentifier(name), placeholders.join(u", "_s)));
 
     std::vector<MdbField> fields(MDB_MAX_COLS);
     mdb_rewind_table(table.get());
@@ -280,7 +249,7 @@ void copyTable(MdbHandle *mdb, MdbCatalogEntry *entry, sqlite3 *out, const jet::
             auto *col = static_cast<MdbColumn *>(g_ptr_array_index(table->columns, guint(field.colnum)));
             bindCell(mdb, col, field, insert.get(), field.colnum + 1);
         }
-        insert.step();
+        insert.run();
         if (++rows % 10000 == 0 && progress)
             progress(name, rows);
     }
