@@ -26,7 +26,8 @@ public:
 
     // Opens the connection, then "TABLE1", then "TABLE2". Each part that
     // fails is reported on its own and the rest goes on; a table whose
-    // connection is not open tries to open it again for itself.
+    // connection is not open tries to open it again for itself (a Jet file
+    // that could not be read is not read again: its error is repeated).
     void open(const QDir &directory, const ErrorReport &report);
 
     Dataset ADOTable1{QStringLiteral("ADOTable1")};
