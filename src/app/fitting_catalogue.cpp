@@ -111,6 +111,8 @@ int convert(const QStringList &arguments)
         return kNotWritten;
     }
     temporary.close();
+    // A catalogue to share, not a private file: readable by all, as a plain copy would be.
+    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     try {
         if (format == catalogue_file::Format::Jet)
             catalogue_file::convertJetInChild(in, temporary.fileName(), true);
@@ -161,7 +163,7 @@ struct Command {
     int (*run)(const QStringList &arguments);
 };
 
-// The commands, by their first argument.
+// The commands, one row each, by their first argument.
 constexpr Command kCommands[] = {
     {"convert", convert},
     {catalogue_file::kJetCommand, readJet},
