@@ -126,7 +126,7 @@ void TestCatalogueCheck::findings_data()
     QTest::addRow("empty slot's level") << E << u"TABLE1"_s << 1 << u"requires level 2"_s;
     QTest::addRow("empty slot's set used by a set") << E << u"TABLE1"_s << 1 << u"set number 7, which row 6"_s;
     QTest::addRow("names equal ignoring case") << E << u"TABLE1"_s << 3 << u"\"Кольцо силы\" of row 2 when letter case is ignored"_s;
-    QTest::addRow("name begins another") << W << u"TABLE1"_s << 2 << u"beginning of \"Кольцо силы мастера\" (row 4): the lookup by name of \"Кольцо силы\" finds row 2"_s;
+    QTest::addRow("name begins another") << W << u"TABLE1"_s << 2 << u"beginning of \"Кольцо силы мастера\" (row 4): the lookup by name of \"Кольцо силы\" finds this row"_s;
     QTest::addRow("kind no slot accepts") << W << u"TABLE1"_s << 5 << u"\"Оружие \" is accepted by no slot"_s;
     QTest::addRow("empty cell") << E << u"TABLE1"_s << 6 << u"«Золото» is empty: the program stops with \"Invalid variant operation\""_s;
     QTest::addRow("fraction") << W << u"TABLE1"_s << 7 << u"«Защита» holds the fraction 2,5: the program uses 2"_s;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -98,6 +99,20 @@ bool isFileName(const QString &stem)
     return !stem.contains(u'/') && !stem.contains(u'\\') && !stem.contains(QChar(0));
 }
 
+// The parts one after another, in one allocation: for the messages a large
+// catalogue can have by the hundred thousand.
+QString joined(std::initializer_list<QStringView> parts)
+{
+    qsizetype size = 0;
+    for (QStringView part : parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (QStringView part : parts)
+        text.append(part);
+    return text;
+}
+
 // Worn counts as the shortest text: "3", "3-5", "2, 4-6".
 QString countsText(const std::vector<int> &counts)
 {
@@ -133,10 +148,62 @@ struct SetRow {
     std::array<std::optional<QString>, kSlotCount> pieces;
 };
 
-// One key of a name column: its case-folded text and its row (0-based).
-struct NameKey {
-    QString folded;
-    int row;
+// The names of a table in the order of the lookup by name: case-folded, a
+// name before the names it begins, stored order among equals.
+class NameIndex {
+public:
+    NameIndex() = default;
+    explicit NameIndex(const std::vector<std::optional<QString>> &names)
+    {
+        // Sorted as entries that carry their first characters, so that most
+        // comparisons never reach the texts.
+        struct Entry {
+            quint64 head; // 4 characters
+            QStringView text;
+            int row;
+        };
+        std::vector<Entry> entries;
+        m_folded.reserve(names.size());
+        for (size_t r = 0; r < names.size(); ++r) {
+            m_folded.push_back(names[r] ? names[r]->toCaseFolded() : QString());
+            if (!names[r])
+                continue;
+            const QString &folded = m_folded.back();
+            quint64 head = 0;
+            for (qsizetype i = 0; i < 4; ++i)
+                head = head << 16 | (i < folded.size() ? folded[i].unicode() : 0u);
+            entries.push_back({head, folded, int(r)});
+        }
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            const int c = std::u16string_view(a.text.utf16(), size_t(a.text.size()))
+                              .compare(std::u16string_view(b.text.utf16(), size_t(b.text.size())));
+            return c < 0 || (c == 0 && a.row < b.row);
+        });
+        m_order.reserve(entries.size());
+        for (const Entry &e : entries)
+            m_order.push_back(e.row);
+    }
+    size_t size() const { return m_order.size(); }
+    int row(size_t i) const { return m_order[i]; }
+    const QString &key(size_t i) const { return m_folded[size_t(m_order[i])]; }
+    // The case-folded name of a row; a null text when it has none.
+    const QString &foldedName(int row) const { return m_folded[size_t(row)]; }
+    // The first row in stored order whose name equals the folded key.
+    std::optional<int> equalRow(const QString &folded) const
+    {
+        const auto it = std::lower_bound(m_order.begin(), m_order.end(), folded, [&](int r, const QString &k) {
+            return QString::compare(m_folded[size_t(r)], k) < 0;
+        });
+        if (it == m_order.end() || m_folded[size_t(*it)] != folded)
+            return std::nullopt;
+        return *it;
+    }
+
+private:
+    std::vector<QString> m_folded; // by row
+    std::vector<int> m_order;      // the named rows, in lookup order
 };
 
 class Checker {
@@ -156,8 +223,8 @@ private:
     void readItems();
     void readSets();
 
-    static std::vector<NameKey> sortedNames(const std::vector<std::optional<QString>> &names);
-    void checkPrefixes(const QString &table, Dataset &dataset, const std::vector<std::optional<QString>> &names);
+    std::optional<int> lookup(Dataset &table, const NameIndex &index, const QString &key);
+    void checkPrefixes(const QString &table, const std::vector<std::optional<QString>> &names, const NameIndex &index);
     void checkItemNames(const std::vector<std::optional<QString>> &names);
     void checkSetNames(const std::vector<std::optional<QString>> &names);
     void checkEmptySlotRow();
@@ -177,6 +244,8 @@ private:
     Report m_report;
     std::vector<ItemRow> m_items;
     std::vector<SetRow> m_sets;
+    NameIndex m_itemIndex;
+    NameIndex m_setIndex;
     std::array<std::vector<int>, kMaxSetNumber + 1> m_setRows; // TABLE2 rows by set number
     std::array<unsigned, kMaxSetNumber + 1> m_setSlots{};      // slots an item of each set number can be worn in
     bool m_itemsNamed = false;                                 // TABLE1 has its name column
@@ -374,40 +443,34 @@ void Checker::readSets()
     }
 }
 
-// The names ordered by case-folded text, stored order among equals: names
-// that begin with a text follow it as one run, as in the lookup by name.
-std::vector<NameKey> Checker::sortedNames(const std::vector<std::optional<QString>> &names)
+// The row the lookup by name finds, as the program's lookup finds it. A name
+// equal to the key ignoring case follows from the order alone; which of the
+// names a key only begins comes first depends on the collation, so the
+// dataset's own lookup answers that.
+std::optional<int> Checker::lookup(Dataset &table, const NameIndex &index, const QString &key)
 {
-    std::vector<NameKey> keys;
-    keys.reserve(names.size());
-    for (size_t r = 0; r < names.size(); ++r)
-        if (names[r])
-            keys.push_back({names[r]->toCaseFolded(), int(r)});
-    std::stable_sort(keys.begin(), keys.end(), [](const NameKey &a, const NameKey &b) { return a.folded < b.folded; });
-    return keys;
+    if (const std::optional<int> row = index.equalRow(key.toCaseFolded()))
+        return row;
+    if (table.Locate(column::Name, key))
+        return table.currentRow();
+    return std::nullopt;
 }
 
-void Checker::checkPrefixes(const QString &table, Dataset &dataset, const std::vector<std::optional<QString>> &names)
+// Names that begin other names: the lookup by name of such a name finds its
+// own row (the first in stored order of its equals).
+void Checker::checkPrefixes(const QString &table, const std::vector<std::optional<QString>> &names, const NameIndex &index)
 {
-    const std::vector<NameKey> keys = sortedNames(names);
-    for (size_t i = 0; i < keys.size();) {
-        const QString &key = keys[i].folded;
+    for (size_t i = 0; i < index.size();) {
+        const QString &key = index.key(i);
         size_t next = i + 1;
-        while (next < keys.size() && keys[next].folded == key)
+        while (next < index.size() && index.key(next) == key)
             ++next;
-        if (!key.isEmpty() && next < keys.size() && keys[next].folded.startsWith(key)) {
-            const auto end = std::partition_point(keys.begin() + qsizetype(next), keys.end(),
-                                                  [&](const NameKey &k) { return k.folded.startsWith(key); });
-            const qsizetype others = end - (keys.begin() + qsizetype(next)) - 1;
-            const int row = keys[i].row;
-            const int longer = keys[next].row;
-            dataset.Locate(column::Name, *names[size_t(row)]);
-            QString message = u"\"%1\" is the beginning of \"%2\" (row %3)"_s.arg(*names[size_t(row)], *names[size_t(longer)])
-                                  .arg(longer + 1);
-            if (others > 0)
-                message += u" and of %1 more names"_s.arg(others);
-            message += u": the lookup by name of \"%1\" finds row %2"_s.arg(*names[size_t(row)]).arg(dataset.currentRow() + 1);
-            add(Severity::Warning, table, row + 1, *names[size_t(row)], message);
+        if (!key.isEmpty() && next < index.size() && index.key(next).startsWith(key)) {
+            const QString &name = *names[size_t(index.row(i))];
+            const int longer = index.row(next);
+            add(Severity::Warning, table, index.row(i) + 1, name,
+                joined({u"\"", name, u"\" is the beginning of \"", *names[size_t(longer)], u"\" (row ",
+                        QString::number(longer + 1), u"): the lookup by name of \"", name, u"\" finds this row"}));
         }
         i = next;
     }
@@ -415,52 +478,54 @@ void Checker::checkPrefixes(const QString &table, Dataset &dataset, const std::v
 
 void Checker::checkItemNames(const std::vector<std::optional<QString>> &names)
 {
-    Dataset &items = m_catalogue.ADOTable1;
-    const std::vector<NameKey> keys = sortedNames(names);
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (keys[i].folded != keys[i - 1].folded)
+    m_itemIndex = NameIndex(names);
+    size_t first = 0;
+    for (size_t i = 1; i < m_itemIndex.size(); ++i) {
+        if (m_itemIndex.key(i) != m_itemIndex.key(first)) {
+            first = i;
             continue;
-        const int row = keys[i].row;
-        items.Locate(column::Name, itemName(row));
-        const int found = items.currentRow();
+        }
+        const int row = m_itemIndex.row(i);
+        const int found = m_itemIndex.row(first);
         const QString how = itemName(found) == itemName(row) ? u"is also the name of row %1"_s.arg(found + 1)
                                                              : u"equals \"%1\" of row %2 when letter case is ignored"_s
                                                                    .arg(itemName(found)).arg(found + 1);
         add(Severity::Error, kItemTable, row + 1, itemName(row),
             u"the name %1: the lookup by name finds row %2, so this row is never worn or shown"_s.arg(how).arg(found + 1));
     }
-    checkPrefixes(kItemTable, items, names);
+    checkPrefixes(kItemTable, names, m_itemIndex);
 }
 
 // The set chooser lists every row by name and puts on the pieces of the row
 // the lookup of that name finds.
 void Checker::checkSetNames(const std::vector<std::optional<QString>> &names)
 {
-    Dataset &sets = m_catalogue.ADOTable2;
-    const std::vector<NameKey> keys = sortedNames(names);
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (keys[i].folded != keys[i - 1].folded)
+    m_setIndex = NameIndex(names);
+    size_t first = 0;
+    for (size_t i = 1; i < m_setIndex.size(); ++i) {
+        if (m_setIndex.key(i) != m_setIndex.key(first)) {
+            first = i;
             continue;
-        const int row = keys[i].row;
-        sets.Locate(column::Name, setName(row));
-        const int found = sets.currentRow();
-        if (found == row || m_sets[size_t(found)].pieces == m_sets[size_t(row)].pieces)
+        }
+        const int row = m_setIndex.row(i);
+        const int found = m_setIndex.row(first);
+        if (m_sets[size_t(found)].pieces == m_sets[size_t(row)].pieces)
             continue;
         add(Severity::Warning, kSetTable, row + 1, setName(row),
             u"the set chooser lists \"%1\" for this row too, but choosing it puts on the pieces of row %2"_s.arg(setName(row))
                 .arg(found + 1));
     }
-    checkPrefixes(kSetTable, sets, names);
+    checkPrefixes(kSetTable, names, m_setIndex);
 }
 
 void Checker::checkEmptySlotRow()
 {
     if (m_items.empty() || !m_itemsNamed)
         return;
-    Dataset &items = m_catalogue.ADOTable1;
-    items.First();
-    m_emptySlotRowNamed = items.Locate(column::Name, kEmptySlot);
-    m_emptySlotRow = items.currentRow();
+    // The table is moved to its first row before this lookup.
+    const std::optional<int> found = lookup(m_catalogue.ADOTable1, m_itemIndex, kEmptySlot);
+    m_emptySlotRowNamed = found.has_value();
+    m_emptySlotRow = found.value_or(0);
     const ItemRow &row = m_items[size_t(m_emptySlotRow)];
     const Where where{kItemTable, m_emptySlotRow + 1, itemName(m_emptySlotRow)};
     if (!m_emptySlotRowNamed)
@@ -511,16 +576,16 @@ void Checker::checkPieces()
             const QString &column = kSetPieceColumns[size_t(slot)];
             if (!m_itemsNamed)
                 continue;
-            if (m_items.empty() || !items.Locate(column::Name, *piece)) {
+            const std::optional<int> found = lookup(items, m_itemIndex, *piece);
+            if (!found) {
                 add(Severity::Error, where, u"«%1» names \"%2\", which no item of TABLE1 is called: putting this set on stops with an error"_s
                                                 .arg(column, *piece));
                 continue;
             }
-            const int found = items.currentRow();
-            const ItemRow &item = m_items[size_t(found)];
+            const ItemRow &item = m_items[size_t(*found)];
             if (item.name != *piece) {
                 add(Severity::Warning, where, u"«%1» names \"%2\", which is no item's name exactly: the lookup finds row %3 \"%4\""_s
-                                                  .arg(column, *piece).arg(found + 1).arg(itemName(found)));
+                                                  .arg(column, *piece).arg(*found + 1).arg(itemName(*found)));
                 m_piecePictures << *piece;
             }
             if (item.kind && *item.kind != kSlotKinds[size_t(slot)])
@@ -553,10 +618,11 @@ void Checker::checkSetRowsAdjacent()
 // program stops with an error.
 std::optional<int> Checker::bonusRow(int stopRow, int worn)
 {
-    Dataset &sets = m_catalogue.ADOTable2;
-    if (!m_sets[size_t(stopRow)].name || !sets.Locate(column::Name, setName(stopRow)))
+    const std::optional<int> found =
+        m_sets[size_t(stopRow)].name ? lookup(m_catalogue.ADOTable2, m_setIndex, setName(stopRow)) : std::nullopt;
+    if (!found)
         return std::nullopt;
-    const int located = sets.currentRow();
+    const int located = *found;
     const SetRow &row = m_sets[size_t(located)];
     const std::optional<bool> differs = attempt<bool>([&] { return conv::differs(worn, row.pieceCount); });
     if (!differs || !row.setNumber)
@@ -655,31 +721,30 @@ void Checker::checkPictures()
         add(Severity::Error, kImages, 0, kImages, u"the folder images/ is missing: every picture the program shows fails to open"_s);
         return;
     }
-    // The folder listed once; the program finds a file whatever its letter case.
-    QSet<QString> files;
-    QHash<QString, QString> byFolded;
+    // The folder listed once, by picture name; the program finds a file whatever its letter case.
+    QSet<QString> stems;              // of the files named <stem>.bmp
+    QHash<QString, QString> byFolded; // case-folded stem -> the file's stem
     for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
         it.next();
         const QString file = it.fileName();
-        files.insert(file);
-        byFolded.insert(file.toCaseFolded(), file);
+        if (file.endsWith(u".bmp"_s))
+            stems.insert(file.chopped(4));
+        if (const QString folded = file.toCaseFolded(); folded.endsWith(u".bmp"_s))
+            byFolded.insert(folded.chopped(4), file.chopped(4));
     }
-    QSet<QString> checked;
-    const auto picture = [&](const QString &stem, const QString &table, int row, const QString &name, const QString &use) {
-        if (checked.contains(stem))
-            return;
-        checked.insert(stem);
-        const QString file = stem + u".bmp"_s;
+    QSet<QString> checked; // the pictures of the program's own names and of set pieces
+    const auto picture = [&](const QString &stem, const QString &folded, const QString &table, int row,
+                             const QString &name, const QString &use) {
         QString present;
         if (isFileName(stem)) {
-            if (files.contains(file))
+            if (stems.contains(stem))
                 present = stem;
-            else if (const auto it = byFolded.constFind(file.toCaseFolded()); it != byFolded.cend())
-                present = it->endsWith(u".bmp"_s) ? it->chopped(4) : stem;
+            else if (const auto it = byFolded.constFind(folded); it != byFolded.cend())
+                present = *it;
         }
         if (present.isNull()) {
             add(Severity::Error, table, row, name,
-                u"the picture %1 is missing: the program cannot open it %2"_s.arg(PictureStore::relativePath(stem), use));
+                joined({u"the picture ", PictureStore::relativePath(stem), u" is missing: the program cannot open it ", use}));
             return;
         }
         try {
@@ -689,16 +754,33 @@ void Checker::checkPictures()
                 u"the picture %1 cannot be shown (\"%2\") %3"_s.arg(PictureStore::relativePath(stem), e.message(), use));
         }
     };
-    picture(kEmptySlot, kImages, 0, kEmptySlot + u".bmp"_s, u"for any empty slot"_s);
+    const auto ownPicture = [&](const QString &stem, const QString &use) {
+        if (checked.contains(stem))
+            return;
+        checked.insert(stem);
+        picture(stem, stem.toCaseFolded(), kImages, 0, stem + u".bmp"_s, use);
+    };
+    ownPicture(kEmptySlot, u"for any empty slot"_s);
     for (int n = 1; n <= int(kFactions.size()); ++n) {
         const QString doll = u"kukla%1"_s.arg(n);
-        picture(doll, kImages, 0, doll + u".bmp"_s, u"as the doll of the faction \"%1\""_s.arg(kFactions[size_t(n - 1)]));
+        ownPicture(doll, u"as the doll of the faction \"%1\""_s.arg(kFactions[size_t(n - 1)]));
     }
-    for (size_t r = 0; r < m_items.size(); ++r)
-        if (m_items[r].name)
-            picture(*m_items[r].name, kItemTable, int(r) + 1, *m_items[r].name, u"when the item is worn"_s);
+    // Each item name once: equal names stand together in the index, among the names equal ignoring case.
+    const QString worn = u"when the item is worn"_s;
+    QStringList sameFolded;
+    for (size_t i = 0; i < m_itemIndex.size(); ++i) {
+        const int r = m_itemIndex.row(i);
+        const QString &name = *m_items[size_t(r)].name;
+        if (i == 0 || m_itemIndex.key(i) != m_itemIndex.key(i - 1))
+            sameFolded.clear();
+        else if (sameFolded.contains(name))
+            continue;
+        sameFolded << name;
+        if (!checked.contains(name))
+            picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, worn);
+    }
     for (const QString &piece : std::as_const(m_piecePictures))
-        picture(piece, kImages, 0, piece + u".bmp"_s, u"when the set that names it is put on"_s);
+        ownPicture(piece, u"when the set that names it is put on"_s);
 }
 
 Report Checker::run()
@@ -719,10 +801,20 @@ Report Checker::run()
     checkTiers();
     checkPictures();
 
-    const auto tableOrder = [](const QString &table) { return table == kItemTable ? 0 : table == kSetTable ? 1 : 2; };
-    std::stable_sort(m_report.findings.begin(), m_report.findings.end(), [&](const Finding &a, const Finding &b) {
-        return std::pair(tableOrder(a.table), a.row) < std::pair(tableOrder(b.table), b.row);
-    });
+    // By table and row, in the order found among equals; sorted as keys, then moved once.
+    std::vector<std::pair<quint64, size_t>> order;
+    order.reserve(m_report.findings.size());
+    for (size_t i = 0; i < m_report.findings.size(); ++i) {
+        const Finding &f = m_report.findings[i];
+        const quint64 table = f.table == kItemTable ? 0 : f.table == kSetTable ? 1 : 2;
+        order.push_back({table << 32 | quint32(f.row), i});
+    }
+    std::sort(order.begin(), order.end());
+    std::vector<Finding> sorted;
+    sorted.reserve(order.size());
+    for (const auto &[key, i] : order)
+        sorted.push_back(std::move(m_report.findings[i]));
+    m_report.findings = std::move(sorted);
     return std::move(m_report);
 }
 
@@ -736,14 +828,16 @@ QString counted(int n, const QString &noun)
     return u"%1 %2%3"_s.arg(n).arg(noun, n == 1 ? QString() : u"s"_s);
 }
 
-QString textLine(const Finding &f)
+// Written piece by piece in texts the stream takes as they are (no
+// conversion of 8-bit literals, no locale for the number).
+void writeText(QTextStream &out, const Finding &f)
 {
-    QString where = f.table;
+    out << severityText(f.severity) << u' ' << f.table;
     if (f.row > 0)
-        where += u" row %1"_s.arg(f.row);
+        out << u" row "_s << QString::number(f.row);
     if (!f.name.isEmpty() || f.row > 0)
-        where += u" \"%1\""_s.arg(f.name);
-    return u"%1 %2: %3"_s.arg(severityText(f.severity), where, f.message);
+        out << u" \""_s << f.name << u'"';
+    out << u": "_s << f.message << u'\n';
 }
 
 QString jsonLine(const QJsonObject &object)
@@ -797,8 +891,12 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             out << jsonLine({{u"error"_s, e.message()}}) << '\n';
         return 2;
     }
-    for (const Finding &f : report.findings)
-        out << (json ? jsonLine(jsonFinding(f)) : textLine(f)) << '\n';
+    for (const Finding &f : report.findings) {
+        if (json)
+            out << jsonLine(jsonFinding(f)) << '\n';
+        else
+            writeText(out, f);
+    }
     const int errors = report.count(Severity::Error);
     const int warnings = report.count(Severity::Warning);
     if (json)
