@@ -565,6 +565,8 @@ void Checker::checkKinds()
 
 void Checker::checkPieces()
 {
+    if (!m_itemsNamed)
+        return;
     Dataset &items = m_catalogue.ADOTable1;
     for (size_t r = 0; r < m_sets.size(); ++r) {
         const SetRow &set = m_sets[r];
@@ -574,8 +576,6 @@ void Checker::checkPieces()
             if (!piece || *piece == kNoPiece || *piece == kEmptySlot)
                 continue;
             const QString &column = kSetPieceColumns[size_t(slot)];
-            if (!m_itemsNamed)
-                continue;
             const std::optional<int> found = lookup(items, m_itemIndex, *piece);
             if (!found) {
                 add(Severity::Error, where, u"«%1» names \"%2\", which no item of TABLE1 is called: putting this set on stops with an error"_s
@@ -607,7 +607,7 @@ void Checker::checkSetRowsAdjacent()
         for (size_t i = 1; i < rows.size(); ++i)
             if (rows[i] != rows[i - 1] + 1)
                 add(Severity::Error, kSetTable, rows[i] + 1, setName(rows[i]),
-                    u"the rows of set %1 are apart: this row does not follow its row %2, so at most the set's first two rows ever give a bonus"_s
+                    u"the rows of set %1 are apart: this row does not follow its row %2, and a bonus steps only to the row right after the one found by name"_s
                         .arg(s).arg(rows[i - 1] + 1));
     }
 }
@@ -767,15 +767,22 @@ void Checker::checkPictures()
     }
     // Each item name once: equal names stand together in the index, among the names equal ignoring case.
     const QString worn = u"when the item is worn"_s;
-    QStringList sameFolded;
+    size_t groupStart = 0;
+    QSet<QString> inGroup; // names of the group seen so far, kept only for groups of two or more
     for (size_t i = 0; i < m_itemIndex.size(); ++i) {
         const int r = m_itemIndex.row(i);
         const QString &name = *m_items[size_t(r)].name;
-        if (i == 0 || m_itemIndex.key(i) != m_itemIndex.key(i - 1))
-            sameFolded.clear();
-        else if (sameFolded.contains(name))
-            continue;
-        sameFolded << name;
+        if (i == 0 || m_itemIndex.key(i) != m_itemIndex.key(groupStart)) {
+            groupStart = i;
+            if (!inGroup.isEmpty())
+                inGroup.clear();
+        } else {
+            if (inGroup.isEmpty())
+                inGroup.insert(*m_items[size_t(m_itemIndex.row(groupStart))].name);
+            if (inGroup.contains(name))
+                continue;
+            inGroup.insert(name);
+        }
         if (!checked.contains(name))
             picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, worn);
     }
