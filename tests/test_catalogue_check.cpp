@@ -126,7 +126,7 @@ void TestCatalogueCheck::findings_data()
     QTest::addRow("empty slot's level") << E << u"TABLE1"_s << 1 << u"requires level 2"_s;
     QTest::addRow("empty slot's set used by a set") << E << u"TABLE1"_s << 1 << u"set number 7, which row 6"_s;
     QTest::addRow("names equal ignoring case") << E << u"TABLE1"_s << 3 << u"\"Кольцо силы\" of row 2 when letter case is ignored"_s;
-    QTest::addRow("name begins another") << W << u"TABLE1"_s << 2 << u"beginning of \"Кольцо силы мастера\" (row 4): the lookup by name of \"Кольцо силы\" finds this row"_s;
+    QTest::addRow("name begins another") << W << u"TABLE1"_s << 2 << u"the name begins \"Кольцо силы мастера\" (row 4); the lookup by name of \"Кольцо силы\" finds this row"_s;
     QTest::addRow("kind no slot accepts") << W << u"TABLE1"_s << 5 << u"\"Оружие \" is accepted by no slot"_s;
     QTest::addRow("empty cell") << E << u"TABLE1"_s << 6 << u"«Золото» is empty: the program stops with \"Invalid variant operation\""_s;
     QTest::addRow("fraction") << W << u"TABLE1"_s << 7 << u"«Защита» holds the fraction 2,5: the program uses 2"_s;
@@ -134,7 +134,7 @@ void TestCatalogueCheck::findings_data()
     QTest::addRow("text that is no number") << E << u"TABLE1"_s << 9 << u"Could not convert variant of type (String) into type (Double)"_s;
     QTest::addRow("durability 0") << E << u"TABLE1"_s << 10 << u"«Прочность» is 0: wearing this item stops the program with \"Floating point division by zero\""_s;
     QTest::addRow("set number out of range, items") << E << u"TABLE1"_s << 11 << u"«Номер сета» is 41, outside 0..40"_s;
-    QTest::addRow("item picture missing") << E << u"TABLE1"_s << 12 << u"images/Посох.bmp is missing"_s;
+    QTest::addRow("item picture missing") << E << u"TABLE1"_s << 12 << u"no picture images/Посох.bmp: the program cannot open it when the item is worn"_s;
     QTest::addRow("item picture not decodable") << E << u"TABLE1"_s << 13 << u"\"Bitmap image is not valid\""_s;
     QTest::addRow("empty extra cell") << E << u"TABLE1"_s << 14 << u"not an empty cell"_s;
     QTest::addRow("piece of another set") << E << u"TABLE2"_s << 1 << u"\"Кольцо силы мастера\", which carries set number 0, not 1"_s;
@@ -146,7 +146,7 @@ void TestCatalogueCheck::findings_data()
     QTest::addRow("tier that never applies") << W << u"TABLE2"_s << 5 << u"never added: an earlier row of set 2 holds first"_s;
     QTest::addRow("set number out of range, sets") << E << u"TABLE2"_s << 7 << u"«Номер сета» is -1, outside 0..40"_s;
     QTest::addRow("bonus of another set") << E << u"TABLE2"_s << 9 << u"bonus of row 8 (\"Общее\", set 4) is added"_s;
-    QTest::addRow("doll picture missing") << E << u"images"_s << 0 << u"images/kukla3.bmp is missing"_s;
+    QTest::addRow("doll picture missing") << E << u"images"_s << 0 << u"no picture images/kukla3.bmp"_s;
 }
 
 void TestCatalogueCheck::findings()
@@ -195,7 +195,7 @@ void TestCatalogueCheck::sampleCatalogue()
         if (f.message.contains(u"the set chooser lists"_s))
             chooserRows << f.row;
         else
-            QVERIFY2(f.table == u"TABLE1"_s && f.message.contains(u"is the beginning of"_s), qPrintable(describe(f)));
+            QVERIFY2(f.table == u"TABLE1"_s && f.message.contains(u"the name begins"_s), qPrintable(describe(f)));
     }
     QCOMPARE(chooserRows, QList<int>({3, 9, 15}));
 }

@@ -383,18 +383,20 @@ void Checker::readItems()
         return std::any_of(columns.begin(), columns.end(), [&](const ColumnUse &c) { return c.column == &name; });
     };
     m_itemsNamed = has(column::Name);
-    const bool hasDurability = has(column::Durability), hasGold = has(kResourceColumns[Gold]);
+    const bool hasDurability = has(column::Durability);
     const int count = items.RecordCount();
     m_report.items = count;
     m_items.resize(size_t(count));
     items.First();
     for (int r = 0; r < count; ++r, items.Next()) {
         ItemRow &item = m_items[size_t(r)];
+        Value name = m_itemsNamed ? items.GetFieldValue(column::Name) : Value();
         if (m_itemsNamed)
-            item.name = attempt<QString>([&] { return conv::textForm(items.GetFieldValue(column::Name)); });
+            item.name = attempt<QString>([&] { return conv::textForm(name); });
         const Where where{kItemTable, r + 1, itemName(r)};
+        Value gold, durability;
         for (const ColumnUse &c : columns) {
-            const Value v = items.GetFieldValue(*c.column);
+            Value v = c.column == &column::Name ? std::move(name) : items.GetFieldValue(*c.column);
             checkCell(where, c, v);
             if (c.column == &column::Kind)
                 item.kind = attempt<QString>([&] { return conv::textForm(v); });
@@ -402,10 +404,13 @@ void Checker::readItems()
                 checkSetNumber(where, v, item.setNumber);
             else if (c.column == &column::Level)
                 item.level = attempt<qint32>([&] { return conv::wholeNumber(v); });
+            else if (c.column == &kResourceColumns[Gold])
+                gold = std::move(v);
+            else if (c.column == &column::Durability)
+                durability = std::move(v);
         }
         if (hasDurability)
-            checkDurability(where, items.GetFieldValue(column::Durability),
-                            hasGold ? items.GetFieldValue(kResourceColumns[Gold]) : Value());
+            checkDurability(where, durability, gold);
     }
     if (count == 0)
         add(Severity::Error, kItemTable, 0, {}, u"the table has no rows: every recalculation stops with an error"_s);
@@ -469,8 +474,8 @@ void Checker::checkPrefixes(const QString &table, const std::vector<std::optiona
             const QString &name = *names[size_t(index.row(i))];
             const int longer = index.row(next);
             add(Severity::Warning, table, index.row(i) + 1, name,
-                joined({u"\"", name, u"\" is the beginning of \"", *names[size_t(longer)], u"\" (row ",
-                        QString::number(longer + 1), u"): the lookup by name of \"", name, u"\" finds this row"}));
+                joined({u"the name begins \"", *names[size_t(longer)], u"\" (row ", QString::number(longer + 1),
+                        u"); the lookup by name of \"", name, u"\" finds this row"}));
         }
         i = next;
     }
@@ -744,7 +749,7 @@ void Checker::checkPictures()
         }
         if (present.isNull()) {
             add(Severity::Error, table, row, name,
-                joined({u"the picture ", PictureStore::relativePath(stem), u" is missing: the program cannot open it ", use}));
+                joined({u"no picture ", PictureStore::relativePath(stem), u": the program cannot open it ", use}));
             return;
         }
         try {
@@ -793,6 +798,8 @@ void Checker::checkPictures()
 Report Checker::run()
 {
     open();
+    // About one finding a row in a catalogue made without pictures: grown once, not step by step.
+    m_report.findings.reserve(size_t(m_catalogue.ADOTable1.RecordCount() + m_catalogue.ADOTable2.RecordCount()));
     readItems();
     readSets();
     std::vector<std::optional<QString>> names(m_items.size());
@@ -835,17 +842,46 @@ QString counted(int n, const QString &noun)
     return u"%1 %2%3"_s.arg(n).arg(noun, n == 1 ? QString() : u"s"_s);
 }
 
-// Written piece by piece in texts the stream takes as they are (no
-// conversion of 8-bit literals, no locale for the number).
-void writeText(QTextStream &out, const Finding &f)
-{
-    out << severityText(f.severity) << u' ' << f.table;
-    if (f.row > 0)
-        out << u" row "_s << QString::number(f.row);
-    if (!f.name.isEmpty() || f.row > 0)
-        out << u" \""_s << f.name << u'"';
-    out << u": "_s << f.message << u'\n';
-}
+// Lines gathered in blocks that the stream takes whole: it encodes each
+// block once instead of growing its own buffer anew line by line.
+class BlockWriter {
+public:
+    explicit BlockWriter(QTextStream &out) : m_out(out) { m_block.reserve(kBlock + 1024); }
+    ~BlockWriter() { flush(); }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
+
+    void write(const Finding &f)
+    {
+        m_block += severityText(f.severity);
+        m_block += u' ';
+        m_block += f.table;
+        if (f.row > 0) {
+            m_block += u" row "_s;
+            m_block += QString::number(f.row);
+        }
+        if (!f.name.isEmpty() || f.row > 0) {
+            m_block += u" \""_s;
+            m_block += f.name;
+            m_block += u'"';
+        }
+        m_block += u": "_s;
+        m_block += f.message;
+        m_block += u'\n';
+        if (m_block.size() >= kBlock)
+            flush();
+    }
+    void flush()
+    {
+        m_out << m_block;
+        m_block.resize(0); // keeps the block's memory
+    }
+
+private:
+    static constexpr qsizetype kBlock = 32 * 1024;
+    QTextStream &m_out;
+    QString m_block;
+};
 
 QString jsonLine(const QJsonObject &object)
 {
@@ -898,11 +934,13 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
             out << jsonLine({{u"error"_s, e.message()}}) << '\n';
         return 2;
     }
-    for (const Finding &f : report.findings) {
-        if (json)
+    if (json) {
+        for (const Finding &f : report.findings)
             out << jsonLine(jsonFinding(f)) << '\n';
-        else
-            writeText(out, f);
+    } else {
+        BlockWriter writer(out);
+        for (const Finding &f : report.findings)
+            writer.write(f);
     }
     const int errors = report.count(Severity::Error);
     const int warnings = report.count(Severity::Warning);
