@@ -188,6 +188,19 @@ public:
     size_t size() const { return m_order.size(); }
     int row(size_t i) const { return m_order[i]; }
     const QString &key(size_t i) const { return m_folded[size_t(m_order[i])]; }
+    // Calls `repeat(row, first)` for every named row after the first of the
+    // rows whose names are equal ignoring letter case.
+    template<typename Repeat>
+    void forEachRepeat(Repeat &&repeat) const
+    {
+        size_t first = 0;
+        for (size_t i = 1; i < size(); ++i) {
+            if (key(i) != key(first))
+                first = i;
+            else
+                repeat(row(i), row(first));
+        }
+    }
     // The case-folded name of a row; a null text when it has none.
     const QString &foldedName(int row) const { return m_folded[size_t(row)]; }
     // The first row in stored order whose name equals the folded key.
@@ -484,20 +497,13 @@ void Checker::checkPrefixes(const QString &table, const std::vector<std::optiona
 void Checker::checkItemNames(const std::vector<std::optional<QString>> &names)
 {
     m_itemIndex = NameIndex(names);
-    size_t first = 0;
-    for (size_t i = 1; i < m_itemIndex.size(); ++i) {
-        if (m_itemIndex.key(i) != m_itemIndex.key(first)) {
-            first = i;
-            continue;
-        }
-        const int row = m_itemIndex.row(i);
-        const int found = m_itemIndex.row(first);
+    m_itemIndex.forEachRepeat([&](int row, int found) {
         const QString how = itemName(found) == itemName(row) ? u"is also the name of row %1"_s.arg(found + 1)
                                                              : u"equals \"%1\" of row %2 when letter case is ignored"_s
                                                                    .arg(itemName(found)).arg(found + 1);
         add(Severity::Error, kItemTable, row + 1, itemName(row),
             u"the name %1: the lookup by name finds row %2, so this row is never worn or shown"_s.arg(how).arg(found + 1));
-    }
+    });
     checkPrefixes(kItemTable, names, m_itemIndex);
 }
 
@@ -506,20 +512,13 @@ void Checker::checkItemNames(const std::vector<std::optional<QString>> &names)
 void Checker::checkSetNames(const std::vector<std::optional<QString>> &names)
 {
     m_setIndex = NameIndex(names);
-    size_t first = 0;
-    for (size_t i = 1; i < m_setIndex.size(); ++i) {
-        if (m_setIndex.key(i) != m_setIndex.key(first)) {
-            first = i;
-            continue;
-        }
-        const int row = m_setIndex.row(i);
-        const int found = m_setIndex.row(first);
+    m_setIndex.forEachRepeat([&](int row, int found) {
         if (m_sets[size_t(found)].pieces == m_sets[size_t(row)].pieces)
-            continue;
+            return;
         add(Severity::Warning, kSetTable, row + 1, setName(row),
             u"the set chooser lists \"%1\" for this row too, but choosing it puts on the pieces of row %2"_s.arg(setName(row))
                 .arg(found + 1));
-    }
+    });
     checkPrefixes(kSetTable, names, m_setIndex);
 }
 
