@@ -182,22 +182,17 @@ void TestCatalogueCheck::emptySlotRowMissing()
     QVERIFY(report.findings[1].message.contains(u"requires level 4"_s));
 }
 
-// The sample catalogue keeps to every rule. It has names that begin other
-// names, for the lookup to show, and sets whose two tiers share one name: the
-// set chooser lists the second tier too, and choosing it puts on the first.
+// The sample catalogue keeps to every rule; it has names that begin other
+// names, for the lookup to show, and nothing else to report.
 void TestCatalogueCheck::sampleCatalogue()
 {
     const catalogue_check::Report report =
         catalogue_check::checkCatalogue(QDir(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/data"_s));
-    QList<int> chooserRows;
+    QVERIFY(!report.findings.empty());
     for (const Finding &f : report.findings) {
-        QVERIFY2(f.severity == Severity::Warning, qPrintable(describe(f)));
-        if (f.message.contains(u"the set chooser lists"_s))
-            chooserRows << f.row;
-        else
-            QVERIFY2(f.table == u"TABLE1"_s && f.message.contains(u"the name begins"_s), qPrintable(describe(f)));
+        QVERIFY2(f.severity == Severity::Warning && f.table == u"TABLE1"_s && f.message.contains(u"the name begins"_s),
+                 qPrintable(describe(f)));
     }
-    QCOMPARE(chooserRows, QList<int>({3, 9, 15}));
 }
 
 void TestCatalogueCheck::exitStatus_data()
