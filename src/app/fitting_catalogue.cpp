@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // fitting-catalogue: tools for catalogue authors.
+//   fitting-catalogue check [DIR] [--json]
+// reports what in DIR/BASE.dat and DIR/images will go wrong or surprise
+// (exit status 0 no errors, 1 errors, 2 unreadable);
 //   fitting-catalogue convert IN OUT.sqlite [--force]
 // copies every table, column and row of IN (a Jet or an SQLite catalogue)
 // into a new SQLite file. Exit status: 0 done, 1 the output was not written,
 // 2 usage or an unreadable input.
 #include "AppError.h"
+#include "CatalogueCheck.h"
 #include "CatalogueFile.h"
 #include "JetReader.h"
 
@@ -12,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QTextStream>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -39,7 +44,8 @@ void printLine(std::FILE *stream, const QString &text)
 
 int usage()
 {
-    printLine(stderr, u"usage: fitting-catalogue convert IN OUT.sqlite [--force]"_s);
+    printLine(stderr, u"usage: fitting-catalogue check [DIR] [--json]\n"
+                      "       fitting-catalogue convert IN OUT.sqlite [--force]"_s);
     return kUsage;
 }
 
@@ -158,6 +164,13 @@ int readJet(const QStringList &arguments)
     return kDone;
 }
 
+// check [DIR] [--json]
+int check(const QStringList &arguments)
+{
+    QTextStream out(stdout), err(stderr);
+    return catalogue_check::runCheckCommand(arguments, out, err);
+}
+
 struct Command {
     const char *name;
     int (*run)(const QStringList &arguments);
@@ -165,6 +178,7 @@ struct Command {
 
 // The commands, one row each, by their first argument.
 constexpr Command kCommands[] = {
+    {"check", check},
     {"convert", convert},
     {catalogue_file::kJetCommand, readJet},
 };
