@@ -7,6 +7,7 @@
 #include "ItemChooserDialog.h"
 #include "AboutDialog.h"
 #include "SetChooserDialog.h"
+#include "StartupCatalogue.h"
 
 #include <QDir>
 
@@ -28,13 +29,17 @@ int runFittingRoom(int argc, char *argv[])
 {
     FittingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fitting-room"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FITTING_APP_ID));
+    const startup::CatalogueChoice catalogue = startup::chooseCatalogue(
+        startup::rememberedFolder(), QDir::currentPath(), startup::installedSampleFolder(app.applicationDirPath()));
     // The windows are created once, in this order, and kept to the end.
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ItemChooserDialog> itemChooser;
     std::unique_ptr<AboutDialog> about;
     std::unique_ptr<SetChooserDialog> setChooser;
     try {
-        mainWindow = std::make_unique<MainWindow>(QDir::current());
+        mainWindow = std::make_unique<MainWindow>(QDir(catalogue.folder));
+        mainWindow->setWindowTitle(catalogue.windowTitle);
         itemChooser = std::make_unique<ItemChooserDialog>(mainWindow->session(), mainWindow.get());
         about = std::make_unique<AboutDialog>(mainWindow.get());
         setChooser = std::make_unique<SetChooserDialog>(mainWindow.get());
