@@ -119,6 +119,7 @@ private Q_SLOTS:
     void setChooserThroughItsButtonAndShortcut();
     void aboutButton();
     void fonts();
+    void tooltips();
 };
 
 void TestMainWindow::designedState()
@@ -419,6 +420,39 @@ void TestMainWindow::fonts()
     auto *memo = w.find<QPlainTextEdit>(u"Memo1"_s);
     const int textHeight = memo->viewport()->height() - 2 * int(memo->document()->documentMargin());
     QVERIFY2(textHeight / QFontMetrics(memo->font()).lineSpacing() >= 5, qPrintable(QString::number(textHeight)));
+}
+
+void TestMainWindow::tooltips()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    CatalogueFixture::Set longName{.name = u"Шлем хранителя северного ветра и звёздного неба"_s, .number = 2};
+    longName.pieces[3] = u"Шлем"_s;
+    fx.addSet(longName);
+    fx.exec(u"UPDATE TABLE1 SET \"Номер сета\" = 2 WHERE \"Название\" = 'Шлем'"_s);
+    Windows w(fx.dir());
+    QCOMPARE(w.find(u"Image2"_s)->toolTip(), u"Кольцо: пусто"_s);
+    QCOMPARE(w.find(u"Image7"_s)->toolTip(), u"Щит: пусто"_s);
+    QCOMPARE(w.find(u"Image15"_s)->toolTip(), u"Нападение"_s);
+    QCOMPARE(w.find(u"Image20"_s)->toolTip(), u"Удача"_s);
+    QCOMPARE(w.find(u"Image14"_s)->toolTip(), u"Руда"_s);
+
+    // A short set name fits the label: no tooltip.
+    w.session->applyOutfit({.slots = {u"Кольцо огня"_s, u"Кольцо льда"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                      u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    w.form1->syncFromSession();
+    QCOMPARE(w.find(u"Image6"_s)->toolTip(), u"Кольцо: Кольцо льда"_s);
+    QCOMPARE(w.find(u"Memo1"_s)->toolTip(), u"Огонь"_s);
+    QCOMPARE(w.caption(u"Label29"_s), u"Собран комплект\nСтихии"_s);
+    QCOMPARE(w.find(u"Label29"_s)->toolTip(), QString());
+
+    // A name cut by the label's two lines shows whole in its tooltip.
+    w.session->applyOutfit({.slots = {u"NONE"_s, u"NONE"_s, u"NONE"_s, u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                      u"NONE"_s, u"NONE"_s}});
+    w.form1->syncFromSession();
+    QCOMPARE(w.find(u"Image1"_s)->toolTip(), u"Головной убор: Шлем"_s);
+    QCOMPARE(w.find(u"Label29"_s)->toolTip(), u"Собран комплект\nШлем хранителя северного ветра и звёздного неба"_s);
+    QCOMPARE(w.errors, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)
