@@ -351,7 +351,8 @@ namespace {
 
 QString describe(const QFont &f)
 {
-    return u"%1 %2px%3%4"_s.arg(f.families().value(0)).arg(f.pixelSize())
+    return u"%1 %2px%3%4"_s.arg(f.families().value(0))
+        .arg(f.pixelSize())
         .arg(f.bold() ? u" bold"_s : QString(), f.underline() ? u" underlined"_s : QString());
 }
 
@@ -393,14 +394,16 @@ void TestMainWindow::fonts()
     const QFont bold13 = Look::sansSerif(13, true);
 
     std::map<QString, QFont> main = withFont({u"Label20"_s, u"Label24"_s, u"Label18"_s, u"Label11"_s, u"Label9"_s,
-                                              u"Label29"_s}, value);
+                                              u"Label29"_s},
+                                             value);
     for (const vocab::ResultLabel &label : vocab::kResultLabels)
         main[label.control] = value;
     checkFonts(w.form1.get(), main);
 
     std::map<QString, QFont> chooser = withFont({u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s,
                                                  u"Label7"_s, u"Label8"_s, u"Label22"_s, u"Label23"_s, u"Label26"_s,
-                                                 u"Label2"_s, u"Label17"_s, u"Label9"_s}, value);
+                                                 u"Label2"_s, u"Label17"_s, u"Label9"_s},
+                                                value);
     QFont underlinedValue = value;
     underlinedValue.setUnderline(true);
     chooser[u"Label25"_s] = underlinedValue;
@@ -438,8 +441,8 @@ void TestMainWindow::tooltips()
     QCOMPARE(w.find(u"Image14"_s)->toolTip(), u"Руда"_s);
 
     // A short set name fits the label: no tooltip.
-    w.session->applyOutfit({.slots = {u"Кольцо огня"_s, u"Кольцо льда"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
-                                      u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    w.session->applyOutfit({.slots = {u"Кольцо огня"_s, u"Кольцо льда"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                      u"NONE"_s, u"NONE"_s, u"NONE"_s}});
     w.form1->syncFromSession();
     QCOMPARE(w.find(u"Image6"_s)->toolTip(), u"Кольцо: Кольцо льда"_s);
     QCOMPARE(w.find(u"Memo1"_s)->toolTip(), u"Огонь"_s);
@@ -447,8 +450,8 @@ void TestMainWindow::tooltips()
     QCOMPARE(w.find(u"Label29"_s)->toolTip(), QString());
 
     // A name cut by the label's two lines shows whole in its tooltip.
-    w.session->applyOutfit({.slots = {u"NONE"_s, u"NONE"_s, u"NONE"_s, u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
-                                      u"NONE"_s, u"NONE"_s}});
+    w.session->applyOutfit(
+        {.slots = {u"NONE"_s, u"NONE"_s, u"NONE"_s, u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
     w.form1->syncFromSession();
     QCOMPARE(w.find(u"Image1"_s)->toolTip(), u"Головной убор: Шлем"_s);
     QCOMPARE(w.find(u"Label29"_s)->toolTip(), u"Собран комплект\nШлем хранителя северного ветра и звёздного неба"_s);

@@ -47,9 +47,15 @@ void copySample(CatalogueFixture &fx)
 void breakCopy(CatalogueFixture &fx, QRandomGenerator &rng)
 {
     using namespace vocab;
-    const QStringList itemColumns{kResourceColumns[Gold - kFirstResource], kParameterColumns[Defence - kFirstParameter],
-                                  kParameterColumns[Luck - kFirstParameter], column::RepairPrice, column::Extra,
-                                  column::Durability, column::SetNumber, column::Level, column::Kind};
+    const QStringList itemColumns{kResourceColumns[Gold - kFirstResource],
+                                  kParameterColumns[Defence - kFirstParameter],
+                                  kParameterColumns[Luck - kFirstParameter],
+                                  column::RepairPrice,
+                                  column::Extra,
+                                  column::Durability,
+                                  column::SetNumber,
+                                  column::Level,
+                                  column::Kind};
     const QStringList setColumns{column::PieceCount, kParameterColumns[Attack - kFirstParameter], column::Extra,
                                  kSetPieceColumns[3], column::Name};
     QString sql;
@@ -217,7 +223,7 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         QStringList shown;
         for (const vocab::ResultLabel &label : vocab::kResultLabels)
             shown << QString::number(s.Totals[size_t(label.total)])
-                         + (label.total == vocab::Initiative ? u"%"_s : QString());
+                    + (label.total == vocab::Initiative ? u"%"_s : QString());
         QStringList paths;
         for (const QString &item : s.SlotItem)
             paths << PictureStore::relativePath(item);

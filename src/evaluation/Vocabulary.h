@@ -51,9 +51,10 @@ inline const std::array<QString, kSlotCount> kSlotControls = {
 // The factions: their index is the position in the faction list (and in the
 // session's factionIndex), and faction n shows the doll "kukla<n+1>".
 enum Faction : int { Knight, Necromancer, Mage, Elf, Barbarian, DarkElf, Demon, FactionCount };
-inline const std::array<QString, FactionCount> kFactions = {
-    QStringLiteral("Рыцарь"), QStringLiteral("Некромант"), QStringLiteral("Маг"), QStringLiteral("Эльф"),
-    QStringLiteral("Варвар"), QStringLiteral("Темный эльф"), QStringLiteral("Демон")};
+inline const std::array<QString, FactionCount> kFactions = {QStringLiteral("Рыцарь"), QStringLiteral("Некромант"),
+                                                            QStringLiteral("Маг"),    QStringLiteral("Эльф"),
+                                                            QStringLiteral("Варвар"), QStringLiteral("Темный эльф"),
+                                                            QStringLiteral("Демон")};
 
 // Catalogue columns.
 namespace column {
