@@ -81,7 +81,7 @@ void addCatalogue(CatalogueFixture &fx)
 // Runs `inDialog` on the modal window once it is open. A failed check inside
 // returns early and would leave the dialog open, so the dialog is ended then;
 // a guard ends it too, as a failure, if it is still open after ten seconds.
-void whenModal(std::function<void(QWidget *)> inDialog)
+void whenModal(const std::function<void(QWidget *)> &inDialog)
 {
     QTimer::singleShot(0, [inDialog] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());

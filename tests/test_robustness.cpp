@@ -159,7 +159,7 @@ void TestRobustness::truncatedCatalogue()
     fx.exec(u"PRAGMA page_size = 4096; VACUUM"_s);
     const QString file = fx.path(u"BASE.dat"_s);
     const QByteArray full = readFile(file);
-    QVERIFY(full.size() >= 3 * 4096);
+    QVERIFY(full.size() >= 3 * qsizetype(4096));
     writeFile(file, full.left(keep >= 0 ? keep : full.size() + keep));
 
     Started st = start(fx.dir());

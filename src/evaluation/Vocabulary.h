@@ -101,5 +101,8 @@ inline const std::array<ResultLabel, 18> kResultLabels = {{
     {QStringLiteral("Label21"), PricePerBattle}}};
 // The one label (result panel and item details alike) shown with a percent sign.
 inline const QString kInitiativeLabel = QStringLiteral("Label6");
+// The main window's labels that hold the base initiative and base morale.
+inline const QString kBaseInitiativeLabel = QStringLiteral("Label20");
+inline const QString kBaseMoraleLabel = QStringLiteral("Label24");
 
 } // namespace vocab

@@ -98,9 +98,9 @@ void MainWindow::buildBaseParameters()
         m_spinners[size_t(row)] = spinner;
     }
     Look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
-    m_baseInitiative = Look::addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), Look::valueFont());
+    m_baseInitiative = Look::addLabel(this, vocab::kBaseInitiativeLabel, u"0%"_s, QPoint(296, 66), Look::valueFont());
     Look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
-    m_baseMorale = Look::addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), Look::valueFont());
+    m_baseMorale = Look::addLabel(this, vocab::kBaseMoraleLabel, u"1"_s, QPoint(296, 98), Look::valueFont());
 }
 
 void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
