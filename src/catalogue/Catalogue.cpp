@@ -14,6 +14,14 @@ Catalogue::~Catalogue()
     sqlite3_close(m_db);
 }
 
+void Catalogue::close()
+{
+    ADOTable1.close();
+    ADOTable2.close();
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
 void Catalogue::connect(const QString &path)
 {
     if (m_db)

@@ -22,6 +22,8 @@ public:
     // fails is reported on its own and the rest goes on; a table whose
     // connection is not open tries to open it again for itself.
     void open(const QDir &directory, const ErrorReport &report);
+    // Closes both tables and the connection, so that open() can read another file.
+    void close();
 
     Dataset ADOTable1{QStringLiteral("ADOTable1")};
     Dataset ADOTable2{QStringLiteral("ADOTable2")};
