@@ -8,15 +8,15 @@
 #include "ItemChooserDialog.h"
 #include "AboutDialog.h"
 #include "SetChooserDialog.h"
+#include "MainMenu.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -41,11 +41,11 @@ MainWindow::MainWindow(const QDir &directory)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Примерочная (Varnhold)"_s);
-    setFixedSize(705, 303);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
     Look::useClassicGroupBoxes(this);
     buildControls();
+    placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
     FormCreate();
 }
@@ -57,6 +57,33 @@ void MainWindow::attachDialogs(ItemChooserDialog *itemChooser, AboutDialog *abou
     m_itemChooser = itemChooser;
     m_about = about;
     m_setChooser = setChooser;
+}
+
+void MainWindow::placeUnderMenuBar()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(u"ClientArea"_s);
+    client->setFixedSize(705, 303);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control != client)
+            control->setParent(client);
+    m_menuBar = new MainMenu(*this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(client);
+    setFixedSize(layout->totalSizeHint());
+}
+
+QMenu *MainWindow::menu(Menu which) const
+{
+    return m_menuBar->menu(which);
+}
+
+QMenuBar *MainWindow::menuBar() const
+{
+    return m_menuBar;
 }
 
 void MainWindow::buildControls()
@@ -179,8 +206,6 @@ void MainWindow::buildControls()
     set->setGeometry(192, 184, 137, 21);
     set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
     connect(set, &QPushButton::clicked, this, &MainWindow::Button5Click);
-    auto *setShortcut = new QShortcut(QKeySequence(u"Ctrl+K"_s), this);
-    connect(setShortcut, &QShortcut::activated, this, &MainWindow::Button5Click);
 
     // Only the edits, the list, the memo and the buttons take the focus.
     for (QWidget *w : findChildren<QWidget *>())
@@ -214,12 +239,18 @@ void MainWindow::syncFromSession()
     if (m_memo->toPlainText() != memoText)
         m_memo->setPlainText(memoText);
     m_setLabel->setText(s.setLabel);
+    Q_EMIT sessionChanged();
 }
 
 template<typename Action>
 void MainWindow::act(Action &&action)
 {
     runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
+}
+
+void MainWindow::perform(const std::function<void()> &action)
+{
+    act(action);
 }
 
 void MainWindow::FormCreate()

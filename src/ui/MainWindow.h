@@ -19,6 +19,9 @@ class UpDown;
 class ItemChooserDialog;
 class AboutDialog;
 class SetChooserDialog;
+class MainMenu;
+class QMenu;
+class QMenuBar;
 
 // The main window: the doll with its nine slots, the faction and base
 // parameters, the result panel. It mirrors the outfit session and forwards
@@ -37,6 +40,19 @@ public:
     // Shows the session's state in the controls.
     void syncFromSession();
 
+    // Runs one user action on the session (an undoable one when it reaches
+    // the recalculation), shows its error if any and mirrors the session.
+    void perform(const std::function<void()> &action);
+
+    // The menus of the menu bar, for other windows to add their entries.
+    enum class Menu { File, Edit, Outfit, Help };
+    QMenu *menu(Menu which) const;
+    QMenuBar *menuBar() const;
+
+Q_SIGNALS:
+    // After every mirroring of the session: windows that follow it refresh.
+    void sessionChanged();
+
 public Q_SLOTS:
     void FormCreate();
     void ComboBox1Change(int index);
@@ -52,6 +68,9 @@ public Q_SLOTS:
 
 private:
     void buildControls();
+    // The designed controls keep their coordinates on a client area of the
+    // designed size, under the menu bar.
+    void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
     int slotOfSender() const;
     template<typename Action>
@@ -61,6 +80,7 @@ private:
     ItemChooserDialog *m_itemChooser = nullptr;
     AboutDialog *m_about = nullptr;
     SetChooserDialog *m_setChooser = nullptr;
+    MainMenu *m_menuBar = nullptr;
 
     QComboBox *m_faction = nullptr;
     std::array<QLineEdit *, 4> m_edits{};
