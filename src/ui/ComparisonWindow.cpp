@@ -94,9 +94,22 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     const QStringList headers{u"A: запомненный"_s, u"B: надетый"_s, u"B − A"_s};
     for (int column = 0; column < headers.size(); ++column)
         grid->addWidget(new QLabel(headers[column], this), 0, 2 + column, Qt::AlignRight);
+    // The completed sets first, so that the prices end next to the switching price below.
+    const int setRow = 1;
+    grid->addWidget(new QLabel(u"Комплект"_s, this), setRow, 1, Qt::AlignTop);
+    m_setA = new QLabel(this);
+    m_setA->setObjectName(u"SetA"_s);
+    m_setB = new QLabel(this);
+    m_setB->setObjectName(u"SetB"_s);
+    for (QLabel *set : {m_setA, m_setB}) {
+        set->setFont(Look::sansSerif(11, true));
+        colour(set, kBetter);
+    }
+    grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
     for (size_t i = 0; i < kResultLabels.size(); ++i) {
         const ResultLabel &label = kResultLabels[i];
-        const int row = int(i) + 1;
+        const int row = int(i) + 2;
         if (const auto icon = rowIcon(label.total))
             grid->addWidget(iconLabel(*icon, this), row, 0);
         grid->addWidget(new QLabel(rowName(label.total), this), row, 1);
@@ -106,18 +119,6 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
         grid->addWidget(m_rows[i].b, row, 3);
         grid->addWidget(m_rows[i].difference, row, 4);
     }
-    const int setRow = int(kResultLabels.size()) + 1;
-    grid->addWidget(new QLabel(u"Комплект"_s, this), setRow, 1, Qt::AlignTop);
-    m_setA = new QLabel(this);
-    m_setA->setObjectName(u"SetA"_s);
-    m_setB = new QLabel(this);
-    m_setB->setObjectName(u"SetB"_s);
-    for (QLabel *set : {m_setA, m_setB}) {
-        set->setFont(Look::valueFont());
-        colour(set, kBetter);
-    }
-    grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
     layout->addLayout(grid);
 
     // The price of switching: one row of the seven resources.
@@ -167,4 +168,5 @@ void ComparisonWindow::refresh()
     m_costError->setVisible(compared && compared->costError);
     m_setA->setText(compared ? compared->setA : QString());
     m_setB->setText(compared ? compared->setB : QString());
+    layout()->activate();
 }
