@@ -56,7 +56,8 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     m_pasteCode = addEntry(M::Edit, u"Вставить код образа"_s, QKeySequence::Paste, &MainMenu::pasteCode);
     const QUndoStack &history = m_window.session().history();
     connect(&history, &QUndoStack::indexChanged, this, &MainMenu::followHistory);
-    connect(&history, &QUndoStack::cleanChanged, this, &MainMenu::followHistory);
+    connect(&history, &QUndoStack::canUndoChanged, this, &MainMenu::followHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, &MainMenu::followHistory);
     followHistory();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 
