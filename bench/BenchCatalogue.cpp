@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BenchCatalogue.h"
 #include "CatalogueSchema.h"
+#include "Vocabulary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,21 +28,27 @@ const QString kMetaFile = u"catalogue.txt"_s;
 enum Kind { Ring, Weapon, Helmet, Armour, Boots, Neck, Cloak, Shield, KindCount };
 constexpr std::array<Kind, 9> kSlotKind = {Ring, Ring, Weapon, Helmet, Armour, Boots, Neck, Cloak, Shield};
 
+// A kind's name is that of the first slot that takes it.
+QString kindName(Kind kind)
+{
+    const auto slot = std::find(kSlotKind.begin(), kSlotKind.end(), kind) - kSlotKind.begin();
+    return vocab::kSlotKinds[size_t(slot)];
+}
+
 struct KindNames {
-    QString kind;
     int weight; // share of the catalogue, in percent
     std::vector<QString> nouns;
 };
 
 const std::array<KindNames, KindCount> kKinds = {{
-    {u"Кольцо"_s, 14, {u"Кольцо"_s, u"Перстень"_s, u"Печатка"_s, u"Кольцо-оберег"_s, u"Перстень-печатка"_s}},
-    {u"Оружие"_s, 16, {u"Меч"_s, u"Топор"_s, u"Булава"_s, u"Кинжал"_s, u"Посох"_s, u"Лук"_s, u"Копьё"_s, u"Алебарда"_s, u"Молот"_s, u"Сабля"_s}},
-    {u"Головной убор"_s, 12, {u"Шлем"_s, u"Корона"_s, u"Капюшон"_s, u"Венец"_s, u"Диадема"_s, u"Шапка"_s}},
-    {u"Броня"_s, 14, {u"Кираса"_s, u"Кольчуга"_s, u"Латы"_s, u"Доспех"_s, u"Мантия"_s, u"Куртка"_s}},
-    {u"Обувь"_s, 11, {u"Сапоги"_s, u"Ботинки"_s, u"Поножи"_s, u"Сандалии"_s}},
-    {u"Предмет на шею"_s, 11, {u"Амулет"_s, u"Ожерелье"_s, u"Медальон"_s, u"Талисман"_s, u"Кулон"_s}},
-    {u"Плащ"_s, 10, {u"Плащ"_s, u"Накидка"_s, u"Шкура"_s, u"Пелерина"_s}},
-    {u"Щит"_s, 12, {u"Щит"_s, u"Баклер"_s, u"Павеза"_s, u"Тарч"_s}},
+    {14, {u"Кольцо"_s, u"Перстень"_s, u"Печатка"_s, u"Кольцо-оберег"_s, u"Перстень-печатка"_s}},
+    {16, {u"Меч"_s, u"Топор"_s, u"Булава"_s, u"Кинжал"_s, u"Посох"_s, u"Лук"_s, u"Копьё"_s, u"Алебарда"_s, u"Молот"_s, u"Сабля"_s}},
+    {12, {u"Шлем"_s, u"Корона"_s, u"Капюшон"_s, u"Венец"_s, u"Диадема"_s, u"Шапка"_s}},
+    {14, {u"Кираса"_s, u"Кольчуга"_s, u"Латы"_s, u"Доспех"_s, u"Мантия"_s, u"Куртка"_s}},
+    {11, {u"Сапоги"_s, u"Ботинки"_s, u"Поножи"_s, u"Сандалии"_s}},
+    {11, {u"Амулет"_s, u"Ожерелье"_s, u"Медальон"_s, u"Талисман"_s, u"Кулон"_s}},
+    {10, {u"Плащ"_s, u"Накидка"_s, u"Шкура"_s, u"Пелерина"_s}},
+    {12, {u"Щит"_s, u"Баклер"_s, u"Павеза"_s, u"Тарч"_s}},
 }};
 
 const std::array<QString, 40> kOwners = {
@@ -61,10 +68,6 @@ const std::array<QString, 10> kExtras = {
     u"Регенерация 2 единиц здоровья в ход"_s, u"Иммунитет к ослеплению"_s, u"+15% к опыту за бой"_s,
     u"Ответный удар без ограничения"_s, u"Сопротивление магии воды +10%"_s,
 };
-
-// Set table columns that name the pieces, in slot order.
-const std::array<QString, 9> kPieceColumns = {u"Кольцо1"_s, u"Кольцо2"_s, u"Оружие"_s, u"Шляпа"_s, u"Броня"_s,
-                                              u"Сапоги"_s, u"Шея"_s, u"Спина"_s, u"Щит"_s};
 
 // A small deterministic generator, so every run measures the same catalogue.
 class Random {
@@ -192,7 +195,7 @@ void writeDatabase(const QString &file, const std::vector<ItemRow> &items, const
     for (const ItemRow &row : items) {
         int c = 1;
         bindText(db, s, c++, row.name);
-        bindText(db, s, c++, row.kind == KindCount ? u"Пусто"_s : kKinds[row.kind].kind);
+        bindText(db, s, c++, row.kind == KindCount ? u"Пусто"_s : kindName(row.kind));
         for (int v : row.price)
             check(db, sqlite3_bind_int(s, c++, v));
         for (int v : row.params)
@@ -305,7 +308,7 @@ GeneratedCatalogue generate(const QDir &dir, int items)
 
     // The row that empty slots find: a kind no slot lists, set 40, level 0.
     ItemRow none;
-    none.name = u"NONE"_s;
+    none.name = vocab::kEmptySlot;
     none.kind = KindCount;
     none.set = 40;
     none.level = 0;
@@ -395,12 +398,12 @@ GeneratedCatalogue generate(const QDir &dir, int items)
         for (size_t slot = 0; slot < 9; ++slot)
             out.worn[slot] = rows[size_t(wornRow[slot])].name;
     } else {
-        out.worn.fill(u"NONE"_s);
+        out.worn.fill(vocab::kEmptySlot);
     }
 
     writeDatabase(dir.filePath(u"BASE.dat"_s), rows, sets);
 
-    QStringList pictured{u"NONE"_s};
+    QStringList pictured{vocab::kEmptySlot};
     for (const QString &name : out.worn)
         pictured << name;
     for (const ItemRow &row : rows) {

@@ -43,7 +43,7 @@ void chooserScan(benchmark::State &state)
     auto build = [&] {
         items.First();
         list.clear();
-        items.appendTextsWhere(u"Тип"_s, ring, u"Название"_s, list);
+        items.appendTextsWhere(vocab::column::Kind, ring, vocab::column::Name, list);
     };
     build();
     s.openItemChooser(0);
@@ -61,8 +61,8 @@ void chooserFloor(benchmark::State &state)
     std::vector<QString> kinds, names;
     items.First();
     for (int row = 0; row < items.RecordCount(); ++row, items.Next()) {
-        kinds.push_back(conv::textForm(items.GetFieldValue(u"Тип"_s)));
-        names.push_back(conv::textForm(items.GetFieldValue(u"Название"_s)));
+        kinds.push_back(conv::textForm(items.GetFieldValue(vocab::column::Kind)));
+        names.push_back(conv::textForm(items.GetFieldValue(vocab::column::Name)));
     }
     const QString ring = vocab::kSlotKinds[0];
     QStringList list;

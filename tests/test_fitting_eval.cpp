@@ -49,6 +49,7 @@ private Q_SLOTS:
     void roundTrip();
     void badInput_data();
     void badInput();
+    void framing();
     void startUpErrors();
 };
 
@@ -112,26 +113,48 @@ void TestFittingEval::badInput_data()
                                           << u"action: \"Кольцо огня\" is not in the list"_s;
     QTest::addRow("set not in the list") << uR"({"action":"set","name":"Нет"})"_s
                                          << u"action: \"Нет\" is not in the list"_s;
-    QTest::addRow("huge line") << u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s
-                               << u"Line longer than 1048576 bytes"_s;
 }
 
+// Each bad line is answered in the protocol itself, and the session goes on.
 void TestFittingEval::badInput()
 {
     QFETCH(QString, line);
     QFETCH(QString, error);
     CatalogueFixture fx;
     addCatalogue(fx);
-    // The session goes on after the bad line.
-    const QList<QJsonObject> out = runEval(fx.dir(), {line, uR"({"action":"choose","slot":0,"item":"Кольцо льда"})"_s});
-    QCOMPARE(out.size(), 3);
+    OutfitSession session(fx.dir());
+    session.startUp([](const QString &m) { QTest::qFail(qPrintable(m), __FILE__, __LINE__); });
+    const auto handle = [&](const QString &input) {
+        return QJsonDocument::fromJson(evalprotocol::handleLine(session, input.toUtf8())).object();
+    };
+    const QJsonObject answer = handle(line);
     if (error.startsWith(u"action: "_s)) {
-        QCOMPARE(out[1][u"errors"_s].toArray(), QJsonArray({error.mid(8) + u'.'}));
-        QVERIFY(out[1][u"slots"_s][0].isNull()); // nothing recalculated
+        QCOMPARE(answer[u"errors"_s].toArray(), QJsonArray({error.mid(8) + u'.'}));
+        QVERIFY(answer[u"slots"_s][0].isNull()); // nothing recalculated
     } else {
-        QCOMPARE(out[1][u"error"_s].toString(), error);
+        QCOMPARE(answer, QJsonObject({{u"error"_s, error}}));
     }
-    QCOMPARE(out[2][u"labels"_s][u"Label27"_s].toString(), u"200"_s);
+    const QJsonObject next = handle(uR"({"action":"choose","slot":0,"item":"Кольцо льда"})"_s);
+    QCOMPARE(next[u"labels"_s][u"Label27"_s].toString(), u"200"_s);
+}
+
+// What only the program does: it caps a line's length, skips blank lines and
+// refuses unknown arguments.
+void TestFittingEval::framing()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    const QList<QJsonObject> out = runEval(fx.dir(), {u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s,
+                                                      QString(), u" \t"_s, uR"({"action":"clear","slot":0})"_s});
+    QCOMPARE(out.size(), 3);
+    QCOMPARE(out[1], QJsonObject({{u"error"_s, u"Line longer than 1048576 bytes"_s}}));
+    QCOMPARE(out[2][u"slots"_s][0].toString(), u"images/NONE.bmp"_s);
+
+    QProcess usage;
+    usage.start(qEnvironmentVariable("FITTING_EVAL"), {u"--bogus"_s});
+    QVERIFY(usage.waitForFinished(60000));
+    QCOMPARE(usage.exitCode(), 2);
+    QCOMPARE(usage.readAllStandardError(), QByteArray("usage: fitting-eval [--dir DIR]\n"));
 }
 
 void TestFittingEval::startUpErrors()

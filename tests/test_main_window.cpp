@@ -2,6 +2,7 @@
 #include "CatalogueFixture.h"
 #include "ErrorBox.h"
 #include "FittingApplication.h"
+#include "Look.h"
 #include "PictureBox.h"
 #include "MainWindow.h"
 #include "ItemChooserDialog.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
@@ -19,10 +21,13 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -34,8 +39,9 @@ struct Windows {
     explicit Windows(const QDir &dir)
     {
         ErrorBox::setInterceptor([this](const QString &text) { errors << text; });
-        form1 = std::make_unique<MainWindow>(dir);
-        form2 = std::make_unique<ItemChooserDialog>(form1->session(), form1.get());
+        session = std::make_unique<OutfitSession>(dir);
+        form1 = std::make_unique<MainWindow>(*session);
+        form2 = std::make_unique<ItemChooserDialog>(*session, form1.get());
         form3 = std::make_unique<AboutDialog>(form1.get());
         form4 = std::make_unique<SetChooserDialog>(form1.get());
         form1->attachDialogs(form2.get(), form3.get(), form4.get());
@@ -54,6 +60,7 @@ struct Windows {
     QString caption(const QString &name) const { return find<QLabel>(name)->text(); }
 
     QStringList errors;
+    std::unique_ptr<OutfitSession> session;
     std::unique_ptr<MainWindow> form1;
     std::unique_ptr<ItemChooserDialog> form2;
     std::unique_ptr<AboutDialog> form3;
@@ -72,13 +79,25 @@ void addCatalogue(CatalogueFixture &fx)
     fx.addSet(set);
 }
 
-// Runs `inDialog` on the modal window once it is open.
+// Runs `inDialog` on the modal window once it is open. A failed check inside
+// returns early and would leave the dialog open, so the dialog is ended then;
+// a guard ends it too, as a failure, if it is still open after ten seconds.
 void whenModal(std::function<void(QWidget *)> inDialog)
 {
     QTimer::singleShot(0, [inDialog] {
-        QWidget *modal = QApplication::activeModalWidget();
-        QVERIFY(modal);
-        inDialog(modal);
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *guard = new QTimer(dialog);
+        guard->setSingleShot(true);
+        QObject::connect(guard, &QTimer::timeout, dialog, [dialog] {
+            QTest::qFail("the dialog was left open", __FILE__, __LINE__);
+            dialog->done(0);
+        });
+        QObject::connect(dialog, &QDialog::finished, guard, &QObject::deleteLater);
+        guard->start(10000);
+        inDialog(dialog);
+        if (QTest::currentTestFailed() && dialog->isVisible())
+            dialog->done(0);
     });
 }
 
@@ -100,6 +119,7 @@ private Q_SLOTS:
     void slotClicks();
     void setChooserThroughItsButtonAndShortcut();
     void aboutButton();
+    void fonts();
 };
 
 void TestMainWindow::designedState()
@@ -138,6 +158,12 @@ void TestMainWindow::designedState()
     if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR")) {
         const QString dir = qEnvironmentVariable("FITTING_GRAB_DIR");
         w.form1->grab().save(dir + u"/main.png"_s);
+        w.form2->grab().save(dir + u"/item-chooser.png"_s);
+        w.form3->grab().save(dir + u"/about.png"_s);
+        w.form4->grab().save(dir + u"/set-chooser.png"_s);
+        auto *memo = w.find<QPlainTextEdit>(u"Memo1"_s);
+        memo->setPlainText(u"Первая строка\nВторая строка\nТретья строка\nЧетвёртая строка\nПятая строка"_s);
+        w.form1->grab().save(dir + u"/main-memo.png"_s);
     }
 }
 
@@ -323,6 +349,81 @@ void TestMainWindow::aboutButton()
     shownResult = w.form3->result();
     QCOMPARE(shownResult, 8);
     QCOMPARE(w.caption(u"Label3"_s), u"0"_s); // nothing recalculated
+}
+
+namespace {
+
+QString describe(const QFont &f)
+{
+    return u"%1 %2px%3%4"_s.arg(f.families().value(0)).arg(f.pixelSize())
+        .arg(f.bold() ? u" bold"_s : QString(), f.underline() ? u" underlined"_s : QString());
+}
+
+// Every widget of the window has its designed font: its own where the design
+// gives it one, else that of its nearest parent that has one, else the
+// window font.
+void checkFonts(QWidget *window, const std::map<QString, QFont> &designed)
+{
+    const std::function<void(QWidget *, const QFont &)> walk = [&](QWidget *w, const QFont &inherited) {
+        const auto own = designed.find(w->objectName());
+        const QFont expected = own != designed.end() ? own->second : inherited;
+        QVERIFY2(describe(w->font()) == describe(expected),
+                 qPrintable(u"%1/%2 (%3): %4, designed %5"_s.arg(window->objectName(), w->objectName(),
+                                                                 QString::fromLatin1(w->metaObject()->className()),
+                                                                 describe(w->font()), describe(expected))));
+        for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow())
+                walk(child, expected);
+    };
+    walk(window, Look::sansSerif(11));
+}
+
+std::map<QString, QFont> withFont(const QStringList &controls, const QFont &font)
+{
+    std::map<QString, QFont> fonts;
+    for (const QString &control : controls)
+        fonts[control] = font;
+    return fonts;
+}
+
+} // namespace
+
+void TestMainWindow::fonts()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Windows w(fx.dir());
+    const QFont value = Look::valueFont();
+    const QFont bold13 = Look::sansSerif(13, true);
+
+    std::map<QString, QFont> main = withFont({u"Label20"_s, u"Label24"_s, u"Label18"_s, u"Label11"_s, u"Label9"_s,
+                                              u"Label29"_s}, value);
+    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+        main[label.control] = value;
+    checkFonts(w.form1.get(), main);
+
+    std::map<QString, QFont> chooser = withFont({u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s,
+                                                 u"Label7"_s, u"Label8"_s, u"Label22"_s, u"Label23"_s, u"Label26"_s,
+                                                 u"Label2"_s, u"Label17"_s, u"Label9"_s}, value);
+    QFont underlinedValue = value;
+    underlinedValue.setUnderline(true);
+    chooser[u"Label25"_s] = underlinedValue;
+    chooser[u"Label1"_s] = bold13;
+    checkFonts(w.form2.get(), chooser);
+
+    std::map<QString, QFont> about = withFont({u"Label3"_s, u"Label2"_s, u"Label4"_s, u"Label5"_s}, bold13);
+    QFont link = bold13;
+    link.setUnderline(true);
+    about[u"Label6"_s] = link;
+    about[u"Label7"_s] = link;
+    checkFonts(w.form3.get(), about);
+
+    checkFonts(w.form4.get(), {{u"ListBox1"_s, Look::sansSerif(13)}});
+
+    // The main memo shows five whole lines of the window font.
+    auto *memo = w.find<QPlainTextEdit>(u"Memo1"_s);
+    const int textHeight = memo->viewport()->height() - 2 * int(memo->document()->documentMargin());
+    QVERIFY2(textHeight / QFontMetrics(memo->font()).lineSpacing() >= 5, qPrintable(QString::number(textHeight)));
 }
 
 QTEST_MAIN(TestMainWindow)

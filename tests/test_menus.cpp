@@ -41,7 +41,7 @@ void addCatalogue(CatalogueFixture &fx)
 
 // The main window with its menus on a fixture catalogue; error boxes are captured.
 struct Window {
-    explicit Window(const QDir &dir) : main(dir), about(&main), setChooser(&main)
+    explicit Window(const QDir &dir) : outfit(dir), main(outfit), about(&main), setChooser(&main)
     {
         main.attachDialogs(nullptr, &about, &setChooser);
         main.show();
@@ -56,6 +56,7 @@ struct Window {
     }
     void wear(const QString &ring) { main.perform([&] { session().putOn(0, ring); }); }
 
+    OutfitSession outfit;
     MainWindow main;
     AboutDialog about;
     SetChooserDialog setChooser;

@@ -3,7 +3,7 @@
 #include "CatalogueFixture.h"
 #include "PictureStore.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
@@ -22,9 +22,11 @@ QString loadOutcome(const PictureStore &store, const QString &name)
     }
 }
 
+const QStringList kSuiteFolders = {u"g"_s, u"q"_s, u"b"_s};
+
 QString bmpSuite()
 {
-    return qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/../shared/bmpsuite"_s;
+    return qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/tests/data/bmpsuite"_s;
 }
 
 } // namespace
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void namesNeverLeaveTheFolder_data();
     void namesNeverLeaveTheFolder();
     void linkOutOfTheFolderIsRefused();
+    void bitmapSuiteIsComplete();
     void bitmapSuite_data();
     void bitmapSuite();
 };
@@ -95,7 +98,7 @@ void TestPictures::namesNeverLeaveTheFolder()
     QVERIFY(fx.dir().mkpath(u"images/sub"_s));
     QVERIFY(outside.save(fx.path(u"images/sub/secret.bmp"_s), "BMP"));
     const PictureStore store(fx.dir());
-    QVERIFY(!store.exists(name));
+    QVERIFY(!store.loadIfPresent(name));
     QCOMPARE(loadOutcome(store, name), u"Cannot open file "_s + PictureStore::relativePath(name));
 }
 
@@ -109,17 +112,24 @@ void TestPictures::linkOutOfTheFolderIsRefused()
     QCOMPARE(loadOutcome(PictureStore(fx.dir()), u"link"_s), u"Cannot open file images/link.bmp"_s);
 }
 
+// The committed suite is all there: a missing file fails, it is never skipped.
+void TestPictures::bitmapSuiteIsComplete()
+{
+    QList<qsizetype> counts;
+    for (const QString &folder : kSuiteFolders)
+        counts << QDir(bmpSuite() + u'/' + folder).entryList({u"*.bmp"_s}, QDir::Files).size();
+    QCOMPARE(counts, (QList<qsizetype>{27, 41, 20}));
+}
+
 void TestPictures::bitmapSuite_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("folder");
-    if (!QDir(bmpSuite()).exists())
-        QSKIP("no bitmap suite beside the project");
-    QDirIterator it(bmpSuite(), {u"*.bmp"_s}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString folder = it.fileInfo().dir().dirName();
-        QTest::addRow("%s/%s", qPrintable(folder), qPrintable(it.fileName())) << it.filePath() << folder;
+    for (const QString &folder : kSuiteFolders) {
+        const QStringList files = QDir(bmpSuite() + u'/' + folder).entryList({u"*.bmp"_s}, QDir::Files);
+        for (const QString &file : files)
+            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(file)) << bmpSuite() + u'/' + folder + u'/' + file
+                                                                       << folder;
     }
 }
 

@@ -15,14 +15,14 @@ namespace {
 using Item = CatalogueFixture::Item;
 using Set = CatalogueFixture::Set;
 
-// Starts a session on the fixture; start-up errors fail the test.
+// Starts a session on the fixture; any start-up error fails the test.
 std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
 {
     auto session = std::make_unique<OutfitSession>(fx.dir());
     QStringList errors;
     session->startUp([&](const QString &m) { errors << m; });
     if (!errors.isEmpty())
-        qWarning() << "start-up errors:" << errors;
+        QTest::qFail(qPrintable(u"unexpected start-up errors: "_s + errors.join(u"; "_s)), __FILE__, __LINE__);
     return session;
 }
 

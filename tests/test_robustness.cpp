@@ -30,11 +30,21 @@ const QString kInt64Overflow = u"Overflow while converting variant of type (Int6
 const QString kNotABitmap = u"Bitmap image is not valid"_s;
 
 // The columns of each table that the recalculation adds to a total.
-const QStringList kItemTotals{u"Золото"_s, u"Древесина"_s, u"Руда"_s, u"Ртуть"_s, u"Сера"_s, u"Кристаллы"_s,
-                              u"Самоцветы"_s, u"Нападение"_s, u"Защита"_s, u"Сила магии"_s, u"Знания"_s,
-                              u"Инициатива"_s, u"Боевой дух"_s, u"Удача"_s, u"Очки аммуниции"_s, u"Цена ремонта"_s};
-const QStringList kSetBonuses{u"Нападение"_s, u"Защита"_s, u"Сила магии"_s, u"Знания"_s,
-                              u"Инициатива"_s, u"Боевой дух"_s, u"Удача"_s};
+QStringList itemTotalColumns()
+{
+    QStringList columns;
+    for (const QString &c : vocab::kResourceColumns)
+        columns << c;
+    for (const QString &c : vocab::kParameterColumns)
+        columns << c;
+    return columns << vocab::column::AmmoPoints << vocab::column::RepairPrice;
+}
+const QString kGoldColumn = vocab::kResourceColumns[vocab::Gold - vocab::kFirstResource];
+const QString kLuckColumn = vocab::kParameterColumns[vocab::Luck - vocab::kFirstParameter];
+const QString kAttackColumn = vocab::kParameterColumns[vocab::Attack - vocab::kFirstParameter];
+const QString kDefenceColumn = vocab::kParameterColumns[vocab::Defence - vocab::kFirstParameter];
+const QStringList kItemTotals = itemTotalColumns();
+const QStringList kSetBonuses(vocab::kParameterColumns.begin(), vocab::kParameterColumns.end());
 
 struct Started {
     std::unique_ptr<OutfitSession> session;
@@ -121,7 +131,6 @@ private Q_SLOTS:
     void sameNames();
     void emptySetTable();
     void emptyItemTable();
-    void millionItems();
     void slotPicture_data();
     void slotPicture();
     void evalInput_data();
@@ -214,17 +223,17 @@ void TestRobustness::missingColumn_data()
     const QStringList two{u"огонь"_s, u"огонь"_s};
     for (const QString &c : kItemTotals)
         QTest::addRow("TABLE1 %s", qPrintable(c)) << u"TABLE1"_s << c << QStringList() << true;
-    QTest::addRow("TABLE1 Доп") << u"TABLE1"_s << u"Доп"_s << QStringList() << true;
-    QTest::addRow("TABLE1 Прочность") << u"TABLE1"_s << u"Прочность"_s << one << true;
-    QTest::addRow("TABLE1 Номер сета") << u"TABLE1"_s << u"Номер сета"_s << two << false;
-    QTest::addRow("TABLE1 Уровень") << u"TABLE1"_s << u"Уровень"_s << two << false;
-    QTest::addRow("TABLE1 Название") << u"TABLE1"_s << u"Название"_s << QStringList() << false;
+    QTest::addRow("TABLE1 Доп") << u"TABLE1"_s << vocab::column::Extra << QStringList() << true;
+    QTest::addRow("TABLE1 Прочность") << u"TABLE1"_s << vocab::column::Durability << one << true;
+    QTest::addRow("TABLE1 Номер сета") << u"TABLE1"_s << vocab::column::SetNumber << two << false;
+    QTest::addRow("TABLE1 Уровень") << u"TABLE1"_s << vocab::column::Level << two << false;
+    QTest::addRow("TABLE1 Название") << u"TABLE1"_s << vocab::column::Name << QStringList() << false;
     for (const QString &c : kSetBonuses)
         QTest::addRow("TABLE2 %s", qPrintable(c)) << u"TABLE2"_s << c << two << false;
-    QTest::addRow("TABLE2 Доп") << u"TABLE2"_s << u"Доп"_s << two << false;
-    QTest::addRow("TABLE2 Номер сета") << u"TABLE2"_s << u"Номер сета"_s << two << false;
-    QTest::addRow("TABLE2 Число предметов") << u"TABLE2"_s << u"Число предметов"_s << two << false;
-    QTest::addRow("TABLE2 Название") << u"TABLE2"_s << u"Название"_s << two << false;
+    QTest::addRow("TABLE2 Доп") << u"TABLE2"_s << vocab::column::Extra << two << false;
+    QTest::addRow("TABLE2 Номер сета") << u"TABLE2"_s << vocab::column::SetNumber << two << false;
+    QTest::addRow("TABLE2 Число предметов") << u"TABLE2"_s << vocab::column::PieceCount << two << false;
+    QTest::addRow("TABLE2 Название") << u"TABLE2"_s << vocab::column::Name << two << false;
 }
 
 // A column the recalculation reads is missing: "ADOTable1: Field 'X' not
@@ -297,75 +306,75 @@ void TestRobustness::badCell_data()
     // Empty cells, each column the recalculation reads.
     for (const QString &c : kItemTotals)
         QTest::addRow("TABLE1 null %s", qPrintable(c)) << t1 << c << u"NULL"_s << kInvalidOp << QString() << none << kept;
-    QTest::addRow("TABLE1 null Доп") << t1 << u"Доп"_s << u"NULL"_s << kNullToString << QString() << none << kept;
-    QTest::addRow("TABLE1 null Прочность") << t1 << u"Прочность"_s << u"NULL"_s << kNullToInteger << QString() << one << kept;
-    QTest::addRow("TABLE1 null Номер сета") << t1 << u"Номер сета"_s << u"NULL"_s << kNullToInteger << QString() << two << kept;
-    QTest::addRow("TABLE1 null Уровень") << t1 << u"Уровень"_s << u"NULL"_s << kInvalidOp << QString() << two << kept;
-    QTest::addRow("TABLE1 null Название") << t1 << u"Название"_s << u"NULL"_s
+    QTest::addRow("TABLE1 null Доп") << t1 << vocab::column::Extra << u"NULL"_s << kNullToString << QString() << none << kept;
+    QTest::addRow("TABLE1 null Прочность") << t1 << vocab::column::Durability << u"NULL"_s << kNullToInteger << QString() << one << kept;
+    QTest::addRow("TABLE1 null Номер сета") << t1 << vocab::column::SetNumber << u"NULL"_s << kNullToInteger << QString() << two << kept;
+    QTest::addRow("TABLE1 null Уровень") << t1 << vocab::column::Level << u"NULL"_s << kInvalidOp << QString() << two << kept;
+    QTest::addRow("TABLE1 null Название") << t1 << vocab::column::Name << u"NULL"_s
                                           << u"ADOTable1: no item named \"A1\""_s << QString() << none << kept;
-    QTest::addRow("TABLE2 null Название") << t2 << u"Название"_s << u"NULL"_s << kNullToString << QString() << two << QString();
+    QTest::addRow("TABLE2 null Название") << t2 << vocab::column::Name << u"NULL"_s << kNullToString << QString() << two << QString();
     for (const QString &c : kSetBonuses.first(6))
         QTest::addRow("TABLE2 null %s", qPrintable(c)) << t2 << c << u"NULL"_s << kInvalidOp << QString() << two << QString();
-    QTest::addRow("TABLE2 null Доп") << t2 << u"Доп"_s << u"NULL"_s << kNullToString << QString() << two << QString();
+    QTest::addRow("TABLE2 null Доп") << t2 << vocab::column::Extra << u"NULL"_s << kNullToString << QString() << two << QString();
 
     // Texts and other kinds where a number is needed.
-    QTest::addRow("price is a word") << t1 << u"Золото"_s << u"'много'"_s << kTextToDouble << QString() << none << kept;
-    QTest::addRow("luck is an empty text") << t1 << u"Удача"_s << u"''"_s << kTextToDouble << QString() << none << kept;
-    QTest::addRow("price is a blob") << t1 << u"Золото"_s << u"X'01'"_s
+    QTest::addRow("price is a word") << t1 << kGoldColumn << u"'много'"_s << kTextToDouble << QString() << none << kept;
+    QTest::addRow("luck is an empty text") << t1 << kLuckColumn << u"''"_s << kTextToDouble << QString() << none << kept;
+    QTest::addRow("price is a blob") << t1 << kGoldColumn << u"X'01'"_s
                                      << u"Could not convert variant of type (Array Byte) into type (Double)"_s
                                      << QString() << none << kept;
-    QTest::addRow("durability is a word") << t1 << u"Прочность"_s << u"'много'"_s << kTextToInteger << QString() << one << kept;
-    QTest::addRow("set number is a word") << t1 << u"Номер сета"_s << u"'много'"_s << kTextToInteger << QString() << two << kept;
-    QTest::addRow("level is a word") << t1 << u"Уровень"_s << u"'много'"_s << kTextToDouble << QString() << two << kept;
-    QTest::addRow("defence is a numeric text") << t1 << u"Защита"_s << u"'12'"_s << QString()
+    QTest::addRow("durability is a word") << t1 << vocab::column::Durability << u"'много'"_s << kTextToInteger << QString() << one << kept;
+    QTest::addRow("set number is a word") << t1 << vocab::column::SetNumber << u"'много'"_s << kTextToInteger << QString() << two << kept;
+    QTest::addRow("level is a word") << t1 << vocab::column::Level << u"'много'"_s << kTextToDouble << QString() << two << kept;
+    QTest::addRow("defence is a numeric text") << t1 << kDefenceColumn << u"'12'"_s << QString()
                                                << u"Label27=200 Label30=3 Label3=25 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s
                                                << withBonus << kPairLabel;
-    QTest::addRow("set bonus is a word") << t2 << u"Нападение"_s << u"'x'"_s << kTextToDouble << QString() << two << QString();
-    QTest::addRow("set count is a word") << t2 << u"Число предметов"_s << u"'два'"_s << kTextToDouble << QString() << two << QString();
-    QTest::addRow("set count is a numeric text") << t2 << u"Число предметов"_s << u"'2'"_s << QString() << kPairWorn
+    QTest::addRow("set bonus is a word") << t2 << kAttackColumn << u"'x'"_s << kTextToDouble << QString() << two << QString();
+    QTest::addRow("set count is a word") << t2 << vocab::column::PieceCount << u"'два'"_s << kTextToDouble << QString() << two << QString();
+    QTest::addRow("set count is a numeric text") << t2 << vocab::column::PieceCount << u"'2'"_s << QString() << kPairWorn
                                                  << withBonus << kPairLabel;
-    QTest::addRow("set's set number is a word") << t2 << u"Номер сета"_s << u"'один'"_s << kTextToInteger << QString() << two << QString();
-    QTest::addRow("set's set number is a numeric text") << t2 << u"Номер сета"_s << u"'1'"_s << QString() << kPairWorn
+    QTest::addRow("set's set number is a word") << t2 << vocab::column::SetNumber << u"'один'"_s << kTextToInteger << QString() << two << QString();
+    QTest::addRow("set's set number is a numeric text") << t2 << vocab::column::SetNumber << u"'1'"_s << QString() << kPairWorn
                                                         << withBonus << kPairLabel;
 
     // Numbers beyond 32 bits: never cut down to their low bits.
-    QTest::addRow("price 2^31") << t1 << u"Золото"_s << u"2147483648"_s << kDoubleOverflow << QString() << none << kept;
-    QTest::addRow("price sum beyond 32 bits") << t1 << u"Золото"_s << u"2147483647"_s << kDoubleOverflow << QString() << one << kept;
-    QTest::addRow("negative repair sum beyond 32 bits") << t1 << u"Цена ремонта"_s << u"-2147483648"_s << kDoubleOverflow
+    QTest::addRow("price 2^31") << t1 << kGoldColumn << u"2147483648"_s << kDoubleOverflow << QString() << none << kept;
+    QTest::addRow("price sum beyond 32 bits") << t1 << kGoldColumn << u"2147483647"_s << kDoubleOverflow << QString() << one << kept;
+    QTest::addRow("negative repair sum beyond 32 bits") << t1 << vocab::column::RepairPrice << u"-2147483648"_s << kDoubleOverflow
                                                         << QString() << one << kept;
-    QTest::addRow("price text 1e10") << t1 << u"Золото"_s << u"'1e10'"_s << kDoubleOverflow << QString() << none << kept;
-    QTest::addRow("durability 1e10 + 0.5") << t1 << u"Прочность"_s << u"10000000000.5"_s << kDoubleOverflow << QString() << one << kept;
-    QTest::addRow("level 2^32") << t1 << u"Уровень"_s << u"4294967296"_s << kInt64Overflow << QString() << two << kept;
-    QTest::addRow("set number 2^32 + 1") << t1 << u"Номер сета"_s << u"4294967297"_s << kInt64Overflow << QString() << two << kept;
-    QTest::addRow("set bonus 2^40") << t2 << u"Защита"_s << u"1099511627776"_s << kDoubleOverflow << QString() << two << QString();
-    QTest::addRow("set's set number 2^32 + 1") << t2 << u"Номер сета"_s << u"4294967297"_s << kInt64Overflow << QString() << two << QString();
-    QTest::addRow("set count 2^32 + 2 is not reached") << t2 << u"Число предметов"_s << u"4294967298"_s << QString()
+    QTest::addRow("price text 1e10") << t1 << kGoldColumn << u"'1e10'"_s << kDoubleOverflow << QString() << none << kept;
+    QTest::addRow("durability 1e10 + 0.5") << t1 << vocab::column::Durability << u"10000000000.5"_s << kDoubleOverflow << QString() << one << kept;
+    QTest::addRow("level 2^32") << t1 << vocab::column::Level << u"4294967296"_s << kInt64Overflow << QString() << two << kept;
+    QTest::addRow("set number 2^32 + 1") << t1 << vocab::column::SetNumber << u"4294967297"_s << kInt64Overflow << QString() << two << kept;
+    QTest::addRow("set bonus 2^40") << t2 << kDefenceColumn << u"1099511627776"_s << kDoubleOverflow << QString() << two << QString();
+    QTest::addRow("set's set number 2^32 + 1") << t2 << vocab::column::SetNumber << u"4294967297"_s << kInt64Overflow << QString() << two << QString();
+    QTest::addRow("set count 2^32 + 2 is not reached") << t2 << vocab::column::PieceCount << u"4294967298"_s << QString()
                                                        << kPairWornNoBonus << two << QString();
 
     // Fractions: rounded half to even after every single addition.
-    QTest::addRow("defence 2.5: 1, 3.5 -> 4, 6.5 -> 6") << t1 << u"Защита"_s << u"2.5"_s << QString()
+    QTest::addRow("defence 2.5: 1, 3.5 -> 4, 6.5 -> 6") << t1 << kDefenceColumn << u"2.5"_s << QString()
         << u"Label27=200 Label30=3 Label3=6 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
-    QTest::addRow("luck 2.5: 2.5 -> 2, 4.5 -> 4") << t1 << u"Удача"_s << u"2.5"_s << QString()
+    QTest::addRow("luck 2.5: 2.5 -> 2, 4.5 -> 4") << t1 << kLuckColumn << u"2.5"_s << QString()
         << u"Label27=200 Label30=3 Label3=1 Label4=5 Label7=1 Label8=4 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
-    QTest::addRow("attack -2.5: -1.5 -> -2, -4.5 -> -4") << t1 << u"Нападение"_s << u"-2.5"_s << QString()
+    QTest::addRow("attack -2.5: -1.5 -> -2, -4.5 -> -4") << t1 << kAttackColumn << u"-2.5"_s << QString()
         << u"Label27=200 Label30=-4 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
-    QTest::addRow("gold 3.5: 4, 7.5 -> 8; battle price from 4") << t1 << u"Золото"_s << u"3.5"_s << QString()
+    QTest::addRow("gold 3.5: 4, 7.5 -> 8; battle price from 4") << t1 << kGoldColumn << u"3.5"_s << QString()
         << u"Label27=8 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20"_s << withBonus << kPairLabel;
-    QTest::addRow("durability 2.5 divides as 2") << t1 << u"Прочность"_s << u"2.5"_s << QString()
+    QTest::addRow("durability 2.5 divides as 2") << t1 << vocab::column::Durability << u"2.5"_s << QString()
         << u"Label27=200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=66"_s << withBonus << kPairLabel;
-    QTest::addRow("level 3.5 -> 4") << t1 << u"Уровень"_s << u"3.5"_s << QString()
+    QTest::addRow("level 3.5 -> 4") << t1 << vocab::column::Level << u"3.5"_s << QString()
         << u"Label27=200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=4 Label10=20 Label21=18"_s << withBonus << kPairLabel;
-    QTest::addRow("set number 1.5 -> 2: no set") << t1 << u"Номер сета"_s << u"1.5"_s << QString() << kPairWornNoBonus
+    QTest::addRow("set number 1.5 -> 2: no set") << t1 << vocab::column::SetNumber << u"1.5"_s << QString() << kPairWornNoBonus
                                                  << two << QString();
     QTest::addRow("set bonus 2.5 -> 2") << t2 << u"Сила магии"_s << u"2.5"_s << QString()
         << u"Label27=200 Label30=3 Label3=1 Label4=2 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
-    QTest::addRow("set count 2.5 is compared exactly") << t2 << u"Число предметов"_s << u"2.5"_s << QString()
+    QTest::addRow("set count 2.5 is compared exactly") << t2 << vocab::column::PieceCount << u"2.5"_s << QString()
                                                        << kPairWornNoBonus << two << QString();
-    QTest::addRow("set's set number 1.5 -> 2") << t2 << u"Номер сета"_s << u"1.5"_s << QString() << kPairWornNoBonus
+    QTest::addRow("set's set number 1.5 -> 2") << t2 << vocab::column::SetNumber << u"1.5"_s << QString() << kPairWornNoBonus
                                                << two << QString();
 
     // Negative prices add up and give a negative price per battle, cut toward zero.
-    QTest::addRow("gold -100") << t1 << u"Золото"_s << u"-100"_s << QString()
+    QTest::addRow("gold -100") << t1 << kGoldColumn << u"-100"_s << QString()
         << u"Label27=-200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=-18"_s << withBonus << kPairLabel;
     QTest::addRow("gems -1") << t1 << u"Самоцветы"_s << u"-1"_s << QString()
         << u"Label27=200 Label23=-2 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
@@ -410,15 +419,15 @@ void TestRobustness::badCellInAChooser_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("state"); // what the action leaves, see below
-    QTest::addRow("kind, item list") << u"TABLE1"_s << u"Тип"_s << u"items"_s << u"Б0"_s;
-    QTest::addRow("name, item list") << u"TABLE1"_s << u"Название"_s << u"items"_s << u"Б0"_s;
-    QTest::addRow("first details caption") << u"TABLE1"_s << u"Уровень"_s << u"details"_s
+    QTest::addRow("kind, item list") << u"TABLE1"_s << vocab::column::Kind << u"items"_s << u"Б0"_s;
+    QTest::addRow("name, item list") << u"TABLE1"_s << vocab::column::Name << u"items"_s << u"Б0"_s;
+    QTest::addRow("first details caption") << u"TABLE1"_s << vocab::column::Level << u"details"_s
                                            << u"0 0 0 0 0 0 0% 0 0 0 | "_s;
-    QTest::addRow("last details caption") << u"TABLE1"_s << u"Прочность"_s << u"details"_s
+    QTest::addRow("last details caption") << u"TABLE1"_s << vocab::column::Durability << u"details"_s
                                           << u"2 1 1 0 0 0 0% 0 0 0 | "_s;
-    QTest::addRow("details memo, signs not yet added") << u"TABLE1"_s << u"Доп"_s << u"details"_s
+    QTest::addRow("details memo, signs not yet added") << u"TABLE1"_s << vocab::column::Extra << u"details"_s
                                                        << u"2 1 1 0 0 0 0% 0 0 10 | "_s;
-    QTest::addRow("set list") << u"TABLE2"_s << u"Название"_s << u"sets"_s << u"Пустота"_s;
+    QTest::addRow("set list") << u"TABLE2"_s << vocab::column::Name << u"sets"_s << u"Пустота"_s;
     QTest::addRow("third piece of a set") << u"TABLE2"_s << u"Оружие"_s << u"put on set"_s
                                           << u"A1 A1 NONE NONE NONE NONE NONE NONE NONE"_s;
 }
@@ -537,33 +546,6 @@ void TestRobustness::emptyItemTable()
     QCOMPARE(errorOf([&] { s.showItemDetails(u"A1"_s); }), kNullToString);
     s.openSetChooser();
     QCOMPARE(s.setList, (QStringList{u"Пустота"_s, u"Одиночка"_s}));
-}
-
-// A million items: opening, one recalculation and one chooser list work.
-void TestRobustness::millionItems()
-{
-    CatalogueFixture fx;
-    fx.addBasics();
-    fx.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 999999) "
-            u"INSERT INTO TABLE1 SELECT printf('Предмет %07d', i), "
-            u"CASE i % 8 WHEN 0 THEN 'Кольцо' WHEN 1 THEN 'Оружие' WHEN 2 THEN 'Головной убор' WHEN 3 THEN 'Броня' "
-            u"WHEN 4 THEN 'Обувь' WHEN 5 THEN 'Предмет на шею' WHEN 6 THEN 'Плащ' ELSE 'Щит' END, "
-            u"i % 1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 1 + i % 50, i % 40, i % 30 FROM n"_s);
-    fx.writePicture(u"Предмет 0999999"_s);
-    Started st = start(fx.dir());
-    QCOMPARE(st.errors, QStringList());
-    OutfitSession &s = *st.session;
-    QCOMPARE(s.catalogue().ADOTable1.RecordCount(), 1000000);
-
-    s.openItemChooser(8);
-    QCOMPARE(s.itemList.size(), 125000);
-    QCOMPARE(s.itemList.first(), u"Предмет 0000007"_s);
-    QCOMPARE(s.itemList.last(), u"Предмет 0999999"_s);
-    s.closeItemChooser({ItemChoice::Ok, s.itemList.last()});
-    // Gold 999, durability 50: 999 x (1 - 0.65 / 50) / 50 = 19.7...
-    QCOMPARE(shownResults(s), u"Label27=999 Label3=1 Label7=1 Label12=9 Label21=19"_s);
-    QCOMPARE(s.Totals[vocab::SetCounterBase + 39], 1);
-    QCOMPARE(s.Totals[vocab::SetCounterBase + 40], 8);
 }
 
 // --- pictures

@@ -12,19 +12,11 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <array>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Which entry of Totals each result label shows.
-const std::array<std::pair<QString, int>, 18> kLabelTotals = {{
-    {u"Label27"_s, 0}, {u"Label22"_s, 1}, {u"Label17"_s, 2}, {u"Label28"_s, 3}, {u"Label25"_s, 4},
-    {u"Label26"_s, 5}, {u"Label23"_s, 6}, {u"Label30"_s, 7}, {u"Label3"_s, 8}, {u"Label4"_s, 9},
-    {u"Label5"_s, 10}, {u"Label6"_s, 11}, {u"Label7"_s, 12}, {u"Label8"_s, 13}, {u"Label19"_s, 14},
-    {u"Label12"_s, 58}, {u"Label10"_s, 16}, {u"Label21"_s, 15}}};
 
 int soakActions()
 {
@@ -54,9 +46,12 @@ void copySample(CatalogueFixture &fx)
 // 0..40 in both tables, and one missing picture.
 void breakCopy(CatalogueFixture &fx, QRandomGenerator &rng)
 {
-    const QStringList itemColumns{u"Золото"_s, u"Защита"_s, u"Удача"_s, u"Цена ремонта"_s, u"Доп"_s,
-                                  u"Прочность"_s, u"Номер сета"_s, u"Уровень"_s, u"Тип"_s};
-    const QStringList setColumns{u"Число предметов"_s, u"Нападение"_s, u"Доп"_s, u"Шляпа"_s, u"Название"_s};
+    using namespace vocab;
+    const QStringList itemColumns{kResourceColumns[Gold - kFirstResource], kParameterColumns[Defence - kFirstParameter],
+                                  kParameterColumns[Luck - kFirstParameter], column::RepairPrice, column::Extra,
+                                  column::Durability, column::SetNumber, column::Level, column::Kind};
+    const QStringList setColumns{column::PieceCount, kParameterColumns[Attack - kFirstParameter], column::Extra,
+                                 kSetPieceColumns[3], column::Name};
     QString sql;
     // Row 1 is the empty slot's row; it stays intact so that some outfits still complete.
     for (int i = 0; i < 6; ++i)
@@ -67,9 +62,9 @@ void breakCopy(CatalogueFixture &fx, QRandomGenerator &rng)
         sql += u"UPDATE TABLE2 SET \"%1\" = NULL WHERE rowid = %2;"_s
                    .arg(setColumns[rng.bounded(int(setColumns.size()))])
                    .arg(2 + rng.bounded(14));
-    sql += u"UPDATE TABLE1 SET \"Номер сета\" = 41 WHERE rowid = %1;"_s.arg(2 + rng.bounded(90));
-    sql += u"UPDATE TABLE1 SET \"Номер сета\" = -1 WHERE rowid = %1;"_s.arg(2 + rng.bounded(90));
-    sql += u"UPDATE TABLE2 SET \"Номер сета\" = 99 WHERE rowid = %1;"_s.arg(2 + rng.bounded(14));
+    sql += u"UPDATE TABLE1 SET \"%1\" = 41 WHERE rowid = %2;"_s.arg(column::SetNumber).arg(2 + rng.bounded(90));
+    sql += u"UPDATE TABLE1 SET \"%1\" = -1 WHERE rowid = %2;"_s.arg(column::SetNumber).arg(2 + rng.bounded(90));
+    sql += u"UPDATE TABLE2 SET \"%1\" = 99 WHERE rowid = %2;"_s.arg(column::SetNumber).arg(2 + rng.bounded(14));
     fx.exec(sql);
 
     QDirIterator it(fx.path(u"images"_s), {u"*.bmp"_s}, QDir::Files);
@@ -107,7 +102,7 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
     QStringList startErrors;
     s.startUp([&](const QString &m) { startErrors << m; });
     if (!startErrors.isEmpty()) {
-        qWarning() << "start-up errors:" << startErrors;
+        QTest::qFail(qPrintable(u"start-up errors: "_s + startErrors.join(u"; "_s)), __FILE__, __LINE__);
         return tally;
     }
     QRandomGenerator rng(seed);
@@ -205,19 +200,23 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
             continue;
         }
         ++tally.completed;
+        // The labels against a fresh evaluation of the same outfit: each
+        // shows the total it names, initiative with its percent sign.
+        const Evaluation fresh = OutfitEvaluator(s.catalogue()).evaluate(s.SlotItem, s.base);
         int worn = 0;
         for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-            worn += s.Totals[size_t(vocab::SetCounterBase + i)];
+            worn += fresh.totals[size_t(vocab::setCounter(i))];
         QStringList shown;
-        for (const auto &[control, total] : kLabelTotals)
-            shown << QString::number(s.Totals[size_t(total)]) + (control == u"Label6"_s ? u"%"_s : QString());
+        for (const vocab::ResultLabel &label : vocab::kResultLabels)
+            shown << QString::number(fresh.totals[size_t(label.total)])
+                         + (label.total == vocab::Initiative ? u"%"_s : QString());
         QStringList paths;
         for (const QString &item : s.SlotItem)
             paths << PictureStore::relativePath(item);
         QStringList shownPaths;
         for (const Picture &p : s.slotPictures)
             shownPaths << p.path;
-        const bool consistent = worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
+        const bool consistent = fresh.complete() && worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
                                 && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
                                 && s.memo.size() <= vocab::kSlotCount + 1;
         if (!consistent) {

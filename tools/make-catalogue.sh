@@ -69,6 +69,10 @@ SELECT 'item belongs to a set that does not list it:', t."Название", t."
 SELECT 'item name is not unique:', "Название", count(*)
   FROM "TABLE1" GROUP BY "Название" HAVING count(*) > 1;
 
+-- The set chooser lists every row; a name given twice puts the first row on for both.
+SELECT 'set name is not unique:', "Название", count(*)
+  FROM "TABLE2" GROUP BY "Название" HAVING count(*) > 1;
+
 SELECT 'bad item row:', rowid, "Название"
   FROM "TABLE1"
  WHERE "Название" IS NULL OR "Название" = '' OR instr("Название", '/') > 0 OR instr("Название", '\') > 0

@@ -148,11 +148,6 @@ std::optional<QByteArray> PictureStore::plainFile(const QString &name) const
 #endif
 }
 
-bool PictureStore::exists(const QString &name) const
-{
-    return plainFile(name) || !resolve(name).isEmpty();
-}
-
 QImage PictureStore::decodeBitmap(const QByteArray &bytes)
 {
     if (!bytes.startsWith("BM"))

@@ -20,9 +20,8 @@ public:
     // Reads and decodes the picture of a name; raises AppError
     // ("Cannot open file images/X.bmp" or "Bitmap image is not valid").
     QImage load(const QString &name) const;
-    bool exists(const QString &name) const;
-    // exists() and then load() in one step, finding the file once: nullopt
-    // when there is no picture file; raises as load() does.
+    // load() when there is a picture file, finding the file once; nullopt
+    // when there is none. Raises as load() does.
     std::optional<QImage> loadIfPresent(const QString &name) const;
 
     // Decodes BMP bytes; a null image when they are no valid bitmap.

@@ -137,9 +137,11 @@ qint32 OutfitEvaluator::setNumber(Dataset &table, const QString &tableName)
 }
 
 // Every slot is counted, the empty ones too: "NONE" is itself a row (set
-// number 0, level 0). A failed lookup leaves the first row current, which is
-// then counted instead; the item pass has already refused a worn name the
-// catalogue lacks, so only "NONE" missing from the catalogue comes here.
+// number 0, level 0). The pass tolerates a failed lookup because the only
+// name that can fail here is "NONE" in a catalogue without that row (the
+// item pass has already refused any worn name the catalogue lacks), and a
+// catalogue without it still has to show its outfits: the first row stays
+// current and is counted in its place.
 void OutfitEvaluator::setAndLevelPass(const SlotItems &slots)
 {
     Totals &totals = m_result.totals;

@@ -101,11 +101,11 @@ void OutfitSession::loadDoll(int index)
 void OutfitSession::applyFactionBaseValues()
 {
     const int i = factionIndex;
-    base.initiative = i == 3 ? u"3%"_s : u"0%"_s;
-    base.spinners[0] = (i == 4 || i == 6) ? 1 : 0;
-    base.spinners[1] = i == 0 ? 1 : 0;
+    base.initiative = i == Elf ? u"3%"_s : u"0%"_s;
+    base.spinners[0] = (i == Barbarian || i == Demon) ? 1 : 0;
+    base.spinners[1] = i == Knight ? 1 : 0;
     base.spinners[2] = 0;
-    base.spinners[3] = (i == 1 || i == 2 || i == 5) ? 1 : 0;
+    base.spinners[3] = (i == Necromancer || i == Mage || i == DarkElf) ? 1 : 0;
 }
 
 void OutfitSession::chooseFaction(int index)

@@ -46,6 +46,12 @@ QString completedSetText(const QString &setName)
     return u"Собран комплект\n"_s + setName;
 }
 
+QString slotToolTip(int slot, const QString &item)
+{
+    const QString worn = item == vocab::kEmptySlot ? u"пусто"_s : item;
+    return vocab::kSlotKinds[size_t(slot)] + u": "_s + worn;
+}
+
 DetailCaptions emptyDetailCaptions()
 {
     DetailCaptions captions;

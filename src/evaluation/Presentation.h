@@ -38,6 +38,9 @@ ResultCaptions resultCaptions(const Totals &totals);
 // The set label once a set is completed.
 QString completedSetText(const QString &setName);
 
+// A slot picture's tooltip: the slot's kind and the item worn there.
+QString slotToolTip(int slot, const QString &item);
+
 // The item chooser's details captions before any item is selected.
 DetailCaptions emptyDetailCaptions();
 

@@ -48,8 +48,10 @@ inline const std::array<QString, kSlotCount> kSlotControls = {
     QStringLiteral("Image1"), QStringLiteral("Image5"), QStringLiteral("Image8"),
     QStringLiteral("Image3"), QStringLiteral("Image4"), QStringLiteral("Image7")};
 
-// The factions in the order of the faction list; faction n shows the doll "kukla<n+1>".
-inline const std::array<QString, 7> kFactions = {
+// The factions: their index is the position in the faction list (and in the
+// session's factionIndex), and faction n shows the doll "kukla<n+1>".
+enum Faction : int { Knight, Necromancer, Mage, Elf, Barbarian, DarkElf, Demon, FactionCount };
+inline const std::array<QString, FactionCount> kFactions = {
     QStringLiteral("Рыцарь"), QStringLiteral("Некромант"), QStringLiteral("Маг"), QStringLiteral("Эльф"),
     QStringLiteral("Варвар"), QStringLiteral("Темный эльф"), QStringLiteral("Демон")};
 

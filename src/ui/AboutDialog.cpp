@@ -119,11 +119,6 @@ void makeLink(QLabel *label)
 
 } // namespace
 
-struct AboutDialog::Controls {
-    PictureBox *image1 = nullptr;
-    QPushButton *bitBtn1 = nullptr;
-};
-
 void AboutDialog::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
@@ -131,7 +126,6 @@ void AboutDialog::setUrlOpener(UrlOpener opener)
 
 AboutDialog::AboutDialog(QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-    , m_controls(std::make_unique<Controls>())
 {
     setObjectName(u"Form3"_s);
     setWindowTitle(u"О программе"_s);
@@ -141,9 +135,9 @@ AboutDialog::AboutDialog(QWidget *parent)
     const QFont bold = Look::sansSerif(13, true);
 
     // The banner is 3 px wider than the window; its right edge is cut off.
-    m_controls->image1 = new PictureBox(this, u"Image1"_s, QPoint(0, 0), QSize(234, 85), true);
+    auto *banner = new PictureBox(this, u"Image1"_s, QPoint(0, 0), QSize(234, 85), true);
     try {
-        m_controls->image1->setPicture(JpegBanner::load());
+        banner->setPicture(JpegBanner::load());
     } catch (const AppError &e) {
         ErrorBox::show(e.message());
     }
@@ -156,9 +150,9 @@ AboutDialog::AboutDialog(QWidget *parent)
     addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
     Look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
 
-    auto *group = new QGroupBox(u"Связь с разработчиком:"_s, this);
-    group->setObjectName(u"GroupBox1"_s);
-    group->setGeometry(2, 152, 225, 97);
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s, QRect(2, 152, 225, 97));
+    // "Электронаая" with the doubled letter is the window's own caption, kept
+    // as players know it; it is not a typing error to correct.
     Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
     makeLink(Look::placeLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
     Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
@@ -176,14 +170,11 @@ AboutDialog::AboutDialog(QWidget *parent)
     button->setIconSize(QSize(26, 18));
     button->setDefault(false);
     connect(button, &QPushButton::clicked, this, [this] { done(mrAll); });
-    m_controls->bitBtn1 = button;
     setFocusProxy(button);
     button->setFocus();
 
     Look::centreOnDesktop(this);
 }
-
-AboutDialog::~AboutDialog() = default;
 
 void AboutDialog::reject() {}
 

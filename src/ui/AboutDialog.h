@@ -3,7 +3,6 @@
 
 #include <QDialog>
 
-#include <memory>
 #include <QUrl>
 
 #include <functional>
@@ -14,7 +13,6 @@ class AboutDialog : public QDialog {
     Q_OBJECT
 public:
     explicit AboutDialog(QWidget *parent = nullptr);
-    ~AboutDialog() override;
 
     // The desktop's URL handler; tests put their own in its place.
     using UrlOpener = std::function<void(const QUrl &)>;
@@ -28,7 +26,4 @@ private:
     // No cancel button and no close box: Esc and close requests leave the
     // window open; only BitBtn1 ends it.
     void reject() override;
-
-    struct Controls;
-    std::unique_ptr<Controls> m_controls;
 };

@@ -28,14 +28,20 @@ int runFittingRoom(int argc, char *argv[])
 {
     FittingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fitting-room"));
-    // The windows are created once, in this order, and kept to the end.
+    // Every control without a font of its own, error boxes included, uses
+    // the window font.
+    QApplication::setFont(Look::sansSerif(11));
+    // The outfit state exists before any window and outlives them all; the
+    // windows are created once, in this order, and kept to the end.
+    std::unique_ptr<OutfitSession> session;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<ItemChooserDialog> itemChooser;
     std::unique_ptr<AboutDialog> about;
     std::unique_ptr<SetChooserDialog> setChooser;
     try {
-        mainWindow = std::make_unique<MainWindow>(QDir::current());
-        itemChooser = std::make_unique<ItemChooserDialog>(mainWindow->session(), mainWindow.get());
+        session = std::make_unique<OutfitSession>(QDir::current());
+        mainWindow = std::make_unique<MainWindow>(*session);
+        itemChooser = std::make_unique<ItemChooserDialog>(*session, mainWindow.get());
         about = std::make_unique<AboutDialog>(mainWindow.get());
         setChooser = std::make_unique<SetChooserDialog>(mainWindow.get());
         mainWindow->attachDialogs(itemChooser.get(), about.get(), setChooser.get());

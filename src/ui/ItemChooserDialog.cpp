@@ -73,7 +73,6 @@ QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPix
 
 struct ItemChooserDialog::Controls {
     QListWidget *listBox1 = nullptr;
-    PictureBox *image1 = nullptr;
     QPlainTextEdit *memo1 = nullptr;
     std::map<QString, QLabel *> valueLabels; // the details captions by control name
 };
@@ -104,14 +103,8 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
 
     Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
 
-    // Holds the picture of the row drawn last; never shown.
-    c.image1 = new PictureBox(this, u"Image1"_s, QPoint(416, 64), QSize(105, 105));
-    c.image1->hide();
-
     // The details panel.
-    auto *group = new QGroupBox(u"Изменения параметров:"_s, this);
-    group->setObjectName(u"GroupBox1"_s);
-    group->setGeometry(10, 296, 353, 185);
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s, QRect(10, 296, 353, 185));
     const QFont valueFont = Look::valueFont();
     struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; };
     const std::array<Row, 7> rows = {{
@@ -157,11 +150,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     setTabOrder(c.memo1, remove);
 
     // The panel starts with the session's first captions: "0", "0%".
-    for (const Caption &caption : m_session.itemDetails) {
-        QLabel *label = c.valueLabels.at(caption.control);
-        label->setText(caption.text);
-        label->adjustSize();
-    }
+    showDetails();
 
     Look::centreOnDesktop(this);
 }
@@ -181,37 +170,45 @@ ItemChoice ItemChooserDialog::choose(const QStringList &entries)
     return m_choice;
 }
 
-void ItemChooserDialog::ListBox1Click()
+std::optional<QString> ItemChooserDialog::selectedEntry() const
 {
     const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
     if (selected.isEmpty())
+        return std::nullopt;
+    return selected.first()->text();
+}
+
+void ItemChooserDialog::showDetails()
+{
+    for (const Caption &caption : m_session.itemDetails) {
+        QLabel *label = m_controls->valueLabels.at(caption.control);
+        label->setText(caption.text);
+        label->adjustSize();
+    }
+    m_controls->memo1->setPlainText(m_session.itemDetailsMemo.join(u'\n'));
+}
+
+void ItemChooserDialog::ListBox1Click()
+{
+    const std::optional<QString> entry = selectedEntry();
+    if (!entry)
         return;
-    const QString entry = selected.first()->text();
     // The panel shows whatever the lookup got to, also when it failed midway.
-    runUserAction([&] { m_session.showItemDetails(entry); },
-                  [this] {
-                      for (const Caption &caption : m_session.itemDetails) {
-                          QLabel *label = m_controls->valueLabels.at(caption.control);
-                          label->setText(caption.text);
-                          label->adjustSize();
-                      }
-                      m_controls->memo1->setPlainText(m_session.itemDetailsMemo.join(u'\n'));
-                  });
+    runUserAction([&] { m_session.showItemDetails(*entry); }, [this] { showDetails(); });
 }
 
 void ItemChooserDialog::ListBox1DblClick()
 {
-    const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
-    if (selected.isEmpty())
+    const std::optional<QString> entry = selectedEntry();
+    if (!entry)
         return;
-    m_choice = {ItemChoice::Ok, selected.first()->text()};
+    m_choice = {ItemChoice::Ok, entry};
     done(mrOk);
 }
 
 void ItemChooserDialog::BitBtn1Click()
 {
-    const QList<QListWidgetItem *> selected = m_controls->listBox1->selectedItems();
-    m_choice = {ItemChoice::Ok, selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text())};
+    m_choice = {ItemChoice::Ok, selectedEntry()};
     done(mrOk);
 }
 
@@ -265,7 +262,6 @@ void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRe
             QImage picture = std::move(*present);
             if (picture.hasAlphaChannel())
                 picture = picture.convertToFormat(QImage::Format_RGB32);
-            m_controls->image1->setPicture(picture);
             painter.drawImage(QPoint(left, top), picture);
             pictureDrawn = true;
         }

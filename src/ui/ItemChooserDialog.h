@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 class QListWidget;
 class QPainter;
@@ -32,6 +33,11 @@ public Q_SLOTS:
     void BitBtn3Click();
 
 private:
+    // The text of the selected list entry, if any.
+    std::optional<QString> selectedEntry() const;
+    // The details panel as the session has it now.
+    void showDetails();
+
     struct Controls;
     OutfitSession &m_session;
     std::unique_ptr<Controls> m_controls;

@@ -3,8 +3,12 @@
 
 #include "PictureBox.h"
 
+#include "Vocabulary.h"
+
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QPalette>
 #include <QWidget>
@@ -42,11 +46,36 @@ void setBackground(QWidget *w, const QColor &colour)
     w->setAutoFillBackground(true);
 }
 
-void useClassicGroupBoxes(QWidget *window)
+namespace {
+
+class ClassicGroupBox : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int kFrameTop = 6;
+        constexpr int kCaptionLeft = 7;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(QRect(0, kFrameTop, width() - 1, height() - kFrameTop - 1));
+        const QFontMetrics metrics(font());
+        const QRect caption(kCaptionLeft, 0, metrics.horizontalAdvance(title()) + 2, metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption.adjusted(1, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, title());
+    }
+};
+
+} // namespace
+
+QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
 {
-    window->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 0px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0px 1px; }"));
+    auto *group = new ClassicGroupBox(caption, parent);
+    group->setObjectName(name);
+    group->setGeometry(geometry);
+    return group;
 }
 
 QImage withBottomLeftTransparent(const QImage &image)
@@ -62,6 +91,13 @@ QImage withBottomLeftTransparent(const QImage &image)
                 line[x] = 0;
     }
     return out;
+}
+
+QString iconName(Icon which)
+{
+    const int index = int(which);
+    return index < vocab::kParameterCount ? vocab::kParameterColumns[size_t(index)]
+                                          : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)];
 }
 
 QImage icon(Icon which)
@@ -94,7 +130,16 @@ PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon 
 {
     auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
     box->setPicture(icon(which));
+    box->setToolTip(iconName(which));
     return box;
+}
+
+bool isCut(const QLabel *label)
+{
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 1 << 20)),
+                                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
+    return needed.width() > room.width() || needed.height() > room.height();
 }
 
 void centreOnDesktop(QWidget *window)

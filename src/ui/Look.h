@@ -5,9 +5,11 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class PictureBox;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -21,15 +23,19 @@ QFont valueFont();
 QColor infoBackground(); // tooltip background
 QColor buttonFace();
 void setBackground(QWidget *w, const QColor &colour);
-// Group boxes of the window drawn the classic way: a thin etched frame whose
-// top line runs through the middle of the caption, so that contents placed
-// from the box's top edge sit inside the frame.
-void useClassicGroupBoxes(QWidget *window);
+// A group box drawn the classic way: a thin frame whose top line runs
+// through the middle of the caption, so that contents placed from the box's
+// top edge sit inside the frame. Drawn by hand, not by a style sheet, so the
+// window's font and palette reach it and everything inside it.
+QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry);
 
 enum class Icon { Attack, Defence, SpellPower, Knowledge, Initiative, Morale, Luck,
                   Gold, Wood, Ore, Mercury, Sulfur, Crystals, Gems };
 // A built-in 24 x 24 icon with its bottom-left colour made transparent.
 QImage icon(Icon which);
+// What an icon stands for: the parameter or the resource, as the catalogue
+// names it.
+QString iconName(Icon which);
 // The picture with every pixel of its bottom-left pixel's colour transparent.
 QImage withBottomLeftTransparent(const QImage &image);
 
@@ -37,8 +43,10 @@ QImage withBottomLeftTransparent(const QImage &image);
 QLabel *placeLabel(QLabel *label, const QString &name, QPoint position, const QFont &font);
 // A label sized to its caption at a position.
 QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, QPoint position, const QFont &font);
-// A built-in icon sized to its picture at a position.
+// A built-in icon sized to its picture at a position, its name as tooltip.
 PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon which);
+// Whether a word-wrapped label's text needs more room than the label has.
+bool isCut(const QLabel *label);
 void centreOnDesktop(QWidget *window);
 
 } // namespace Look

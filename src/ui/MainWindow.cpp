@@ -22,29 +22,24 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
 
-QGroupBox *addGroup(QWidget *parent, const QString &name, const QString &caption, QRect geometry)
-{
-    auto *group = new QGroupBox(caption, parent);
-    group->setObjectName(name);
-    group->setGeometry(geometry);
-    return group;
-}
-
-} // namespace
-
-MainWindow::MainWindow(const QDir &directory)
+MainWindow::MainWindow(OutfitSession &session)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                            | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_session(directory)
+    , m_session(session)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Примерочная (Varnhold)"_s);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
-    Look::useClassicGroupBoxes(this);
-    buildControls();
+    std::map<QString, QLabel *> resultLabels;
+    buildDoll();
+    buildBaseParameters();
+    buildParametersPanel(resultLabels);
+    buildPricePanels(resultLabels);
+    for (size_t i = 0; i < m_resultLabels.size(); ++i)
+        m_resultLabels[i] = resultLabels.at(vocab::kResultLabels[i].control);
+    buildSetLabelAndButtons();
     placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
     FormCreate();
@@ -86,25 +81,25 @@ QMenuBar *MainWindow::menuBar() const
     return m_menuBar;
 }
 
-void MainWindow::buildControls()
+void MainWindow::buildDoll()
+{
+    // The doll, with the nine slots in front of it: slot 3 * column + row.
+    m_doll = new PictureBox(this, u"Image0"_s, QPoint(8, 8), QSize(176, 205), true);
+    const std::array<int, 3> rowTops = {8, 84, 158};
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
+        const QPoint position(8 + 60 * (slot / 3), rowTops[size_t(slot % 3)]);
+        auto *box = new PictureBox(this, vocab::kSlotControls[size_t(slot)], position, QSize(50, 50));
+        box->setCursor(Qt::PointingHandCursor);
+        connect(box, &PictureBox::clicked, this, [this, slot] { Image2Click(slot); });
+        connect(box, &PictureBox::released, this, [this, slot](Qt::MouseButton button) { Image4MouseUp(slot, button); });
+        m_slots[size_t(slot)] = box;
+    }
+}
+
+void MainWindow::buildBaseParameters()
 {
     using I = Look::Icon;
     const QFont windowFont = Look::sansSerif(11);
-    const QFont valueFont = Look::valueFont();
-
-    // The doll, with the nine slots in front of it.
-    m_doll = new PictureBox(this, u"Image0"_s, QPoint(8, 8), QSize(176, 205), true);
-    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-        const QPoint position(8 + 60 * (slot / 3), slot % 3 == 0 ? 8 : slot % 3 == 1 ? 84 : 158);
-        auto *box = new PictureBox(this, vocab::kSlotControls[size_t(slot)], position, QSize(50, 50));
-        box->setCursor(Qt::PointingHandCursor);
-        box->setProperty("slot", slot);
-        connect(box, &PictureBox::clicked, this, &MainWindow::Image2Click);
-        connect(box, &PictureBox::released, this, &MainWindow::Image4MouseUp);
-        m_slots[size_t(slot)] = box;
-    }
-
-    // Faction and base parameters.
     Look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
@@ -113,80 +108,95 @@ void MainWindow::buildControls()
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &MainWindow::ComboBox1Change);
     Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
-    const std::array<I, 4> baseIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
-    const std::array<void (MainWindow::*)(int), 4> spinnerHandlers = {&MainWindow::UpDown1Click, &MainWindow::UpDown2Click,
-                                                                 &MainWindow::UpDown3Click, &MainWindow::UpDown4Click};
-    for (int row = 0; row < 4; ++row) {
+    const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
+    const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::UpDown1Click, &MainWindow::UpDown2Click,
+                                                               &MainWindow::UpDown3Click, &MainWindow::UpDown4Click};
+    for (int row = 0; row < vocab::kSpinnerCount; ++row) {
         const int top = 64 + 32 * row;
-        Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), baseIcons[size_t(row)]);
+        Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), icons[size_t(row)]);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(u"Edit%1"_s.arg(row + 1));
         edit->setGeometry(224, top, 25, 21);
         edit->setReadOnly(true);
         m_edits[size_t(row)] = edit;
         auto *spinner = new UpDown(this, u"UpDown%1"_s.arg(row + 1), QPoint(249, top), edit);
-        connect(spinner, &UpDown::stepRequested, this, spinnerHandlers[size_t(row)]);
+        connect(spinner, &UpDown::stepRequested, this, handlers[size_t(row)]);
         m_spinners[size_t(row)] = spinner;
     }
     Look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
-    m_baseInitiative = Look::addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), valueFont);
+    m_baseInitiative = Look::addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), Look::valueFont());
     Look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
-    m_baseMorale = Look::addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), valueFont);
+    m_baseMorale = Look::addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), Look::valueFont());
+}
 
-    // The result panel: parameters after dressing.
-    QGroupBox *parameters = addGroup(this, u"GroupBox1"_s, u"Параметры после одевания"_s, QRect(336, 8, 361, 185));
-    const std::array<I, 5> rowIcons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge, I::Initiative};
-    const std::array<QString, 5> rowLabels = {u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s};
-    std::map<QString, QLabel *> labels;
-    for (int row = 0; row < 5; ++row) {
-        const int top = 16 + 32 * row;
-        Look::addIcon(parameters, u"Image%1"_s.arg(15 + row), QPoint(8, top), rowIcons[size_t(row)]);
-        labels[rowLabels[size_t(row)]] = Look::addLabel(parameters, rowLabels[size_t(row)], row == 4 ? u"0%"_s : u"0"_s, QPoint(40, top), valueFont);
+void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
+{
+    using I = Look::Icon;
+    const QFont valueFont = Look::valueFont();
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
+                                                QRect(336, 8, 361, 185));
+    struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; QString caption; };
+    const std::array<Row, 7> rows = {{
+        {u"Image15"_s, {8, 16}, I::Attack, u"Label30"_s, {40, 16}, u"0"_s},
+        {u"Image16"_s, {8, 48}, I::Defence, u"Label3"_s, {40, 48}, u"0"_s},
+        {u"Image17"_s, {8, 80}, I::SpellPower, u"Label4"_s, {40, 80}, u"0"_s},
+        {u"Image18"_s, {8, 112}, I::Knowledge, u"Label5"_s, {40, 112}, u"0"_s},
+        {u"Image19"_s, {8, 144}, I::Initiative, u"Label6"_s, {40, 144}, u"0%"_s},
+        {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}, u"0"_s},
+        {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}, u"0"_s}}};
+    for (const Row &row : rows) {
+        Look::addIcon(group, row.icon, row.iconAt, row.picture);
+        resultLabels[row.label] = Look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
     }
-    Look::addIcon(parameters, u"Image21"_s, QPoint(96, 16), I::Morale);
-    labels[u"Label7"_s] = Look::addLabel(parameters, u"Label7"_s, u"0"_s, QPoint(128, 16), valueFont);
-    Look::addIcon(parameters, u"Image20"_s, QPoint(96, 48), I::Luck);
-    labels[u"Label8"_s] = Look::addLabel(parameters, u"Label8"_s, u"0"_s, QPoint(128, 48), valueFont);
-    Look::addLabel(parameters, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
-    labels[u"Label19"_s] = Look::addLabel(parameters, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
-    Look::addLabel(parameters, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
-    labels[u"Label12"_s] = Look::addLabel(parameters, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
-    Look::addLabel(parameters, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
-    m_memo = new QPlainTextEdit(parameters);
+    Look::addLabel(group, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    resultLabels[u"Label19"_s] = Look::addLabel(group, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
+    Look::addLabel(group, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    resultLabels[u"Label12"_s] = Look::addLabel(group, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
+    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    m_memo = new QPlainTextEdit(group);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setGeometry(96, 96, 257, 73);
     m_memo->setReadOnly(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
 
+void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
+{
+    using I = Look::Icon;
+    const QFont valueFont = Look::valueFont();
     // Purchase price: seven icon-and-label pairs in one row.
-    QGroupBox *price = addGroup(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
-    struct PricePair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
-    const std::array<PricePair, 7> pairs = {{
+    QGroupBox *price = Look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    struct Pair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
+    const std::array<Pair, 7> pairs = {{
         {u"Image27"_s, 8, 16, I::Gold, u"Label27"_s, 32}, {u"Image28"_s, 88, 16, I::Wood, u"Label22"_s, 112},
         {u"Image14"_s, 168, 17, I::Ore, u"Label17"_s, 192}, {u"Image29"_s, 240, 16, I::Mercury, u"Label28"_s, 264},
         {u"Image30"_s, 304, 16, I::Sulfur, u"Label25"_s, 328}, {u"Image31"_s, 368, 16, I::Crystals, u"Label26"_s, 392},
         {u"Image32"_s, 440, 16, I::Gems, u"Label23"_s, 464}}};
-    for (const PricePair &p : pairs) {
+    for (const Pair &p : pairs) {
         Look::addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), p.picture);
-        labels[p.label] = Look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
+        resultLabels[p.label] = Look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
     }
-    QGroupBox *battle = addGroup(this, u"GroupBox2"_s, u"Цена за один бой:"_s, QRect(192, 256, 145, 41));
-    Look::addIcon(battle, u"Image23"_s, QPoint(8, 16), I::Gold);
-    labels[u"Label21"_s] = Look::addLabel(battle, u"Label21"_s, u"0"_s, QPoint(32, 18), valueFont);
-    QGroupBox *repair = addGroup(this, u"GroupBox4"_s, u"Цена починки:"_s, QRect(344, 256, 145, 41));
-    Look::addIcon(repair, u"Image25"_s, QPoint(8, 16), I::Gold);
-    labels[u"Label10"_s] = Look::addLabel(repair, u"Label10"_s, u"0"_s, QPoint(32, 18), valueFont);
-    for (size_t i = 0; i < m_resultLabels.size(); ++i)
-        m_resultLabels[i] = labels.at(m_session.resultLabels[i].control);
+    // Price per battle and repair price: one gold pair each.
+    struct Single { QString group; QString caption; int left; QString icon; QString label; };
+    const std::array<Single, 2> singles = {{{u"GroupBox2"_s, u"Цена за один бой:"_s, 192, u"Image23"_s, u"Label21"_s},
+                                            {u"GroupBox4"_s, u"Цена починки:"_s, 344, u"Image25"_s, u"Label10"_s}}};
+    for (const Single &single : singles) {
+        QGroupBox *group = Look::addClassicGroupBox(this, single.group, single.caption, QRect(single.left, 256, 145, 41));
+        Look::addIcon(group, single.icon, QPoint(8, 16), I::Gold);
+        resultLabels[single.label] = Look::addLabel(group, single.label, u"0"_s, QPoint(32, 18), valueFont);
+    }
+}
 
+void MainWindow::buildSetLabelAndButtons()
+{
     m_setLabel = new QLabel(this);
     m_setLabel->setObjectName(u"Label29"_s);
     m_setLabel->setGeometry(496, 256, 201, 41);
     m_setLabel->setWordWrap(true);
     m_setLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_setLabel->setFont(valueFont);
+    m_setLabel->setFont(Look::valueFont());
     QPalette green = m_setLabel->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     m_setLabel->setPalette(green);
@@ -229,8 +239,10 @@ void MainWindow::syncFromSession()
     m_baseMorale->setText(s.base.morale);
     m_baseMorale->adjustSize();
     m_doll->setPicture(s.doll.image);
-    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
         m_slots[size_t(slot)]->setPicture(s.slotPictures[size_t(slot)].image);
+        m_slots[size_t(slot)]->setToolTip(presentation::slotToolTip(slot, s.SlotItem[size_t(slot)]));
+    }
     for (size_t i = 0; i < m_resultLabels.size(); ++i) {
         m_resultLabels[i]->setText(s.resultLabels[i].text);
         m_resultLabels[i]->adjustSize();
@@ -238,7 +250,9 @@ void MainWindow::syncFromSession()
     const QString memoText = s.memo.join(u'\n');
     if (m_memo->toPlainText() != memoText)
         m_memo->setPlainText(memoText);
+    m_memo->setToolTip(memoText);
     m_setLabel->setText(s.setLabel);
+    m_setLabel->setToolTip(Look::isCut(m_setLabel) ? s.setLabel : QString());
     Q_EMIT sessionChanged();
 }
 
@@ -284,14 +298,8 @@ void MainWindow::Button2Click()
         m_about->exec();
 }
 
-int MainWindow::slotOfSender() const
+void MainWindow::Image2Click(int slot)
 {
-    return sender() ? sender()->property("slot").toInt() : 0;
-}
-
-void MainWindow::Image2Click()
-{
-    const int slot = slotOfSender();
     act([&] {
         m_session.openItemChooser(slot);
         if (!m_itemChooser)
@@ -300,11 +308,10 @@ void MainWindow::Image2Click()
     });
 }
 
-void MainWindow::Image4MouseUp(Qt::MouseButton button)
+void MainWindow::Image4MouseUp(int slot, Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    const int slot = slotOfSender();
     act([&] { m_session.clearSlot(slot); });
 }
 

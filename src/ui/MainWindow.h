@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
 #include <memory>
 
 class QComboBox;
@@ -29,9 +30,10 @@ class QMenuBar;
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    // Builds the window and starts the session in the given directory:
-    // the catalogue opens, then FormCreate loads the first doll.
-    explicit MainWindow(const QDir &directory);
+    // Builds the window on a session made by whoever starts the program,
+    // then starts the session: the catalogue opens, and FormCreate shows the
+    // first doll.
+    explicit MainWindow(OutfitSession &session);
     ~MainWindow() override;
 
     void attachDialogs(ItemChooserDialog *itemChooser, AboutDialog *about, SetChooserDialog *setChooser);
@@ -54,6 +56,8 @@ Q_SIGNALS:
     void sessionChanged();
 
 public Q_SLOTS:
+    // The creation handler: shows the started session (the first doll, the
+    // designed captions) in the controls; it recalculates nothing.
     void FormCreate();
     void ComboBox1Change(int index);
     void UpDown1Click(int direction);
@@ -63,20 +67,24 @@ public Q_SLOTS:
     void Button1Click();
     void Button2Click();
     void Button5Click();
-    void Image2Click();
-    void Image4MouseUp(Qt::MouseButton button);
+    void Image2Click(int slot);
+    void Image4MouseUp(int slot, Qt::MouseButton button);
 
 private:
-    void buildControls();
+    // The controls, panel by panel; the result labels are collected by name.
+    void buildDoll();
+    void buildBaseParameters();
+    void buildParametersPanel(std::map<QString, QLabel *> &resultLabels);
+    void buildPricePanels(std::map<QString, QLabel *> &resultLabels);
+    void buildSetLabelAndButtons();
     // The designed controls keep their coordinates on a client area of the
     // designed size, under the menu bar.
     void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
-    int slotOfSender() const;
     template<typename Action>
     void act(Action &&action);
 
-    OutfitSession m_session;
+    OutfitSession &m_session;
     ItemChooserDialog *m_itemChooser = nullptr;
     AboutDialog *m_about = nullptr;
     SetChooserDialog *m_setChooser = nullptr;
@@ -89,7 +97,7 @@ private:
     QLabel *m_baseMorale = nullptr;
     PictureBox *m_doll = nullptr;
     std::array<PictureBox *, vocab::kSlotCount> m_slots{};
-    std::array<QLabel *, 18> m_resultLabels{};
+    std::array<QLabel *, vocab::kResultLabels.size()> m_resultLabels{};
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_setLabel = nullptr;
 };

@@ -2,4 +2,4 @@
 #pragma once
 
 // The modal results the dialogs close with.
-enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrNo = 7, mrAll = 8 };
+enum ModalResult { mrOk = 1, mrCancel = 2, mrNo = 7, mrAll = 8 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "UpDown.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +15,8 @@ UpDown::UpDown(QWidget *parent, const QString &objectName, QPoint position, QLin
     setGeometry(position.x(), position.y(), 16, 21);
     setFocusPolicy(Qt::NoFocus);
     m_buddy->installEventFilter(this);
+    m_repeat.setSingleShot(true);
+    connect(&m_repeat, &QTimer::timeout, this, &UpDown::repeatStep);
     setPosition(0);
 }
 
@@ -49,10 +52,31 @@ void UpDown::mousePressEvent(QMouseEvent *event)
     m_pressedHalf = event->position().y() < height() / 2 ? 1 : -1;
     update();
     Q_EMIT stepRequested(m_pressedHalf);
+    if (m_pressedHalf != 0)
+        m_repeat.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatThreshold, nullptr, this));
 }
 
 void UpDown::mouseReleaseEvent(QMouseEvent *)
 {
+    releaseArrow();
+}
+
+void UpDown::repeatStep()
+{
+    // A step that showed an error box let the button go inside that box:
+    // this control never saw the release.
+    if (m_pressedHalf == 0 || !QGuiApplication::mouseButtons().testFlag(Qt::LeftButton)) {
+        releaseArrow();
+        return;
+    }
+    Q_EMIT stepRequested(m_pressedHalf);
+    if (m_pressedHalf != 0)
+        m_repeat.start(style()->styleHint(QStyle::SH_SpinBox_ClickAutoRepeatRate, nullptr, this));
+}
+
+void UpDown::releaseArrow()
+{
+    m_repeat.stop();
     m_pressedHalf = 0;
     update();
 }

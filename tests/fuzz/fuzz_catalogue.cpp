@@ -13,15 +13,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const std::array<QString, 9> kPieceColumns = {u"Кольцо1"_s, u"Кольцо2"_s, u"Оружие"_s, u"Шляпа"_s, u"Броня"_s,
-                                              u"Сапоги"_s, u"Шея"_s, u"Спина"_s, u"Щит"_s};
-
 // Pictures written for this input, removed after it.
 QStringList g_written;
 
 void providePicture(const QDir &dir, const QString &name)
 {
-    if (!fuzz::plainFileStem(name) || name == u"NONE"_s || name.startsWith(u"kukla"_s))
+    if (!fuzz::plainFileStem(name) || name == vocab::kEmptySlot || name.startsWith(u"kukla"_s))
         return;
     const QString path = dir.filePath(u"images/"_s + name + u".bmp"_s);
     if (g_written.contains(path))
@@ -89,8 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (qsizetype i = 0; i < sets.size() && i < 3; ++i) {
                 attempt([&] {
                     Dataset &table = s.catalogue().ADOTable2;
-                    table.Locate(u"Название"_s, sets[i]);
-                    for (const QString &column : kPieceColumns)
+                    table.Locate(vocab::column::Name, sets[i]);
+                    for (const QString &column : vocab::kSetPieceColumns)
                         providePicture(dir, conv::textForm(table.GetFieldValue(column)));
                 });
                 if (attempt([&] { s.closeSetChooser({SetChoice::Ok, sets[i]}); }))
