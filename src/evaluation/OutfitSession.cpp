@@ -74,6 +74,8 @@ OutfitSession::OutfitSession(const QDir &directory)
       m_directory(directory), m_pictures(directory)
 {
     SlotItem.fill(kEmptySlot);
+    // Deep enough for any session a player sits through, and bounded in memory.
+    m_history.setUndoLimit(10000);
 }
 
 OutfitSession::~OutfitSession() = default;
@@ -202,8 +204,8 @@ void OutfitSession::showItemDetails(const QString &entry)
 
 void OutfitSession::closeItemChooser(const ItemChoice &choice)
 {
-    QString &worn = SlotItem[size_t(ActiveSlot)];
-    const StepScope step(*this, choice.button == ItemChoice::Ok && choice.entry ? *choice.entry : takeOffText(worn));
+    const bool puttingOn = choice.button == ItemChoice::Ok && choice.entry;
+    const StepScope step(*this, puttingOn ? *choice.entry : takeOffText(SlotItem[size_t(ActiveSlot)]));
     switch (choice.button) {
     case ItemChoice::Ok:
         if (choice.entry)
@@ -329,26 +331,23 @@ void OutfitSession::restore(const OutfitState &target)
     keepFirstError([&] { RecalcOutfit(); });
 }
 
-void OutfitSession::throwRestoreError()
-{
-    if (const std::optional<QString> error = std::exchange(m_restoreError, std::nullopt))
-        throw AppError(*error);
-}
-
 void OutfitSession::undo()
 {
-    if (!m_history.canUndo())
-        throw AppError(u"There is nothing to undo"_s);
-    m_history.undo();
-    throwRestoreError();
+    moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"There is nothing to undo"_s);
 }
 
 void OutfitSession::redo()
 {
-    if (!m_history.canRedo())
-        throw AppError(u"There is nothing to redo"_s);
-    m_history.redo();
-    throwRestoreError();
+    moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"There is nothing to redo"_s);
+}
+
+void OutfitSession::moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible)
+{
+    if (!possible)
+        throw AppError(impossible);
+    (m_history.*move)();
+    if (const std::optional<QString> error = std::exchange(m_restoreError, std::nullopt))
+        throw AppError(*error);
 }
 
 // --- codes and files

@@ -172,7 +172,8 @@ private:
     OutfitState state() const { return {factionIndex, base, SlotItem}; }
     // Restores a state and recalculates; the first error is kept for undo()/redo().
     void restore(const OutfitState &state);
-    void throwRestoreError();
+    // One step back or forth in the history, raising the error of its restore.
+    void moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible);
     void recordStep();
 
     void loadDoll(int factionIndex);
