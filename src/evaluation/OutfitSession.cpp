@@ -368,34 +368,27 @@ void OutfitSession::checkNames(const Outfit &outfit, QStringList &problems)
     }
 }
 
-namespace {
-
-void throwProblems(const QStringList &problems)
+void OutfitSession::applyChecked(const Outfit &read, QStringList problems, const QString &stepText)
 {
+    if (problems.isEmpty())
+        checkNames(read, problems);
     if (!problems.isEmpty())
         throw AppError(u"The outfit cannot be used: "_s + problems.join(u"; "_s));
+    applyOutfit(read, stepText);
 }
-
-} // namespace
 
 void OutfitSession::applyCode(const QString &code)
 {
     QStringList problems;
     const Outfit decoded = outfitcode::decode(code, problems);
-    if (problems.isEmpty())
-        checkNames(decoded, problems);
-    throwProblems(problems);
-    applyOutfit(decoded, u"Код образа"_s);
+    applyChecked(decoded, problems, u"Код образа"_s);
 }
 
 void OutfitSession::openOutfitFile(const QString &path)
 {
     QStringList problems;
     const Outfit read = outfitcode::readFile(path, problems);
-    if (problems.isEmpty())
-        checkNames(read, problems);
-    throwProblems(problems);
-    applyOutfit(read, QFileInfo(path).fileName());
+    applyChecked(read, problems, QFileInfo(path).fileName());
 }
 
 // --- comparison

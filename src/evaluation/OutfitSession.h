@@ -172,6 +172,9 @@ private:
     OutfitState state() const { return {factionIndex, base, SlotItem}; }
     // Restores a state and recalculates; the first error is kept for undo()/redo().
     void restore(const OutfitState &state);
+    // Applies an outfit read from a code or a file, all or nothing: reading
+    // found no problem and the catalogue has every name.
+    void applyChecked(const Outfit &read, QStringList problems, const QString &stepText);
     // One step back or forth in the history, raising the error of its restore.
     void moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible);
     void recordStep();
