@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QPushButton>
@@ -129,7 +130,11 @@ void TestMainWindow::designedState()
     Windows w(fx.dir());
     QCOMPARE(w.errors, QStringList());
     QCOMPARE(w.form1->windowTitle(), u"Примерочная (Varnhold)"_s);
-    QCOMPARE(w.form1->size(), QSize(705, 303));
+    // The designed client area lies under the menu bar, which the window grows by.
+    QWidget *client = w.find(u"ClientArea"_s);
+    QCOMPARE(client->size(), QSize(705, 303));
+    QCOMPARE(client->mapTo(w.form1.get(), QPoint(0, 0)), QPoint(0, w.form1->menuBar()->height()));
+    QCOMPARE(w.form1->size(), QSize(705, 303 + w.form1->menuBar()->height()));
     QCOMPARE(w.find<QComboBox>(u"ComboBox1"_s)->currentText(), u"Рыцарь"_s);
     QCOMPARE(w.find<QComboBox>(u"ComboBox1"_s)->count(), 7);
     const QStringList edits{u"0"_s, u"1"_s, u"0"_s, u"0"_s};

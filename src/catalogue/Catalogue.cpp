@@ -16,6 +16,16 @@ Catalogue::~Catalogue()
     sqlite3_close(m_db);
 }
 
+void Catalogue::close()
+{
+    ADOTable1.close();
+    ADOTable2.close();
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    m_jetCopy.reset();
+    m_connectError.clear();
+}
+
 namespace {
 
 sqlite3 *openSqlite(const QString &path)

@@ -29,6 +29,8 @@ public:
     // connection is not open tries to open it again for itself (a Jet file
     // that could not be read is not read again: its error is repeated).
     void open(const QDir &directory, const ErrorReport &report);
+    // Closes both tables and the connection, so that open() can read another file.
+    void close();
 
     Dataset ADOTable1{QStringLiteral("ADOTable1")};
     Dataset ADOTable2{QStringLiteral("ADOTable2")};

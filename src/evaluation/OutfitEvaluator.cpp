@@ -4,6 +4,7 @@
 #include "AppError.h"
 #include "Presentation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,15 +77,12 @@ void OutfitEvaluator::resetTotals(const BaseParameters &base)
 void OutfitEvaluator::itemPass(const SlotItems &slots)
 {
     Totals &totals = m_result.totals;
-    Dataset &items = m_catalogue.ADOTable1;
+    const Dataset &items = m_catalogue.ADOTable1;
     for (const QString &name : slots) {
         if (name == kEmptySlot)
             continue;
-        if (!items.Locate(column::Name, name))
-            throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
-        for (int r = 0; r < kResourceCount; ++r)
-            totals[size_t(kFirstResource + r)] = conv::addToTotal(totals[size_t(kFirstResource + r)],
-                                                                  items.GetFieldValue(kResourceColumns[size_t(r)]));
+        locateItem(name);
+        addPrices(totals, items);
         for (int p = 0; p < kParameterCount; ++p)
             totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
                                                                    items.GetFieldValue(kParameterColumns[size_t(p)]));
@@ -95,6 +93,31 @@ void OutfitEvaluator::itemPass(const SlotItems &slots)
             m_result.memo.append(extra);
         addPricePerBattle();
     }
+}
+
+Dataset &OutfitEvaluator::locateItem(const QString &name)
+{
+    Dataset &items = m_catalogue.ADOTable1;
+    if (!items.Locate(column::Name, name))
+        throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
+    return items;
+}
+
+void OutfitEvaluator::addPrices(Totals &totals, const Dataset &items)
+{
+    for (int r = 0; r < kResourceCount; ++r)
+        totals[size_t(kFirstResource + r)] = conv::addToTotal(totals[size_t(kFirstResource + r)],
+                                                              items.GetFieldValue(kResourceColumns[size_t(r)]));
+}
+
+std::array<qint32, kResourceCount> OutfitEvaluator::purchasePrice(const QStringList &names)
+{
+    Totals totals{};
+    for (const QString &name : names)
+        addPrices(totals, locateItem(name));
+    std::array<qint32, kResourceCount> price{};
+    std::copy_n(totals.begin() + kFirstResource, kResourceCount, price.begin());
+    return price;
 }
 
 void OutfitEvaluator::addPricePerBattle()

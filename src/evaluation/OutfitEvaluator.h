@@ -49,7 +49,15 @@ public:
     // Never raises: an error ends the evaluation and is kept in it.
     Evaluation evaluate(const SlotItems &slots, const BaseParameters &base);
 
+    // The purchase price of the named items in the seven resources, each
+    // item's prices read and added as the recalculation adds them. Raises
+    // AppError as the recalculation would.
+    std::array<qint32, vocab::kResourceCount> purchasePrice(const QStringList &names);
+
 private:
+    // Makes the item of that name the current row of the items table.
+    Dataset &locateItem(const QString &name);
+    static void addPrices(Totals &totals, const Dataset &items);
     void resetTotals(const BaseParameters &base);
     void itemPass(const SlotItems &slots);
     void addPricePerBattle();

@@ -3,6 +3,8 @@
 
 #include "AppError.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
@@ -10,20 +12,73 @@ namespace {
 
 QString dollName(int factionIndex) { return u"kukla"_s + QString::number(factionIndex + 1); }
 
+QString takeOffText(const QString &name) { return u"Снять: "_s + name; }
+
 void checkSlot(int slot)
 {
     if (slot < 0 || slot >= kSlotCount)
         throw AppError(u"No slot %1"_s.arg(slot));
 }
 
+// One undo step: the outfit state before and after an action. Pushing it
+// does not apply it again: the action has already run.
+class OutfitStep : public QUndoCommand {
+public:
+    using Restore = std::function<void(const OutfitState &)>;
+    OutfitStep(Restore restore, OutfitState before, OutfitState after, const QString &text)
+        : QUndoCommand(text), m_restore(std::move(restore)), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_restore(m_before); }
+    void redo() override
+    {
+        if (!m_pushed)
+            m_restore(m_after);
+        m_pushed = false;
+    }
+
+private:
+    Restore m_restore;
+    OutfitState m_before;
+    OutfitState m_after;
+    bool m_pushed = true;
+};
+
 } // namespace
+
+// Marks one user action: the state before it is kept until the action
+// reaches RecalcOutfit, which records the step. Nested actions (an outfit
+// applied by a code) belong to the outermost one.
+class OutfitSession::StepScope {
+public:
+    StepScope(OutfitSession &session, const QString &text) : m_session(session), m_owner(!session.m_pendingStep)
+    {
+        if (m_owner)
+            session.m_pendingStep = PendingStep{session.state(), text};
+    }
+    ~StepScope()
+    {
+        if (m_owner)
+            m_session.m_pendingStep.reset();
+    }
+    StepScope(const StepScope &) = delete;
+    StepScope &operator=(const StepScope &) = delete;
+
+private:
+    OutfitSession &m_session;
+    bool m_owner;
+};
 
 OutfitSession::OutfitSession(const QDir &directory)
     : resultLabels(presentation::resultCaptions({})), itemDetails(presentation::emptyDetailCaptions()),
       m_directory(directory), m_pictures(directory)
 {
     SlotItem.fill(kEmptySlot);
+    // Deep enough for any session a player sits through, and bounded in memory.
+    m_history.setUndoLimit(10000);
 }
+
+OutfitSession::~OutfitSession() = default;
 
 void OutfitSession::startUp(const Catalogue::ErrorReport &report)
 {
@@ -57,6 +112,7 @@ void OutfitSession::applyFactionBaseValues()
 
 void OutfitSession::chooseFaction(int index)
 {
+    const StepScope step(*this, index >= 0 && index < int(kFactions.size()) ? kFactions[size_t(index)] : QString());
     setFaction(index);
     RecalcOutfit();
 }
@@ -71,8 +127,9 @@ void OutfitSession::setFaction(int index)
     base.morale = index == 1 ? u"0"_s : u"1"_s;
 }
 
-void OutfitSession::applyOutfit(const Outfit &outfit)
+void OutfitSession::applyOutfit(const Outfit &outfit, const QString &stepText)
 {
+    const StepScope step(*this, stepText);
     for (int position : outfit.spinners)
         if (position < 0 || position > kSpinnerMax)
             throw AppError(u"Spinner position %1 is outside 0..%2"_s.arg(position).arg(kSpinnerMax));
@@ -94,6 +151,7 @@ bool OutfitSession::stepSpinner(int spinner, int delta)
     const int next = base.spinners[size_t(spinner)] + (delta > 0 ? 1 : -1);
     if (next < 0 || next > kSpinnerMax)
         return false;
+    const StepScope step(*this, u"%1: %2"_s.arg(kParameterColumns[size_t(spinner)]).arg(next));
     base.spinners[size_t(spinner)] = next;
     RecalcOutfit();
     return true;
@@ -101,6 +159,7 @@ bool OutfitSession::stepSpinner(int spinner, int delta)
 
 void OutfitSession::reset()
 {
+    const StepScope step(*this, u"Сброс"_s);
     SlotItem.fill(kEmptySlot);
     applyFactionBaseValues();
     RecalcOutfit();
@@ -111,6 +170,7 @@ void OutfitSession::reset()
 void OutfitSession::clearSlot(int slot)
 {
     checkSlot(slot);
+    const StepScope step(*this, takeOffText(SlotItem[size_t(slot)]));
     ActiveSlot = slot;
     SlotItem[size_t(ActiveSlot)] = kEmptySlot;
     RecalcOutfit();
@@ -119,6 +179,7 @@ void OutfitSession::clearSlot(int slot)
 void OutfitSession::putOn(int slot, const QString &name)
 {
     checkSlot(slot);
+    const StepScope step(*this, name == kEmptySlot ? takeOffText(SlotItem[size_t(slot)]) : name);
     ActiveSlot = slot;
     SlotItem[size_t(slot)] = name;
     RecalcOutfit();
@@ -143,6 +204,8 @@ void OutfitSession::showItemDetails(const QString &entry)
 
 void OutfitSession::closeItemChooser(const ItemChoice &choice)
 {
+    const bool puttingOn = choice.button == ItemChoice::Ok && choice.entry;
+    const StepScope step(*this, puttingOn ? *choice.entry : takeOffText(SlotItem[size_t(ActiveSlot)]));
     switch (choice.button) {
     case ItemChoice::Ok:
         if (choice.entry)
@@ -192,6 +255,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
 {
     if (choice.button != SetChoice::Ok)
         return;
+    const StepScope step(*this, choice.entry.value_or(u"Комплект"_s));
     if (choice.entry) {
         Dataset &sets = m_catalogue.ADOTable2;
         sets.Locate(column::Name, *choice.entry);
@@ -209,6 +273,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
 
 void OutfitSession::RecalcOutfit()
 {
+    recordStep();
     loadSlotPictures();
     recalcTotals();
 }
@@ -233,4 +298,138 @@ void OutfitSession::recalcTotals()
     if (m_evaluation.error)
         throw AppError(*m_evaluation.error);
     resultLabels = presentation::resultCaptions(Totals);
+}
+
+// --- undo and redo
+
+void OutfitSession::recordStep()
+{
+    if (!m_pendingStep)
+        return;
+    PendingStep pending = std::move(*m_pendingStep);
+    m_pendingStep.reset();
+    if (pending.before == state())
+        return;
+    m_history.push(new OutfitStep([this](const OutfitState &s) { restore(s); }, std::move(pending.before), state(),
+                                  pending.text));
+}
+
+void OutfitSession::restore(const OutfitState &target)
+{
+    auto keepFirstError = [this](auto &&step) {
+        try {
+            step();
+        } catch (const AppError &e) {
+            if (!m_restoreError)
+                m_restoreError = e.message();
+        }
+    };
+    factionIndex = target.faction;
+    keepFirstError([&] { loadDoll(target.faction); });
+    base = target.base;
+    SlotItem = target.slots;
+    keepFirstError([&] { RecalcOutfit(); });
+}
+
+void OutfitSession::undo()
+{
+    moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"There is nothing to undo"_s);
+}
+
+void OutfitSession::redo()
+{
+    moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"There is nothing to redo"_s);
+}
+
+void OutfitSession::moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible)
+{
+    if (!possible)
+        throw AppError(impossible);
+    (m_history.*move)();
+    if (const std::optional<QString> error = std::exchange(m_restoreError, std::nullopt))
+        throw AppError(*error);
+}
+
+// --- codes and files
+
+void OutfitSession::checkNames(const Outfit &outfit, QStringList &problems)
+{
+    Dataset &items = m_catalogue.ADOTable1;
+    for (const QString &name : outfit.slots) {
+        if (name == kEmptySlot)
+            continue;
+        bool known = false;
+        try {
+            known = items.Locate(column::Name, name) && conv::textForm(items.GetFieldValue(column::Name)) == name;
+        } catch (const AppError &) {
+        }
+        if (!known)
+            problems << u"the catalogue has no item \"%1\""_s.arg(name);
+    }
+}
+
+void OutfitSession::applyChecked(const Outfit &read, QStringList problems, const QString &stepText)
+{
+    if (problems.isEmpty())
+        checkNames(read, problems);
+    if (!problems.isEmpty())
+        throw AppError(u"The outfit cannot be used: "_s + problems.join(u"; "_s));
+    applyOutfit(read, stepText);
+}
+
+void OutfitSession::applyCode(const QString &code)
+{
+    QStringList problems;
+    const Outfit decoded = outfitcode::decode(code, problems);
+    applyChecked(decoded, problems, u"Код образа"_s);
+}
+
+void OutfitSession::openOutfitFile(const QString &path)
+{
+    QStringList problems;
+    const Outfit read = outfitcode::readFile(path, problems);
+    applyChecked(read, problems, QFileInfo(path).fileName());
+}
+
+// --- comparison
+
+void OutfitSession::pin()
+{
+    m_pinned = PinnedOutfit{outfit(), m_evaluator.evaluate(SlotItem, base)};
+}
+
+std::optional<comparison::Comparison> OutfitSession::compareWithPinned()
+{
+    if (!m_pinned)
+        return std::nullopt;
+    comparison::Comparison result = comparison::compare(m_pinned->evaluation, m_evaluator.evaluate(SlotItem, base));
+    try {
+        result.switchingCost = m_evaluator.purchasePrice(comparison::itemsToBuy(m_pinned->outfit.slots, SlotItem));
+    } catch (const AppError &e) {
+        result.costError = e.message();
+    }
+    return result;
+}
+
+// --- another catalogue folder
+
+void OutfitSession::reopen(const QDir &directory, const Catalogue::ErrorReport &report)
+{
+    m_directory = directory;
+    m_pictures = PictureStore(directory);
+    m_catalogue.close();
+    SlotItem.fill(kEmptySlot);
+    ActiveSlot = 0;
+    Totals = {};
+    factionIndex = 0;
+    base = {};
+    doll = {};
+    slotPictures = {};
+    resultLabels = presentation::resultCaptions({});
+    memo.clear();
+    setLabel.clear();
+    m_evaluation = {};
+    m_history.clear();
+    m_pinned.reset();
+    startUp(report);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "Catalogue.h"
+#include "OutfitCode.h"
+#include "OutfitComparison.h"
 #include "OutfitEvaluator.h"
 #include "PictureStore.h"
 #include "Presentation.h"
@@ -9,6 +11,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QUndoStack>
 
 #include <array>
 #include <functional>
@@ -35,14 +38,20 @@ struct Picture {
     QString path;
 };
 
-// What makes an outfit: the faction, the spinner positions and the worn
-// items. The base labels follow from the faction.
-struct Outfit {
+// What an undo step restores: the faction (with its doll), the base
+// parameters and the worn items.
+struct OutfitState {
     int faction = 0;
-    std::array<int, vocab::kSpinnerCount> spinners{0, 1, 0, 0};
+    BaseParameters base;
     SlotItems slots;
 
-    bool operator==(const Outfit &) const = default;
+    bool operator==(const OutfitState &) const = default;
+};
+
+// The outfit pinned for comparison, with its results.
+struct PinnedOutfit {
+    Outfit outfit;
+    Evaluation evaluation;
 };
 
 // Everything the fitting room knows and shows, without any window: the outfit
@@ -52,6 +61,7 @@ struct Outfit {
 class OutfitSession {
 public:
     explicit OutfitSession(const QDir &directory);
+    ~OutfitSession();
 
     // Start-up: opens the catalogue and loads the first doll picture, handing
     // every failure to the report, in order.
@@ -96,10 +106,43 @@ public:
     // user action of the windows that put items on from elsewhere.
     void putOn(int slot, const QString &name);
     // Wears a whole outfit: faction (its doll and base labels), spinners and
-    // slots, then one recalculation.
-    void applyOutfit(const Outfit &outfit);
+    // slots, then one recalculation. `stepText` names the undo step.
+    void applyOutfit(const Outfit &outfit, const QString &stepText = QStringLiteral("Образ"));
     // The outfit worn now.
     Outfit outfit() const;
+
+    // --- outfits kept and shared: all or nothing, one error naming every problem
+    QString outfitCode() const { return outfitcode::encode(outfit()); }
+    void applyCode(const QString &code);
+    void saveOutfitFile(const QString &path) const { outfitcode::writeFile(path, outfit()); }
+    void openOutfitFile(const QString &path);
+    // The problems of an outfit read elsewhere, the names this catalogue lacks included.
+    void checkNames(const Outfit &outfit, QStringList &problems);
+
+    // --- undo and redo
+    // Every action that reaches RecalcOutfit and changes the outfit state is
+    // one step, also when its recalculation fails. Undo and redo restore the
+    // state before or after the step and recalculate; they raise AppError
+    // when there is nothing to undo or redo, and as the recalculation does.
+    void undo();
+    void redo();
+    // For menus: canUndo(), undoText(), and the signals that they changed.
+    const QUndoStack &history() const { return m_history; }
+    QUndoStack &history() { return m_history; }
+
+    // --- comparison
+    // Pins the outfit worn now, evaluated afresh, as A.
+    void pin();
+    const std::optional<PinnedOutfit> &pinned() const { return m_pinned; }
+    // A against the outfit worn now; nullopt until something is pinned.
+    std::optional<comparison::Comparison> compareWithPinned();
+
+    // --- another catalogue folder
+    // Opens the catalogue and pictures of another folder, reporting failures
+    // as start-up does, and returns to the start state: faction 0, empty
+    // slots, designed captions, no history, nothing pinned.
+    void reopen(const QDir &directory, const Catalogue::ErrorReport &report);
+    const QDir &directory() const { return m_directory; }
 
     // Lists the names of the set table.
     void openSetChooser();
@@ -121,6 +164,21 @@ public:
     const PictureStore &pictures() const { return m_pictures; }
 
 private:
+    class StepScope;
+    struct PendingStep {
+        OutfitState before;
+        QString text;
+    };
+    OutfitState state() const { return {factionIndex, base, SlotItem}; }
+    // Restores a state and recalculates; the first error is kept for undo()/redo().
+    void restore(const OutfitState &state);
+    // Applies an outfit read from a code or a file, all or nothing: reading
+    // found no problem and the catalogue has every name.
+    void applyChecked(const Outfit &read, QStringList problems, const QString &stepText);
+    // One step back or forth in the history, raising the error of its restore.
+    void moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible);
+    void recordStep();
+
     void loadDoll(int factionIndex);
     // The faction with its doll and base values, without recalculating.
     void setFaction(int index);
@@ -132,4 +190,9 @@ private:
     PictureStore m_pictures;
     OutfitEvaluator m_evaluator{m_catalogue};
     Evaluation m_evaluation;
+
+    QUndoStack m_history;
+    std::optional<PendingStep> m_pendingStep;
+    std::optional<QString> m_restoreError;
+    std::optional<PinnedOutfit> m_pinned;
 };

@@ -3,6 +3,7 @@
 
 #include "EvalActions.h"
 #include "OutfitSession.h"
+#include "PlanningActions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,6 +140,11 @@ const NamedAction kActions[] = {
     {u"clear"_s, clearSlot},
     {u"choose"_s, chooseItem},
     {u"set"_s, putOnSet},
+    {u"undo"_s, planning::undo},
+    {u"redo"_s, planning::redo},
+    {u"code"_s, planning::code},
+    {u"load"_s, planning::load},
+    {u"pin"_s, planning::pin},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
@@ -150,6 +156,7 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
     if (known == std::end(kActions))
         throw BadInput{u"Unknown action \"%1\""_s.arg(action)};
     known->handler(context);
+    planning::addComparison(context);
     return stateLine(session, context.errors, context.list, context.extra);
 }
 

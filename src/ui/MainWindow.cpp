@@ -8,15 +8,15 @@
 #include "ItemChooserDialog.h"
 #include "AboutDialog.h"
 #include "SetChooserDialog.h"
+#include "MainMenu.h"
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QVBoxLayout>
 
 #include <map>
 
@@ -30,7 +30,6 @@ MainWindow::MainWindow(OutfitSession &session)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Примерочная (Varnhold)"_s);
-    setFixedSize(705, 303);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
     std::map<QString, QLabel *> resultLabels;
@@ -41,6 +40,7 @@ MainWindow::MainWindow(OutfitSession &session)
     for (size_t i = 0; i < m_resultLabels.size(); ++i)
         m_resultLabels[i] = resultLabels.at(vocab::kResultLabels[i].control);
     buildSetLabelAndButtons();
+    placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
     FormCreate();
 }
@@ -52,6 +52,33 @@ void MainWindow::attachDialogs(ItemChooserDialog *itemChooser, AboutDialog *abou
     m_itemChooser = itemChooser;
     m_about = about;
     m_setChooser = setChooser;
+}
+
+void MainWindow::placeUnderMenuBar()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(u"ClientArea"_s);
+    client->setFixedSize(705, 303);
+    for (QWidget *control : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (control != client)
+            control->setParent(client);
+    m_menuBar = new MainMenu(*this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(client);
+    setFixedSize(layout->totalSizeHint());
+}
+
+QMenu *MainWindow::menu(Menu which) const
+{
+    return m_menuBar->menu(which);
+}
+
+QMenuBar *MainWindow::menuBar() const
+{
+    return m_menuBar;
 }
 
 void MainWindow::buildDoll()
@@ -200,8 +227,6 @@ void MainWindow::buildSetLabelAndButtons()
     set->setGeometry(192, 184, 137, 21);
     set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
     connect(set, &QPushButton::clicked, this, &MainWindow::Button5Click);
-    auto *setShortcut = new QShortcut(QKeySequence(u"Ctrl+K"_s), this);
-    connect(setShortcut, &QShortcut::activated, this, &MainWindow::Button5Click);
 
     // Only the edits, the list, the memo and the buttons take the focus.
     for (QWidget *w : findChildren<QWidget *>())
@@ -239,12 +264,18 @@ void MainWindow::syncFromSession()
     m_memo->setToolTip(memoText);
     m_setLabel->setText(s.setLabel);
     m_setLabel->setToolTip(Look::isCut(m_setLabel) ? s.setLabel : QString());
+    Q_EMIT sessionChanged();
 }
 
 template<typename Action>
 void MainWindow::act(Action &&action)
 {
     runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
+}
+
+void MainWindow::perform(const std::function<void()> &action)
+{
+    act(action);
 }
 
 void MainWindow::FormCreate()

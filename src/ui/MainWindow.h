@@ -20,6 +20,9 @@ class UpDown;
 class ItemChooserDialog;
 class AboutDialog;
 class SetChooserDialog;
+class MainMenu;
+class QMenu;
+class QMenuBar;
 
 // The main window: the doll with its nine slots, the faction and base
 // parameters, the result panel. It mirrors the outfit session and forwards
@@ -38,6 +41,19 @@ public:
 
     // Shows the session's state in the controls.
     void syncFromSession();
+
+    // Runs one user action on the session (an undoable one when it reaches
+    // the recalculation), shows its error if any and mirrors the session.
+    void perform(const std::function<void()> &action);
+
+    // The menus of the menu bar, for other windows to add their entries.
+    enum class Menu { File, Edit, Outfit, Help };
+    QMenu *menu(Menu which) const;
+    QMenuBar *menuBar() const;
+
+Q_SIGNALS:
+    // After every mirroring of the session: windows that follow it refresh.
+    void sessionChanged();
 
 public Q_SLOTS:
     // The creation handler: shows the started session (the first doll, the
@@ -61,6 +77,9 @@ private:
     void buildParametersPanel(std::map<QString, QLabel *> &resultLabels);
     void buildPricePanels(std::map<QString, QLabel *> &resultLabels);
     void buildSetLabelAndButtons();
+    // The designed controls keep their coordinates on a client area of the
+    // designed size, under the menu bar.
+    void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
     template<typename Action>
     void act(Action &&action);
@@ -69,6 +88,7 @@ private:
     ItemChooserDialog *m_itemChooser = nullptr;
     AboutDialog *m_about = nullptr;
     SetChooserDialog *m_setChooser = nullptr;
+    MainMenu *m_menuBar = nullptr;
 
     QComboBox *m_faction = nullptr;
     std::array<QLineEdit *, 4> m_edits{};

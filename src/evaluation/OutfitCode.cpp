@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+#include "OutfitCode.h"
+
+#include "AppError.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+using namespace vocab;
+
+namespace outfitcode {
+
+namespace {
+
+// Files are small; anything bigger is no outfit file.
+constexpr qint64 kMaxFileBytes = 64 * 1024;
+
+// A whole number of the JSON value within min..max, or nullopt.
+std::optional<int> wholeNumberIn(const QJsonValue &v, int min, int max)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!(d >= min && d <= max) || d != int(d))
+        return std::nullopt;
+    return int(d);
+}
+
+void checkVersion(const QJsonValue &version, QStringList &problems)
+{
+    if (version.toDouble(-1) != kVersion)
+        problems << u"unknown outfit version %1"_s.arg(version.isDouble() ? QString::number(version.toDouble())
+                                                                             : u"(none)"_s);
+}
+
+} // namespace
+
+QJsonObject toJson(const Outfit &outfit)
+{
+    QJsonArray spinners;
+    for (int position : outfit.spinners)
+        spinners.append(position);
+    QJsonArray slots;
+    for (const QString &name : outfit.slots)
+        slots.append(name == kEmptySlot ? QJsonValue() : QJsonValue(name));
+    return {{u"faction"_s, outfit.faction}, {u"spinners"_s, spinners}, {u"slots"_s, slots}};
+}
+
+Outfit fromJson(const QJsonObject &object, QStringList &problems)
+{
+    Outfit outfit;
+    const int lastFaction = int(kFactions.size()) - 1;
+    if (const auto faction = wholeNumberIn(object.value(u"faction"_s), 0, lastFaction))
+        outfit.faction = *faction;
+    else
+        problems << u"the faction must be a whole number from 0 to %1"_s.arg(lastFaction);
+
+    const QJsonArray spinners = object.value(u"spinners"_s).toArray();
+    if (spinners.size() != kSpinnerCount)
+        problems << u"there must be %1 spinner positions"_s.arg(kSpinnerCount);
+    for (int i = 0; i < std::min(int(spinners.size()), kSpinnerCount); ++i) {
+        if (const auto position = wholeNumberIn(spinners[i], 0, kSpinnerMax))
+            outfit.spinners[size_t(i)] = *position;
+        else
+            problems << u"spinner %1 must be a whole number from 0 to %2"_s.arg(i + 1).arg(kSpinnerMax);
+    }
+
+    const QJsonArray slots = object.value(u"slots"_s).toArray();
+    if (slots.size() != kSlotCount)
+        problems << u"there must be %1 slots"_s.arg(kSlotCount);
+    outfit.slots.fill(kEmptySlot);
+    for (int i = 0; i < std::min(int(slots.size()), kSlotCount); ++i) {
+        if (slots[i].isString() && !slots[i].toString().isEmpty())
+            outfit.slots[size_t(i)] = slots[i].toString();
+        else if (!slots[i].isNull())
+            problems << u"slot %1 must hold a name or null"_s.arg(i);
+    }
+    return outfit;
+}
+
+QString encode(const Outfit &outfit)
+{
+    const QByteArray payload = QJsonDocument(toJson(outfit)).toJson(QJsonDocument::Compact);
+    return QString::number(kVersion) + u'.'
+           + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+Outfit decode(const QString &code, QStringList &problems)
+{
+    static const QRegularExpression shape(u"^(\\d{1,6})\\.([A-Za-z0-9_-]+)$"_s);
+    const QRegularExpressionMatch parts = shape.match(code.trimmed());
+    if (!parts.hasMatch()) {
+        problems << u"the code is malformed"_s;
+        return {};
+    }
+    const QJsonValue version(parts.captured(1).toInt());
+    checkVersion(version, problems);
+    if (!problems.isEmpty())
+        return {};
+    const auto bytes = QByteArray::fromBase64Encoding(parts.captured(2).toLatin1(),
+                                                      QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {
+        problems << u"the code is malformed"_s;
+        return {};
+    }
+    return fromJson(document.object(), problems);
+}
+
+void writeFile(const QString &path, const Outfit &outfit)
+{
+    QJsonObject object = toJson(outfit);
+    object.insert(u"version"_s, kVersion);
+    object.insert(u"factionName"_s, kFactions[size_t(outfit.faction)]);
+    object.insert(u"code"_s, encode(outfit));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
+        throw AppError(u"Cannot write %1: %2"_s.arg(path, file.errorString()));
+}
+
+Outfit readFile(const QString &path, QStringList &problems)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        problems << u"cannot open %1: %2"_s.arg(path, file.errorString());
+        return {};
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes + 1), &error);
+    if (file.size() > kMaxFileBytes || error.error != QJsonParseError::NoError || !document.isObject()) {
+        problems << u"%1 is no outfit file or is damaged"_s.arg(path);
+        return {};
+    }
+    checkVersion(document.object().value(u"version"_s), problems);
+    if (!problems.isEmpty())
+        return {};
+    return fromJson(document.object(), problems);
+}
+
+} // namespace outfitcode

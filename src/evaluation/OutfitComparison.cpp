@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#include "OutfitComparison.h"
+
+using namespace vocab;
+
+namespace comparison {
+
+Verdict verdict(Total total, qint32 difference)
+{
+    if (difference == 0)
+        return Verdict::Same;
+    const bool moreIsBetter = total >= kFirstParameter && total < kFirstParameter + kParameterCount;
+    return (difference > 0) == moreIsBetter ? Verdict::Better : Verdict::Worse;
+}
+
+QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
+{
+    QStringList owned;
+    for (const QString &name : a)
+        if (name != kEmptySlot)
+            owned << name;
+    QStringList toBuy;
+    for (const QString &name : b)
+        if (name != kEmptySlot && !owned.removeOne(name))
+            toBuy << name;
+    return toBuy;
+}
+
+Comparison compare(const Evaluation &a, const Evaluation &b)
+{
+    Comparison result;
+    const ResultCaptions captionsA = presentation::resultCaptions(a.totals);
+    const ResultCaptions captionsB = presentation::resultCaptions(b.totals);
+    for (size_t i = 0; i < kResultLabels.size(); ++i) {
+        const Total total = kResultLabels[i].total;
+        // Widened: the difference of two 32-bit totals may not fit in 32 bits.
+        const qint64 difference = qint64(b.totals[size_t(total)]) - a.totals[size_t(total)];
+        const qint32 clamped = qint32(std::clamp<qint64>(difference, INT32_MIN, INT32_MAX));
+        result.rows[i] = {kResultLabels[i], captionsA[i].text, captionsB[i].text, clamped, verdict(total, clamped)};
+    }
+    result.setA = a.setLabel.value_or(QString());
+    result.setB = b.setLabel.value_or(QString());
+    return result;
+}
+
+} // namespace comparison

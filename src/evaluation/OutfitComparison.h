@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "OutfitCode.h"
+#include "Presentation.h"
+
+#include <optional>
+
+// Two outfits side by side: a pinned one (A) and the one worn now (B).
+namespace comparison {
+
+// Whether B's value is better or worse than A's.
+enum class Verdict { Same, Better, Worse };
+
+struct Row {
+    vocab::ResultLabel label; // the result label and the totals entry it shows
+    QString a;                // the captions as the result panel shows them
+    QString b;
+    qint32 difference = 0; // B - A
+    Verdict verdict = Verdict::Same;
+};
+
+struct Comparison {
+    std::array<Row, vocab::kResultLabels.size()> rows;
+    // What buying B's items that A does not wear costs, or the error that
+    // reading their prices raised.
+    std::array<qint32, vocab::kResourceCount> switchingCost{};
+    std::optional<QString> costError;
+    QString setA; // the set each outfit completes, as its set label reads
+    QString setB;
+};
+
+// More is better for the seven hero parameters; less for the rest.
+Verdict verdict(vocab::Total total, qint32 difference);
+
+// The items B wears and A does not, counted as a multiset; empty slots are ignored.
+QStringList itemsToBuy(const SlotItems &a, const SlotItems &b);
+
+// Rows and set labels of two evaluations; the switching cost is left to the caller.
+Comparison compare(const Evaluation &a, const Evaluation &b);
+
+} // namespace comparison

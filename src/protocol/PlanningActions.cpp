@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+#include "PlanningActions.h"
+
+#include "OutfitSession.h"
+
+using namespace Qt::StringLiterals;
+
+namespace evalprotocol::planning {
+
+void undo(ActionContext &c)
+{
+    if (!c.session.history().canUndo())
+        throw BadInput{u"There is nothing to undo"_s};
+    c.run([&] { c.session.undo(); });
+}
+
+void redo(ActionContext &c)
+{
+    if (!c.session.history().canRedo())
+        throw BadInput{u"There is nothing to redo"_s};
+    c.run([&] { c.session.redo(); });
+}
+
+void code(ActionContext &c)
+{
+    c.extra.insert(u"code"_s, c.session.outfitCode());
+}
+
+void load(ActionContext &c)
+{
+    const QString text = c.requireString(u"code"_s);
+    c.run([&] { c.session.applyCode(text); });
+}
+
+void pin(ActionContext &c)
+{
+    c.session.pin();
+}
+
+void addComparison(ActionContext &c)
+{
+    const std::optional<comparison::Comparison> compared = c.session.compareWithPinned();
+    if (!compared)
+        return;
+    QJsonObject a, b, difference;
+    for (const comparison::Row &row : compared->rows) {
+        a.insert(row.label.control, row.a);
+        b.insert(row.label.control, row.b);
+        difference.insert(row.label.control, row.difference);
+    }
+    QJsonObject result{{u"A"_s, a}, {u"B"_s, b}, {u"difference"_s, difference}};
+    if (compared->costError) {
+        result.insert(u"cost"_s, QJsonValue());
+        result.insert(u"costError"_s, *compared->costError);
+    } else {
+        QJsonObject cost;
+        for (size_t r = 0; r < compared->switchingCost.size(); ++r)
+            cost.insert(vocab::kResourceColumns[r], compared->switchingCost[r]);
+        result.insert(u"cost"_s, cost);
+    }
+    c.extra.insert(u"compare"_s, result);
+}
+
+} // namespace evalprotocol::planning

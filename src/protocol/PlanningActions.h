@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "EvalActions.h"
+
+// The planning actions of fitting-eval: undo, redo, outfit codes and the
+// comparison with a pinned outfit.
+namespace evalprotocol::planning {
+
+void undo(ActionContext &c);
+void redo(ActionContext &c);
+// The state line carries "code"; nothing changes.
+void code(ActionContext &c);
+// Applies "code": all of it as one step, or nothing.
+void load(ActionContext &c);
+void pin(ActionContext &c);
+
+// Once an outfit is pinned, every state line carries "compare".
+void addComparison(ActionContext &c);
+
+} // namespace evalprotocol::planning

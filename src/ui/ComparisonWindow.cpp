@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include "ComparisonWindow.h"
+
+#include "Look.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace vocab;
+
+namespace {
+
+const QColor kBetter(0, 128, 0);
+const QColor kWorse(192, 0, 0);
+
+// What a row of the totals table is called in the window.
+QString rowName(Total total)
+{
+    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
+        return kResourceColumns[size_t(total - kFirstResource)];
+    if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
+        return kParameterColumns[size_t(total - kFirstParameter)];
+    switch (total) {
+    case AmmoPoints: return column::AmmoPoints;
+    case RequiredLevel: return column::Level;
+    case RepairPrice: return column::RepairPrice;
+    case PricePerBattle: return u"Цена за один бой"_s;
+    default: return {};
+    }
+}
+
+// The icon the result panel shows beside a row, if any.
+std::optional<Look::Icon> rowIcon(Total total)
+{
+    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
+        return Look::Icon(int(Look::Icon::Gold) + total - kFirstResource);
+    if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
+        return Look::Icon(int(Look::Icon::Attack) + total - kFirstParameter);
+    if (total == RepairPrice || total == PricePerBattle)
+        return Look::Icon::Gold;
+    return std::nullopt;
+}
+
+QLabel *iconLabel(Look::Icon which, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(QPixmap::fromImage(Look::icon(which)));
+    return label;
+}
+
+QLabel *valueLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFont(Look::valueFont());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setMinimumWidth(56);
+    return label;
+}
+
+void colour(QLabel *label, const std::optional<QColor> &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour.value_or(QApplication::palette().color(QPalette::WindowText)));
+    label->setPalette(p);
+}
+
+QString signedText(qint32 value) { return value > 0 ? u"+"_s + QString::number(value) : QString::number(value); }
+
+} // namespace
+
+ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_session(session)
+{
+    setObjectName(u"ComparisonWindow"_s);
+    setWindowTitle(u"Сравнение образов"_s);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::infoBackground());
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(u"Notice"_s);
+    layout->addWidget(m_notice);
+
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(2);
+    const QStringList headers{u"A: запомненный"_s, u"B: надетый"_s, u"B − A"_s};
+    for (int column = 0; column < headers.size(); ++column)
+        grid->addWidget(new QLabel(headers[column], this), 0, 2 + column, Qt::AlignRight);
+    // The completed sets first, so that the prices end next to the switching price below.
+    const int setRow = 1;
+    grid->addWidget(new QLabel(u"Комплект"_s, this), setRow, 1, Qt::AlignTop);
+    m_setA = new QLabel(this);
+    m_setA->setObjectName(u"SetA"_s);
+    m_setB = new QLabel(this);
+    m_setB->setObjectName(u"SetB"_s);
+    for (QLabel *set : {m_setA, m_setB}) {
+        set->setFont(Look::sansSerif(11, true));
+        colour(set, kBetter);
+    }
+    grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
+    for (size_t i = 0; i < kResultLabels.size(); ++i) {
+        const ResultLabel &label = kResultLabels[i];
+        const int row = int(i) + 2;
+        if (const auto icon = rowIcon(label.total))
+            grid->addWidget(iconLabel(*icon, this), row, 0);
+        grid->addWidget(new QLabel(rowName(label.total), this), row, 1);
+        m_rows[i] = {valueLabel(u"A_"_s + label.control, this), valueLabel(u"B_"_s + label.control, this),
+                     valueLabel(u"Diff_"_s + label.control, this)};
+        grid->addWidget(m_rows[i].a, row, 2);
+        grid->addWidget(m_rows[i].b, row, 3);
+        grid->addWidget(m_rows[i].difference, row, 4);
+    }
+    layout->addLayout(grid);
+
+    // The price of switching: one row of the seven resources.
+    layout->addWidget(new QLabel(u"Цена перехода от A к B (вещи B, которых нет в A):"_s, this));
+    auto *cost = new QHBoxLayout;
+    for (int r = 0; r < kResourceCount; ++r) {
+        cost->addWidget(iconLabel(Look::Icon(int(Look::Icon::Gold) + r), this));
+        m_cost[size_t(r)] = valueLabel(u"Cost%1"_s.arg(r), this);
+        m_cost[size_t(r)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_cost[size_t(r)]->setMinimumWidth(0);
+        cost->addWidget(m_cost[size_t(r)]);
+        cost->addSpacing(8);
+    }
+    cost->addStretch();
+    layout->addLayout(cost);
+    m_costError = new QLabel(this);
+    m_costError->setObjectName(u"CostError"_s);
+    m_costError->setWordWrap(true);
+    layout->addWidget(m_costError);
+    refresh();
+}
+
+void ComparisonWindow::refresh()
+{
+    const std::optional<comparison::Comparison> compared = m_session.compareWithPinned();
+    m_notice->setText(compared ? QString() : u"Ничего не запомнено: «Образ» → «Запомнить для сравнения»."_s);
+    m_notice->setVisible(!compared);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const ValueRow &row = m_rows[i];
+        if (!compared) {
+            for (QLabel *label : {row.a, row.b, row.difference})
+                label->clear();
+            continue;
+        }
+        const comparison::Row &values = compared->rows[i];
+        row.a->setText(values.a);
+        row.b->setText(values.b);
+        row.difference->setText(signedText(values.difference));
+        using comparison::Verdict;
+        colour(row.difference, values.verdict == Verdict::Better  ? std::optional(kBetter)
+                               : values.verdict == Verdict::Worse ? std::optional(kWorse)
+                                                                  : std::nullopt);
+    }
+    for (size_t r = 0; r < m_cost.size(); ++r)
+        m_cost[r]->setText(compared && !compared->costError ? QString::number(compared->switchingCost[r]) : QString());
+    m_costError->setText(compared && compared->costError ? *compared->costError : QString());
+    m_costError->setVisible(compared && compared->costError);
+    m_setA->setText(compared ? compared->setA : QString());
+    m_setB->setText(compared ? compared->setB : QString());
+    layout()->activate();
+}

@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "MainMenu.h"
+
+#include "ComparisonWindow.h"
+#include "ErrorBox.h"
+#include "Look.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRecentCount = 8;
+
+} // namespace
+
+QSettings fittingSettings()
+{
+    return QSettings(u"Varnhold"_s, u"fitting-room"_s);
+}
+
+MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
+{
+    setObjectName(u"MainMenu"_s);
+    Look::setBackground(this, Look::buttonFace());
+    using M = MainWindow::Menu;
+    addMenu(M::File, u"&Файл"_s);
+    addMenu(M::Edit, u"&Правка"_s);
+    addMenu(M::Outfit, u"&Образ"_s);
+    addMenu(M::Help, u"&Справка"_s);
+
+    addEntry(M::File, u"Открыть образ…"_s, QKeySequence::Open, &MainMenu::openOutfit);
+    addEntry(M::File, u"Сохранить образ…"_s, QKeySequence::Save, &MainMenu::saveOutfit);
+    m_recent = menu(M::File)->addMenu(u"Недавние образы"_s);
+    m_recent->setObjectName(u"RecentOutfits"_s);
+    connect(m_recent, &QMenu::aboutToShow, this, &MainMenu::fillRecentMenu);
+    menu(M::File)->addSeparator();
+    addEntry(M::File, u"Открыть папку каталога…"_s, {}, &MainMenu::openCatalogueFolder);
+    menu(M::File)->addSeparator();
+    QAction *quit = menu(M::File)->addAction(u"Выход"_s, QKeySequence::Quit, &m_window, &QWidget::close);
+    quit->setObjectName(u"Выход"_s);
+
+    m_undo = menu(M::Edit)->addAction(QString(), QKeySequence::Undo, this,
+                                      [this] { m_window.perform([this] { m_window.session().undo(); }); });
+    m_undo->setObjectName(u"Отменить"_s);
+    m_redo = menu(M::Edit)->addAction(QString(), QKeySequence::Redo, this,
+                                      [this] { m_window.perform([this] { m_window.session().redo(); }); });
+    m_redo->setObjectName(u"Повторить"_s);
+    menu(M::Edit)->addSeparator();
+    m_copyCode = addEntry(M::Edit, u"Копировать код образа"_s, QKeySequence::Copy, &MainMenu::copyCode);
+    m_pasteCode = addEntry(M::Edit, u"Вставить код образа"_s, QKeySequence::Paste, &MainMenu::pasteCode);
+    const QUndoStack &history = m_window.session().history();
+    connect(&history, &QUndoStack::indexChanged, this, &MainMenu::followHistory);
+    connect(&history, &QUndoStack::canUndoChanged, this, &MainMenu::followHistory);
+    connect(&history, &QUndoStack::canRedoChanged, this, &MainMenu::followHistory);
+    followHistory();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
+
+    addEntry(M::Outfit, u"Запомнить для сравнения"_s, {}, &MainMenu::pin);
+    addEntry(M::Outfit, u"Окно сравнения"_s, {}, &MainMenu::showComparison);
+    menu(M::Outfit)->addSeparator();
+    menu(M::Outfit)->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
+        ->setObjectName(u"Надеть комплект…"_s);
+
+    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::Button2Click)->setObjectName(u"О программе"_s);
+}
+
+QMenu *MainMenu::addMenu(MainWindow::Menu which, const QString &title)
+{
+    QMenu *added = QMenuBar::addMenu(title);
+    m_menus[size_t(which)] = added;
+    return added;
+}
+
+QAction *MainMenu::addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys,
+                            void (MainMenu::*handler)())
+{
+    QAction *action = menu(which)->addAction(text, keys, this, handler);
+    action->setObjectName(text);
+    return action;
+}
+
+void MainMenu::followHistory()
+{
+    const QUndoStack &history = m_window.session().history();
+    auto describe = [](QAction *action, const QString &verb, bool can, const QString &what) {
+        action->setEnabled(can);
+        action->setText(can && !what.isEmpty() ? verb + u": "_s + what : verb);
+    };
+    describe(m_undo, u"Отменить"_s, history.canUndo(), history.undoText());
+    describe(m_redo, u"Повторить"_s, history.canRedo(), history.redoText());
+}
+
+void MainMenu::focusChanged(QWidget *now)
+{
+    const bool inTextField = qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now);
+    m_copyCode->setShortcut(inTextField ? QKeySequence() : QKeySequence(QKeySequence::Copy));
+    m_pasteCode->setShortcut(inTextField ? QKeySequence() : QKeySequence(QKeySequence::Paste));
+}
+
+QString MainMenu::askForPath(const QString &caption, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode)
+{
+    QFileDialog dialog(&m_window, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(fileMode);
+    if (fileMode == QFileDialog::Directory) {
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else {
+        dialog.setNameFilter(u"Образы (*.outfit)"_s);
+        dialog.setDefaultSuffix(u"outfit"_s);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void MainMenu::openOutfit()
+{
+    const QString path = askForPath(u"Открыть образ"_s, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    if (!path.isEmpty())
+        openOutfitFile(path);
+}
+
+void MainMenu::openOutfitFile(const QString &path)
+{
+    m_window.perform([&] {
+        m_window.session().openOutfitFile(path);
+        rememberRecent(path);
+    });
+}
+
+void MainMenu::saveOutfit()
+{
+    const QString path = askForPath(u"Сохранить образ"_s, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    if (path.isEmpty())
+        return;
+    m_window.perform([&] {
+        m_window.session().saveOutfitFile(path);
+        rememberRecent(path);
+    });
+}
+
+void MainMenu::rememberRecent(const QString &path)
+{
+    QSettings settings = fittingSettings();
+    QStringList recent = settings.value(QLatin1StringView(kRecentOutfitsKey)).toStringList();
+    recent.removeAll(path);
+    recent.prepend(path);
+    settings.setValue(QLatin1StringView(kRecentOutfitsKey), recent.mid(0, kRecentCount));
+}
+
+void MainMenu::fillRecentMenu()
+{
+    m_recent->clear();
+    const QStringList recent = fittingSettings().value(QLatin1StringView(kRecentOutfitsKey)).toStringList();
+    for (const QString &path : recent)
+        m_recent->addAction(path, this, [this, path] { openOutfitFile(path); });
+    if (recent.isEmpty())
+        m_recent->addAction(u"(пусто)"_s)->setEnabled(false);
+}
+
+void MainMenu::openCatalogueFolder()
+{
+    const QString folder = askForPath(u"Папка каталога (BASE.dat и images/)"_s, QFileDialog::AcceptOpen,
+                                      QFileDialog::Directory);
+    if (folder.isEmpty())
+        return;
+    QStringList errors;
+    m_window.session().reopen(QDir(folder), [&](const QString &message) { errors << message; });
+    m_window.syncFromSession();
+    for (const QString &message : errors)
+        ErrorBox::show(message);
+    // Only a folder that opened is worth opening at the next start.
+    if (errors.isEmpty())
+        fittingSettings().setValue(QLatin1StringView(kCatalogueFolderKey), QDir(folder).absolutePath());
+}
+
+void MainMenu::copyCode()
+{
+    QGuiApplication::clipboard()->setText(m_window.session().outfitCode());
+}
+
+void MainMenu::pasteCode()
+{
+    const QString code = QGuiApplication::clipboard()->text();
+    m_window.perform([&] { m_window.session().applyCode(code); });
+}
+
+void MainMenu::pin()
+{
+    m_window.perform([this] { m_window.session().pin(); });
+}
+
+void MainMenu::showComparison()
+{
+    if (!m_comparison) {
+        m_comparison = new ComparisonWindow(m_window.session(), &m_window);
+        connect(&m_window, &MainWindow::sessionChanged, m_comparison, &ComparisonWindow::refresh);
+    }
+    m_comparison->refresh();
+    m_comparison->show();
+    m_comparison->raise();
+}

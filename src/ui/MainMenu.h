@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "MainWindow.h"
+
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QSettings>
+
+class ComparisonWindow;
+class QAction;
+
+// The main window's menu bar: outfit files and codes, the catalogue folder,
+// undo and redo, the comparison, the set chooser and the About window.
+class MainMenu : public QMenuBar {
+    Q_OBJECT
+public:
+    explicit MainMenu(MainWindow &window);
+
+    QMenu *menu(MainWindow::Menu which) const { return m_menus[size_t(which)]; }
+    ComparisonWindow *comparisonWindow() const { return m_comparison; }
+
+    // Where outfit settings live; the catalogue folder is read at start-up.
+    static constexpr const char *kCatalogueFolderKey = "catalogue/folder";
+    static constexpr const char *kRecentOutfitsKey = "outfits/recent";
+
+public Q_SLOTS:
+    void openOutfit();
+    void saveOutfit();
+    void openOutfitFile(const QString &path);
+    void openCatalogueFolder();
+    void copyCode();
+    void pasteCode();
+    void pin();
+    void showComparison();
+
+private:
+    QMenu *addMenu(MainWindow::Menu which, const QString &title);
+    QAction *addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys, void (MainMenu::*handler)());
+    // A file or folder from a dialog drawn by Qt itself, the same on every
+    // platform; an empty text when cancelled.
+    QString askForPath(const QString &caption, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode);
+    void rememberRecent(const QString &path);
+    void fillRecentMenu();
+    void followHistory();
+    // The code actions' keys only while no text field has the focus, so that
+    // Copy and Paste keep their usual meaning inside one.
+    void focusChanged(QWidget *now);
+
+    MainWindow &m_window;
+    std::array<QMenu *, 4> m_menus{};
+    QMenu *m_recent = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
+    QAction *m_copyCode = nullptr;
+    QAction *m_pasteCode = nullptr;
+    ComparisonWindow *m_comparison = nullptr;
+};
+
+// The settings of the fitting room.
+QSettings fittingSettings();

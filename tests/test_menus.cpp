@@ -1,0 +1,296 @@
+// SPDX-License-Identifier: MIT
+#include "AboutDialog.h"
+#include "CatalogueFixture.h"
+#include "ComparisonWindow.h"
+#include "ErrorBox.h"
+#include "MainMenu.h"
+#include "MainWindow.h"
+#include "SetChooserDialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void addCatalogue(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо огня"_s, .price = {350, 0, 2}, .params = {2}, .durability = 50, .set = 1});
+    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .durability = 20, .set = 1});
+    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
+    set.pieces[0] = u"Кольцо огня"_s;
+    set.pieces[1] = u"Кольцо льда"_s;
+    fx.addSet(set);
+}
+
+// The main window with its menus on a fixture catalogue; error boxes are captured.
+struct Window {
+    explicit Window(const QDir &dir) : outfit(dir), main(outfit), about(&main), setChooser(&main)
+    {
+        main.attachDialogs(nullptr, &about, &setChooser);
+        main.show();
+    }
+    ~Window() { ErrorBox::setInterceptor({}); }
+    OutfitSession &session() { return main.session(); }
+    void trigger(const QString &entry)
+    {
+        auto *action = main.findChild<QAction *>(entry);
+        QVERIFY2(action, qPrintable(entry));
+        action->trigger();
+    }
+    void wear(const QString &ring) { main.perform([&] { session().putOn(0, ring); }); }
+
+    OutfitSession outfit;
+    MainWindow main;
+    AboutDialog about;
+    SetChooserDialog setChooser;
+};
+
+// Runs `inDialog` on the modal window once it is open; a guard closes any
+// modal window left open so that a failed check cannot hang the test.
+void whenModal(std::function<void(QWidget *)> inDialog)
+{
+    QTimer::singleShot(0, [inDialog] {
+        QWidget *modal = QApplication::activeModalWidget();
+        QVERIFY(modal);
+        inDialog(modal);
+    });
+    QTimer::singleShot(10000, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+}
+
+// Picks a path in the file dialog that opens next.
+void answerFileDialog(const QString &path)
+{
+    whenModal([path](QWidget *modal) {
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        QVERIFY(dialog);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+}
+
+} // namespace
+
+class TestMenus : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void menusAndWindowSize();
+    void undoAndRedo();
+    void saveOpenAndRecent();
+    void copyAndPasteCode();
+    void catalogueFolder();
+    void comparison();
+    void setChooserAboutAndQuit();
+
+private:
+    QStringList m_errors;
+};
+
+void TestMenus::initTestCase()
+{
+    // Settings go to the test location, never to the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestMenus::init()
+{
+    fittingSettings().clear();
+    m_errors.clear();
+    ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
+}
+
+void TestMenus::menusAndWindowSize()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    QStringList titles;
+    for (QAction *menu : w.main.menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles, (QStringList{u"&Файл"_s, u"&Правка"_s, u"&Образ"_s, u"&Справка"_s}));
+    QCOMPARE(w.main.menu(MainWindow::Menu::Outfit)->title(), u"&Образ"_s);
+    QCOMPARE(w.main.findChild<QWidget *>(u"ClientArea"_s)->geometry(),
+             QRect(0, w.main.menuBar()->height(), 705, 303));
+}
+
+void TestMenus::undoAndRedo()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    auto *undo = w.main.findChild<QAction *>(u"Отменить"_s);
+    auto *redo = w.main.findChild<QAction *>(u"Повторить"_s);
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    w.wear(u"Кольцо огня"_s);
+    QCOMPARE(undo->text(), u"Отменить: Кольцо огня"_s);
+    w.trigger(u"Отменить"_s);
+    QCOMPARE(w.session().SlotItem[0], u"NONE"_s);
+    QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"0"_s);
+    QCOMPARE(undo->text(), u"Отменить"_s);
+    QCOMPARE(redo->text(), u"Повторить: Кольцо огня"_s);
+    w.trigger(u"Повторить"_s);
+    QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"350"_s);
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestMenus::saveOpenAndRecent()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"кольцо.outfit"_s);
+    Window w(fx.dir());
+    w.wear(u"Кольцо огня"_s);
+    answerFileDialog(path);
+    w.trigger(u"Сохранить образ…"_s);
+    QCOMPARE(QJsonDocument::fromJson(readFile(path)).object()[u"code"_s].toString(), w.session().outfitCode());
+
+    w.wear(u"Кольцо льда"_s);
+    answerFileDialog(path);
+    w.trigger(u"Открыть образ…"_s);
+    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+
+    w.wear(u"Кольцо льда"_s);
+    auto *recent = w.main.findChild<QMenu *>(u"RecentOutfits"_s);
+    Q_EMIT recent->aboutToShow();
+    QCOMPARE(recent->actions().size(), 1);
+    QCOMPARE(recent->actions()[0]->text(), path);
+    recent->actions()[0]->trigger();
+    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+
+    // A file that cannot be read: the error box, and the outfit stays.
+    writeFile(path, "{\"version\":");
+    w.wear(u"Кольцо льда"_s);
+    recent->actions()[0]->trigger();
+    QCOMPARE(m_errors, QStringList{u"The outfit cannot be used: %1 is no outfit file or is damaged."_s.arg(path)});
+    QCOMPARE(w.session().SlotItem[0], u"Кольцо льда"_s);
+}
+
+void TestMenus::copyAndPasteCode()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.wear(u"Кольцо огня"_s);
+    w.trigger(u"Копировать код образа"_s);
+    const QString code = QGuiApplication::clipboard()->text();
+    QCOMPARE(code, w.session().outfitCode());
+    w.wear(u"Кольцо льда"_s);
+    w.trigger(u"Вставить код образа"_s);
+    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+    QCOMPARE(w.session().history().undoText(), u"Код образа"_s);
+
+    QGuiApplication::clipboard()->setText(u"не код"_s);
+    w.trigger(u"Вставить код образа"_s);
+    QCOMPARE(m_errors, QStringList{u"The outfit cannot be used: the code is malformed."_s});
+
+    // Inside a text field Copy and Paste are the field's own.
+    auto *copy = w.main.findChild<QAction *>(u"Копировать код образа"_s);
+    QApplication::setActiveWindow(&w.main);
+    w.main.findChild<QComboBox *>(u"ComboBox1"_s)->setFocus();
+    QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    w.main.findChild<QLineEdit *>(u"Edit1"_s)->setFocus();
+    QCOMPARE(copy->shortcut(), QKeySequence());
+}
+
+void TestMenus::catalogueFolder()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    CatalogueFixture other;
+    other.addBasics();
+    other.addItem({.name = u"Кольцо тьмы"_s, .price = {9}});
+    Window w(fx.dir());
+    w.wear(u"Кольцо огня"_s);
+    answerFileDialog(other.dir().path());
+    w.trigger(u"Открыть папку каталога…"_s);
+    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(w.session().SlotItem[0], u"NONE"_s);
+    QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"0"_s);
+    QCOMPARE(fittingSettings().value(u"catalogue/folder"_s).toString(), other.dir().absolutePath());
+    w.wear(u"Кольцо тьмы"_s);
+    QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"9"_s);
+
+    // A folder without a catalogue: the start-up errors, and it is not remembered.
+    QTemporaryDir empty;
+    answerFileDialog(empty.path());
+    w.trigger(u"Открыть папку каталога…"_s);
+    QCOMPARE(m_errors.size(), 4);
+    QCOMPARE(fittingSettings().value(u"catalogue/folder"_s).toString(), other.dir().absolutePath());
+}
+
+void TestMenus::comparison()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.wear(u"Кольцо льда"_s);
+    w.trigger(u"Запомнить для сравнения"_s);
+    w.trigger(u"Окно сравнения"_s);
+    auto *window = w.main.findChild<ComparisonWindow *>();
+    QVERIFY(window && window->isVisible());
+    w.wear(u"Кольцо огня"_s); // followed live
+    auto label = [&](const QString &name) { return window->findChild<QLabel *>(name); };
+    QCOMPARE(label(u"A_Label27"_s)->text(), u"200"_s);
+    QCOMPARE(label(u"B_Label27"_s)->text(), u"350"_s);
+    QCOMPARE(label(u"Diff_Label27"_s)->text(), u"+150"_s);
+    QCOMPARE(label(u"Diff_Label27"_s)->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    QCOMPARE(label(u"Diff_Label30"_s)->text(), u"+2"_s);
+    QCOMPARE(label(u"Diff_Label30"_s)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    QCOMPARE(label(u"Cost0"_s)->text(), u"350"_s);
+    QCOMPARE(label(u"Cost2"_s)->text(), u"2"_s);
+
+    if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR")) {
+        w.main.perform([&] { w.session().putOn(1, u"Кольцо льда"_s); });
+        window->grab().save(qEnvironmentVariable("FITTING_GRAB_DIR") + u"/comparison.png"_s);
+    }
+}
+
+void TestMenus::setChooserAboutAndQuit()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    whenModal([](QWidget *dialog) {
+        dialog->findChild<QListWidget *>(u"ListBox1"_s)->setCurrentRow(0);
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    w.trigger(u"Надеть комплект…"_s);
+    QCOMPARE(w.session().SlotItem[1], u"Кольцо льда"_s);
+
+    whenModal([](QWidget *dialog) {
+        QCOMPARE(dialog->windowTitle(), u"О программе"_s);
+        dialog->findChild<QWidget *>(u"BitBtn1"_s)->setFocus();
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+    });
+    w.trigger(u"О программе"_s);
+    QCOMPARE(w.about.result(), 8);
+
+    w.trigger(u"Выход"_s);
+    QVERIFY(!w.main.isVisible());
+}
+
+QTEST_MAIN(TestMenus)
+#include "test_menus.moc"

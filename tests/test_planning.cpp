@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueFixture.h"
+#include "EvalProtocol.h"
+#include "OutfitSession.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void addCatalogue(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо огня"_s, .price = {350, 0, 2}, .params = {1}, .durability = 50, .set = 1, .level = 5});
+    fx.addItem({.name = u"Кольцо льда"_s, .price = {200, 1}, .params = {0, 2}, .durability = 20, .set = 1, .level = 3});
+    fx.addItem({.name = u"Шлем"_s, .kind = u"Головной убор"_s, .price = {80}, .params = {0, 3}, .durability = 2});
+    fx.addItem({.name = u"Кольцо без картинки"_s, .durability = 5, .picture = false});
+    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
+    set.pieces[0] = u"Кольцо огня"_s;
+    set.pieces[1] = u"Кольцо льда"_s;
+    fx.addSet(set);
+}
+
+// A session on the fixture after one recalculation, so that every later
+// state line shows computed results.
+struct Session {
+    explicit Session(CatalogueFixture &fx) : session(fx.dir())
+    {
+        session.startUp([](const QString &message) { qWarning() << message; });
+        session.chooseFaction(0);
+    }
+    QJsonObject send(const QString &line)
+    {
+        return QJsonDocument::fromJson(evalprotocol::handleLine(session, line.toUtf8())).object();
+    }
+    QByteArray stateLine() const { return evalprotocol::stateLine(session, {}); }
+
+    OutfitSession session;
+};
+
+// The outfit of a state line in a few words: faction, spinners, worn items.
+QString summary(const QJsonObject &line)
+{
+    if (line.contains(u"error"_s))
+        return u"error: "_s + line[u"error"_s].toString();
+    QStringList words{line[u"faction"_s].toVariant().toString()};
+    for (int i = 1; i <= 4; ++i)
+        words << line[u"base"_s][u"Edit%1"_s.arg(i)].toString();
+    for (const QJsonValue &slot : line[u"slots"_s].toArray())
+        if (!slot.toString().endsWith(u"NONE.bmp"_s))
+            words << QFileInfo(slot.toString()).completeBaseName();
+    for (const QJsonValue &error : line[u"errors"_s].toArray())
+        words << u"!"_s + error.toString();
+    return words.join(u' ');
+}
+
+QString codeOf(const Outfit &outfit) { return outfitcode::encode(outfit); }
+
+} // namespace
+
+class TestPlanning : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void undoRedo_data();
+    void undoRedo();
+    void undoReturnsEveryStateLine();
+    void codeRoundTrip();
+    void badCodes_data();
+    void badCodes();
+    void files_data();
+    void files();
+    void comparison();
+    void reopenAnotherFolder();
+};
+
+void TestPlanning::undoRedo_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("states"); // summary() after each action
+    QTest::addRow("faction, undo, redo")
+        << QStringList{uR"({"action":"faction","index":3})"_s, uR"({"action":"undo"})"_s, uR"({"action":"redo"})"_s,
+                       uR"({"action":"redo"})"_s}
+        << QStringList{u"3 0 0 0 0"_s, u"0 0 1 0 0"_s, u"3 0 0 0 0"_s, u"error: There is nothing to redo"_s};
+    QTest::addRow("nothing changed is no step")
+        << QStringList{uR"({"action":"spin","spinner":1,"step":"down"})"_s,
+                       uR"({"action":"choose","slot":0,"button":"cancel"})"_s, uR"({"action":"set","button":"no"})"_s,
+                       uR"({"action":"faction","index":0})"_s, uR"({"action":"undo"})"_s}
+        << QStringList{u"0 0 1 0 0"_s, u"0 0 1 0 0"_s, u"0 0 1 0 0"_s, u"0 0 1 0 0"_s,
+                       u"error: There is nothing to undo"_s};
+    QTest::addRow("a new step clears the redo list")
+        << QStringList{uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s, uR"({"action":"undo"})"_s,
+                       uR"({"action":"spin","spinner":2,"step":"up"})"_s, uR"({"action":"redo"})"_s,
+                       uR"({"action":"undo"})"_s}
+        << QStringList{u"0 0 1 0 0 Кольцо огня"_s, u"0 0 1 0 0"_s, u"0 0 2 0 0"_s,
+                       u"error: There is nothing to redo"_s, u"0 0 1 0 0"_s};
+    QTest::addRow("set, clear and reset undone in turn")
+        << QStringList{uR"({"action":"spin","spinner":3,"step":"up"})"_s, uR"({"action":"set","name":"Стихии"})"_s,
+                       uR"({"action":"clear","slot":1})"_s, uR"({"action":"reset"})"_s, uR"({"action":"undo"})"_s,
+                       uR"({"action":"undo"})"_s, uR"({"action":"undo"})"_s, uR"({"action":"undo"})"_s}
+        << QStringList{u"0 0 1 1 0"_s, u"0 0 1 1 0 Кольцо огня Кольцо льда"_s, u"0 0 1 1 0 Кольцо огня"_s,
+                       u"0 0 1 0 0"_s, u"0 0 1 1 0 Кольцо огня"_s, u"0 0 1 1 0 Кольцо огня Кольцо льда"_s,
+                       u"0 0 1 1 0"_s, u"0 0 1 0 0"_s};
+    QTest::addRow("a step whose recalculation failed")
+        << QStringList{uR"({"action":"choose","slot":1,"item":"Кольцо без картинки"})"_s, uR"({"action":"undo"})"_s,
+                       uR"({"action":"redo"})"_s}
+        << QStringList{u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s, u"0 0 1 0 0"_s,
+                       u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s};
+    const QString code = codeOf({4, {7, 0, 0, 3}, {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                                   u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    QTest::addRow("a loaded code is one step")
+        << QStringList{uR"({"action":"load","code":"%1"})"_s.arg(code), uR"({"action":"undo"})"_s}
+        << QStringList{u"4 7 0 0 3 Шлем"_s, u"0 0 1 0 0"_s};
+}
+
+void TestPlanning::undoRedo()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, states);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session s(fx);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        QCOMPARE(summary(s.send(actions[i])), states[i]);
+}
+
+// Undo after any action returns exactly the state line before it, redo the
+// one after it; after many steps, undoing all of them returns to the start.
+void TestPlanning::undoReturnsEveryStateLine()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session s(fx);
+    const QByteArray start = s.stateLine();
+    QRandomGenerator random(11);
+    const QStringList items{u"Кольцо огня"_s, u"Кольцо льда"_s};
+    auto randomAction = [&]() -> QString {
+        switch (random.bounded(6)) {
+        case 0: return uR"({"action":"faction","index":%1})"_s.arg(random.bounded(7));
+        case 1: return uR"({"action":"spin","spinner":%1,"step":"%2"})"_s.arg(random.bounded(1, 5)).arg(random.bounded(2) ? u"up"_s : u"down"_s);
+        case 2: return uR"({"action":"reset"})"_s;
+        case 3: return uR"({"action":"clear","slot":%1})"_s.arg(random.bounded(2));
+        case 4: return uR"({"action":"choose","slot":%1,"item":"%2"})"_s.arg(random.bounded(2)).arg(items[random.bounded(2)]);
+        default: return uR"({"action":"set","name":"Стихии"})"_s;
+        }
+    };
+    int steps = 0;
+    for (int i = 0; steps < 1000 && i < 5000; ++i) {
+        const QByteArray before = s.stateLine();
+        const int index = s.session.history().index();
+        const QString action = randomAction();
+        s.send(action);
+        const QByteArray after = s.stateLine();
+        if (s.session.history().index() == index) {
+            QCOMPARE(after, before);
+            continue;
+        }
+        ++steps;
+        s.session.undo();
+        QVERIFY2(s.stateLine() == before, qPrintable(action));
+        s.session.redo();
+        QVERIFY2(s.stateLine() == after, qPrintable(action));
+    }
+    QVERIFY(steps >= 1000);
+    while (s.session.history().canUndo())
+        s.session.undo();
+    QCOMPARE(s.stateLine(), start);
+}
+
+void TestPlanning::codeRoundTrip()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session a(fx);
+    a.send(uR"({"action":"faction","index":5})"_s);
+    a.send(uR"({"action":"spin","spinner":2,"step":"up"})"_s);
+    a.send(uR"({"action":"set","name":"Стихии"})"_s);
+    a.send(uR"({"action":"choose","slot":3,"item":"Шлем"})"_s);
+    const QString code = a.send(uR"({"action":"code"})"_s)[u"code"_s].toString();
+    QVERIFY(QRegularExpression(u"^[A-Za-z0-9._-]+$"_s).match(code).hasMatch());
+
+    Session b(fx);
+    const QJsonObject loaded = b.send(uR"({"action":"load","code":"%1"})"_s.arg(code));
+    QCOMPARE(loaded[u"errors"_s].toArray(), QJsonArray());
+    QCOMPARE(b.session.outfit(), a.session.outfit());
+    QCOMPARE(b.stateLine(), a.stateLine());
+}
+
+void TestPlanning::badCodes_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("error");
+    const QString problems = u"The outfit cannot be used: "_s;
+    const QString good = codeOf({});
+    QTest::addRow("not a code") << u"привет"_s << problems + u"the code is malformed."_s;
+    QTest::addRow("cut short") << good.left(good.size() - 5) << problems + u"the code is malformed."_s;
+    QTest::addRow("unknown version") << u"2"_s + good.mid(1) << problems + u"unknown outfit version 2."_s;
+    QTest::addRow("not base64") << u"1.abc$"_s << problems + u"the code is malformed."_s;
+    Outfit bad;
+    bad.slots.fill(u"NONE"_s);
+    bad.spinners = {0, 101, 0, -1};
+    bad.slots[4] = u"Меч-кладенец"_s;
+    bad.slots[6] = u"Кольцо"_s; // only the beginning of a name
+    bad.faction = 9;
+    QTest::addRow("every problem named")
+        << codeOf(bad)
+        << problems + u"the faction must be a whole number from 0 to 6; spinner 2 must be a whole number from 0 to 100; "
+                      "spinner 4 must be a whole number from 0 to 100."_s;
+    bad = {};
+    bad.slots.fill(u"NONE"_s);
+    bad.slots[4] = u"Меч-кладенец"_s;
+    bad.slots[6] = u"Кольцо"_s;
+    QTest::addRow("names the catalogue lacks")
+        << codeOf(bad)
+        << problems + u"the catalogue has no item \"Меч-кладенец\"; the catalogue has no item \"Кольцо\""_s;
+}
+
+void TestPlanning::badCodes()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, error);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session s(fx);
+    s.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
+    const QByteArray before = s.stateLine();
+    const QJsonObject line = s.send(uR"({"action":"load","code":%1})"_s.arg(QString::fromUtf8(QJsonDocument(QJsonArray{code}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    QCOMPARE(line[u"errors"_s].toArray(), QJsonArray{error});
+    QCOMPARE(s.stateLine(), before);
+    QCOMPARE(s.session.history().count(), 1);
+}
+
+void TestPlanning::files_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addRow("whole") << QString();
+    QTest::addRow("truncated") << u"truncate"_s;
+    QTest::addRow("read-only folder") << u"read-only"_s;
+    QTest::addRow("folder is a file") << u"file as folder"_s;
+}
+
+void TestPlanning::files()
+{
+    QFETCH(QString, damage);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session a(fx);
+    a.send(uR"({"action":"faction","index":2})"_s);
+    a.send(uR"({"action":"choose","slot":1,"item":"Кольцо льда"})"_s);
+    QTemporaryDir folder;
+    QString path = folder.filePath(u"мой образ.outfit"_s);
+    if (damage == u"read-only"_s) {
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(folder.path()).isWritable())
+            QSKIP("the folder stays writable with these rights");
+    } else if (damage == u"file as folder"_s) {
+        writeFile(folder.filePath(u"file"_s), "x");
+        path = folder.filePath(u"file/образ.outfit"_s);
+    }
+    const QString saveError = errorOf([&] { a.session.saveOutfitFile(path); });
+    if (damage == u"read-only"_s || damage == u"file as folder"_s) {
+        QVERIFY(saveError.startsWith(u"Cannot write "_s + path));
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), damage == u"read-only"_s ? QStringList() : QStringList{u"file"_s});
+        return;
+    }
+    QCOMPARE(saveError, QString());
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
+    QCOMPARE(saved[u"code"_s].toString(), a.session.outfitCode());
+    QCOMPARE(saved[u"factionName"_s].toString(), u"Маг"_s);
+
+    Session b(fx);
+    const QByteArray before = b.stateLine();
+    if (damage == u"truncate"_s) {
+        const QByteArray bytes = readFile(path);
+        writeFile(path, bytes.left(bytes.size() / 2));
+        QCOMPARE(errorOf([&] { b.session.openOutfitFile(path); }),
+                 u"The outfit cannot be used: %1 is no outfit file or is damaged"_s.arg(path));
+        QCOMPARE(b.stateLine(), before);
+        return;
+    }
+    b.session.openOutfitFile(path);
+    QCOMPARE(b.session.outfit(), a.session.outfit());
+    QCOMPARE(b.session.history().undoText(), u"мой образ.outfit"_s);
+}
+
+void TestPlanning::comparison()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Session s(fx);
+    s.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
+    s.send(uR"({"action":"choose","slot":3,"item":"Шлем"})"_s);
+    QVERIFY(!s.send(uR"({"action":"code"})"_s).contains(u"compare"_s));
+    QVERIFY(s.send(uR"({"action":"pin"})"_s).contains(u"compare"_s));
+    s.send(uR"({"action":"clear","slot":3})"_s);
+    s.send(uR"({"action":"choose","slot":1,"item":"Кольцо огня"})"_s);
+    // A: fire ring and helmet; B: two fire rings, one of them to buy.
+    const QJsonObject compare = s.send(uR"({"action":"choose","slot":2,"button":"cancel"})"_s)[u"compare"_s].toObject();
+    QCOMPARE(compare[u"A"_s][u"Label3"_s].toString(), u"4"_s);
+    QCOMPARE(compare[u"B"_s][u"Label3"_s].toString(), u"1"_s);
+    QCOMPARE(compare[u"B"_s][u"Label30"_s].toString(), u"2"_s);
+    const QJsonObject difference = compare[u"difference"_s].toObject();
+    QCOMPARE(difference[u"Label3"_s].toInt(), -3);
+    QCOMPARE(difference[u"Label30"_s].toInt(), 1);
+    QCOMPARE(difference[u"Label27"_s].toInt(), 270);
+    QCOMPARE(difference[u"Label21"_s].toInt(), 6 - 27);
+    QCOMPARE(difference[u"Label12"_s].toInt(), 0);
+    const QJsonObject cost = compare[u"cost"_s].toObject();
+    QCOMPARE(cost[u"Золото"_s].toInt(), 350);
+    QCOMPARE(cost[u"Руда"_s].toInt(), 2);
+    QCOMPARE(cost[u"Древесина"_s].toInt(), 0);
+
+    QCOMPARE(comparison::itemsToBuy({u"a"_s, u"NONE"_s, u"b"_s}, {u"b"_s, u"c"_s, u"c"_s, u"NONE"_s}),
+             (QStringList{u"c"_s, u"c"_s}));
+    using comparison::Verdict;
+    QCOMPARE(comparison::verdict(vocab::Luck, 1), Verdict::Better);
+    QCOMPARE(comparison::verdict(vocab::Gold, 1), Verdict::Worse);
+    QCOMPARE(comparison::verdict(vocab::RequiredLevel, -2), Verdict::Better);
+    QCOMPARE(comparison::verdict(vocab::AmmoPoints, 0), Verdict::Same);
+}
+
+void TestPlanning::reopenAnotherFolder()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    CatalogueFixture other;
+    other.addBasics();
+    other.addItem({.name = u"Шапка"_s, .kind = u"Головной убор"_s, .price = {5}});
+    Session s(fx);
+    s.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
+    s.session.pin();
+    QStringList errors;
+    s.session.reopen(other.dir(), [&](const QString &message) { errors << message; });
+    QCOMPARE(errors, QStringList());
+    QVERIFY(!s.session.history().canUndo());
+    QVERIFY(!s.session.pinned());
+    QCOMPARE(s.session.outfit(), Outfit{});
+    QCOMPARE(summary(s.send(uR"({"action":"choose","slot":3,"item":"Шапка"})"_s)), u"0 0 1 0 0 Шапка"_s);
+
+    QVERIFY(QFile::remove(fx.path(u"BASE.dat"_s)));
+    s.session.reopen(fx.dir(), [&](const QString &message) { errors << message; });
+    QCOMPARE(errors.size(), 3);
+    QCOMPARE(s.session.outfit().slots[3], u"NONE"_s);
+}
+
+QTEST_GUILESS_MAIN(TestPlanning)
+#include "test_planning.moc"
