@@ -37,8 +37,9 @@ public:
                 continue;
             }
             const long long argument = run.run_name.args.empty() ? 0 : std::atoll(run.run_name.args.c_str());
-            m_results.add(run.run_name.function_name, argument,
-                          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            // Benchmarks of work done in other processes ask for wall time.
+            const double seconds = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+            m_results.add(run.run_name.function_name, argument, seconds / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
 

@@ -38,7 +38,7 @@ void chooserScan(benchmark::State &state)
 {
     OutfitSession &s = session(int(state.range(0)));
     Dataset &items = s.catalogue().ADOTable1;
-    const QString ring = vocab::kSlotKinds[0];
+    const QString &ring = vocab::kSlotKinds[0];
     QStringList list;
     auto build = [&] {
         items.First();
@@ -64,7 +64,7 @@ void chooserFloor(benchmark::State &state)
         kinds.push_back(conv::textForm(items.GetFieldValue(vocab::column::Kind)));
         names.push_back(conv::textForm(items.GetFieldValue(vocab::column::Name)));
     }
-    const QString ring = vocab::kSlotKinds[0];
+    const QString &ring = vocab::kSlotKinds[0];
     QStringList list;
     for (auto _ : state) {
         list.clear();

@@ -180,12 +180,12 @@ void TestDataset::startUpFailures_data()
     QTest::addColumn<bool>("itemsOpen");
     QTest::addColumn<bool>("setsOpen");
     const QString notOpened = u"unable to open database file"_s;
-    const QString notADatabase = u"file is not a database"_s;
+    const QString notADatabase = u"BASE.dat is neither a Jet nor an SQLite database"_s;
     QTest::addRow("no file") << u"remove"_s << QStringList{notOpened, notOpened, notOpened} << false << false;
     QTest::addRow("not a database") << u"garbage"_s << QStringList{notADatabase, notADatabase, notADatabase} << false << false;
     const QString ioError = u"disk I/O error"_s;
     QTest::addRow("a folder named BASE.dat") << u"folder"_s << QStringList{ioError, ioError, ioError} << false << false;
-    QTest::addRow("empty file") << u"empty"_s << QStringList{u"no such table: TABLE1"_s, u"no such table: TABLE2"_s} << false << false;
+    QTest::addRow("empty file") << u"empty"_s << QStringList{notADatabase, notADatabase, notADatabase} << false << false;
     QTest::addRow("sets table missing") << u"drop TABLE2"_s << QStringList{u"no such table: TABLE2"_s} << true << false;
     QTest::addRow("an endless view as the items table")
         << u"view TABLE1"_s << QStringList{u"TABLE1 is a view, not a table"_s} << false << true;

@@ -144,8 +144,9 @@ void TestFittingEval::framing()
 {
     CatalogueFixture fx;
     addCatalogue(fx);
-    const QList<QJsonObject> out = runEval(fx.dir(), {u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s,
-                                                      QString(), u" \t"_s, uR"({"action":"clear","slot":0})"_s});
+    const QList<QJsonObject> out = runEval(fx.dir(),
+                                           {u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s, QString(),
+                                            u" \t"_s, uR"({"action":"clear","slot":0})"_s});
     QCOMPARE(out.size(), 3);
     QCOMPARE(out[1], QJsonObject({{u"error"_s, u"Line longer than 1048576 bytes"_s}}));
     QCOMPARE(out[2][u"slots"_s][0].toString(), u"images/NONE.bmp"_s);

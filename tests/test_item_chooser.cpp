@@ -36,11 +36,6 @@ const QColor kUnpainted(255, 0, 255);
 constexpr int kTop = 100;
 const QRect kRow(0, kTop, 361, 50);
 
-int amountWidth(int amount)
-{
-    return QFontMetrics(Look::sansSerif(13)).horizontalAdvance(QString::number(amount));
-}
-
 // The icon as it must appear over the row's background.
 QImage iconOver(Look::Icon icon, const QColor &background)
 {
@@ -370,19 +365,20 @@ void TestItemChooser::rowDrawing_data()
     QTest::addColumn<QList<int>>("iconLefts"); // their left edges
     QTest::addColumn<int>("lineEnd");          // right of the last amount: background from here on
 
-    // 350 gold and 5 ore: gold at 52, ore at 52 + 26 + width("350") + 2.
-    const int oreLeft = 52 + 26 + amountWidth(350) + 2;
+    // Positions in pixels, with the 13-px price font's stand-in (Liberation
+    // Sans, installed by tools/install-deps.sh): "350" is 22 px wide, "12" 14,
+    // "5" and "7" 7. Each icon takes 26 px, each amount its width and 2 more.
+    // 350 gold and 5 ore: gold at 52, ore at 102, the line ends at 135.
     const QList<int> goldOre = {int(I::Gold), int(I::Ore)};
-    const int goldOreEnd = oreLeft + 26 + amountWidth(5);
-    QTest::addRow("picture") << 0 << false << true << 52 << goldOre << QList<int>{52, oreLeft} << goldOreEnd;
-    QTest::addRow("picture, selected") << 0 << true << true << 52 << goldOre << QList<int>{52, oreLeft} << goldOreEnd;
-    QTest::addRow("no picture") << 1 << false << false << 2 << goldOre << QList<int>{52, oreLeft} << goldOreEnd;
-    QTest::addRow("no picture, selected") << 1 << true << false << 2 << goldOre << QList<int>{52, oreLeft} << goldOreEnd;
-    QTest::addRow("broken picture") << 2 << false << false << 2 << goldOre << QList<int>{52, oreLeft} << goldOreEnd;
-    // Zero and negative amounts are skipped without moving on.
-    const int gemsLeft = 52 + 26 + amountWidth(12) + 2;
+    QTest::addRow("picture") << 0 << false << true << 52 << goldOre << QList<int>{52, 102} << 135;
+    QTest::addRow("picture, selected") << 0 << true << true << 52 << goldOre << QList<int>{52, 102} << 135;
+    QTest::addRow("no picture") << 1 << false << false << 2 << goldOre << QList<int>{52, 102} << 135;
+    QTest::addRow("no picture, selected") << 1 << true << false << 2 << goldOre << QList<int>{52, 102} << 135;
+    QTest::addRow("broken picture") << 2 << false << false << 2 << goldOre << QList<int>{52, 102} << 135;
+    // 12 wood, a negative ore, 7 gems: zero and negative amounts are skipped
+    // without moving on, so the gems follow the wood at 94.
     QTest::addRow("gaps close up") << 3 << false << false << 2 << QList<int>{int(I::Wood), int(I::Gems)}
-                                   << QList<int>{52, gemsLeft} << gemsLeft + 26 + amountWidth(7);
+                                   << QList<int>{52, 94} << 127;
 }
 
 void TestItemChooser::rowDrawing()

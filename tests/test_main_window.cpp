@@ -82,7 +82,7 @@ void addCatalogue(CatalogueFixture &fx)
 // Runs `inDialog` on the modal window once it is open. A failed check inside
 // returns early and would leave the dialog open, so the dialog is ended then;
 // a guard ends it too, as a failure, if it is still open after ten seconds.
-void whenModal(std::function<void(QWidget *)> inDialog)
+void whenModal(const std::function<void(QWidget *)> &inDialog)
 {
     QTimer::singleShot(0, [inDialog] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
@@ -120,6 +120,7 @@ private Q_SLOTS:
     void setChooserThroughItsButtonAndShortcut();
     void aboutButton();
     void fonts();
+    void tooltips();
 };
 
 void TestMainWindow::designedState()
@@ -355,7 +356,8 @@ namespace {
 
 QString describe(const QFont &f)
 {
-    return u"%1 %2px%3%4"_s.arg(f.families().value(0)).arg(f.pixelSize())
+    return u"%1 %2px%3%4"_s.arg(f.families().value(0))
+        .arg(f.pixelSize())
         .arg(f.bold() ? u" bold"_s : QString(), f.underline() ? u" underlined"_s : QString());
 }
 
@@ -397,14 +399,16 @@ void TestMainWindow::fonts()
     const QFont bold13 = Look::sansSerif(13, true);
 
     std::map<QString, QFont> main = withFont({u"Label20"_s, u"Label24"_s, u"Label18"_s, u"Label11"_s, u"Label9"_s,
-                                              u"Label29"_s}, value);
+                                              u"Label29"_s},
+                                             value);
     for (const vocab::ResultLabel &label : vocab::kResultLabels)
         main[label.control] = value;
     checkFonts(w.form1.get(), main);
 
     std::map<QString, QFont> chooser = withFont({u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s,
                                                  u"Label7"_s, u"Label8"_s, u"Label22"_s, u"Label23"_s, u"Label26"_s,
-                                                 u"Label2"_s, u"Label17"_s, u"Label9"_s}, value);
+                                                 u"Label2"_s, u"Label17"_s, u"Label9"_s},
+                                                value);
     QFont underlinedValue = value;
     underlinedValue.setUnderline(true);
     chooser[u"Label25"_s] = underlinedValue;
@@ -424,6 +428,39 @@ void TestMainWindow::fonts()
     auto *memo = w.find<QPlainTextEdit>(u"Memo1"_s);
     const int textHeight = memo->viewport()->height() - 2 * int(memo->document()->documentMargin());
     QVERIFY2(textHeight / QFontMetrics(memo->font()).lineSpacing() >= 5, qPrintable(QString::number(textHeight)));
+}
+
+void TestMainWindow::tooltips()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    CatalogueFixture::Set longName{.name = u"Шлем хранителя северного ветра и звёздного неба"_s, .number = 2};
+    longName.pieces[3] = u"Шлем"_s;
+    fx.addSet(longName);
+    fx.exec(u"UPDATE TABLE1 SET \"Номер сета\" = 2 WHERE \"Название\" = 'Шлем'"_s);
+    Windows w(fx.dir());
+    QCOMPARE(w.find(u"Image2"_s)->toolTip(), u"Кольцо: пусто"_s);
+    QCOMPARE(w.find(u"Image7"_s)->toolTip(), u"Щит: пусто"_s);
+    QCOMPARE(w.find(u"Image15"_s)->toolTip(), u"Нападение"_s);
+    QCOMPARE(w.find(u"Image20"_s)->toolTip(), u"Удача"_s);
+    QCOMPARE(w.find(u"Image14"_s)->toolTip(), u"Руда"_s);
+
+    // A short set name fits the label: no tooltip.
+    w.session->applyOutfit({.slots = {u"Кольцо огня"_s, u"Кольцо льда"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                      u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    w.form1->syncFromSession();
+    QCOMPARE(w.find(u"Image6"_s)->toolTip(), u"Кольцо: Кольцо льда"_s);
+    QCOMPARE(w.find(u"Memo1"_s)->toolTip(), u"Огонь"_s);
+    QCOMPARE(w.caption(u"Label29"_s), u"Собран комплект\nСтихии"_s);
+    QCOMPARE(w.find(u"Label29"_s)->toolTip(), QString());
+
+    // A name cut by the label's two lines shows whole in its tooltip.
+    w.session->applyOutfit(
+        {.slots = {u"NONE"_s, u"NONE"_s, u"NONE"_s, u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    w.form1->syncFromSession();
+    QCOMPARE(w.find(u"Image1"_s)->toolTip(), u"Головной убор: Шлем"_s);
+    QCOMPARE(w.find(u"Label29"_s)->toolTip(), u"Собран комплект\nШлем хранителя северного ветра и звёздного неба"_s);
+    QCOMPARE(w.errors, QStringList());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -128,8 +128,8 @@ void TestPictures::bitmapSuite_data()
     for (const QString &folder : kSuiteFolders) {
         const QStringList files = QDir(bmpSuite() + u'/' + folder).entryList({u"*.bmp"_s}, QDir::Files);
         for (const QString &file : files)
-            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(file)) << bmpSuite() + u'/' + folder + u'/' + file
-                                                                       << folder;
+            QTest::addRow("%s/%s", qPrintable(folder), qPrintable(file))
+                << bmpSuite() + u'/' + folder + u'/' + file << folder;
     }
 }
 

@@ -37,7 +37,7 @@ int setCounterSum(const OutfitSession &s)
 {
     int sum = 0;
     for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-        sum += s.Totals[size_t(vocab::SetCounterBase + i)];
+        sum += s.Totals[size_t(vocab::setCounter(i))];
     return sum;
 }
 
@@ -90,7 +90,7 @@ void TestRecalc::startState()
     auto s = start(fx);
     QCOMPARE(s->SlotItem[0], u"NONE"_s);
     QCOMPARE(s->ActiveSlot, 0);
-    QCOMPARE(s->Totals, (std::array<qint32, 59>{}));
+    QCOMPARE(s->Totals, Totals{});
     QCOMPARE(shownResults(*s), QString());
     QCOMPARE(s->doll.path, u"images/kukla1.bmp"_s);
     QVERIFY(s->slotPictures[0].image.isNull());
@@ -169,7 +169,7 @@ void TestRecalc::emptySlotsCountThroughTheirLookup()
     fx.addItem({.name = u"Первый"_s, .set = 2, .level = 4});
     auto s = start(fx);
     s->RecalcOutfit();
-    QCOMPARE(s->Totals[vocab::SetCounterBase + 2], 9);
+    QCOMPARE(s->Totals[size_t(vocab::setCounter(2))], 9);
     QCOMPARE(setCounterSum(*s), 9);
     QCOMPARE(s->Totals[vocab::RequiredLevel], 4);
 }
@@ -292,7 +292,7 @@ void TestRecalc::nullCellInTheItemPass()
     QCOMPARE(errorOf([&] { wear(*s, {u"Кольцо силы"_s, u""_s, u""_s, u"Шлем"_s}); }), u"Invalid variant operation"_s);
     QCOMPARE(s->memo, QStringList{u"Сила +1"_s}); // the ring's line, written before the helmet failed
     QCOMPARE(shownResults(*s), before);
-    QCOMPARE(s->Totals[0], 430); // partial sums nothing shows
+    QCOMPARE(s->Totals[vocab::Gold], 430); // partial sums nothing shows
 }
 
 void TestRecalc::setLabelAfterFailures_data()

@@ -159,7 +159,7 @@ void TestRobustness::truncatedCatalogue()
     fx.exec(u"PRAGMA page_size = 4096; VACUUM"_s);
     const QString file = fx.path(u"BASE.dat"_s);
     const QByteArray full = readFile(file);
-    QVERIFY(full.size() >= 3 * 4096);
+    QVERIFY(full.size() >= 3 * qsizetype(4096));
     writeFile(file, full.left(keep >= 0 ? keep : full.size() + keep));
 
     Started st = start(fx.dir());
@@ -215,6 +215,8 @@ void TestRobustness::lastPageCutInHalf()
 
 void TestRobustness::missingColumn_data()
 {
+    // A table of cases: one row to a line.
+    // clang-format off
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QStringList>("memo");     // when the error comes
@@ -234,6 +236,7 @@ void TestRobustness::missingColumn_data()
     QTest::addRow("TABLE2 Номер сета") << u"TABLE2"_s << vocab::column::SetNumber << two << false;
     QTest::addRow("TABLE2 Число предметов") << u"TABLE2"_s << vocab::column::PieceCount << two << false;
     QTest::addRow("TABLE2 Название") << u"TABLE2"_s << vocab::column::Name << two << false;
+    // clang-format on
 }
 
 // A column the recalculation reads is missing: "ADOTable1: Field 'X' not
@@ -286,6 +289,8 @@ void TestRobustness::missingColumn()
 
 void TestRobustness::badCell_data()
 {
+    // A table of cases: one row to a line.
+    // clang-format off
     QTest::addColumn<QString>("table");   // the cell is in "A1" of TABLE1 or "Одиночка" of TABLE2
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("literal"); // SQL
@@ -378,6 +383,7 @@ void TestRobustness::badCell_data()
         << u"Label27=-200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=-18"_s << withBonus << kPairLabel;
     QTest::addRow("gems -1") << t1 << u"Самоцветы"_s << u"-1"_s << QString()
         << u"Label27=200 Label23=-2 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s << withBonus << kPairLabel;
+    // clang-format on
 }
 
 // One cell of the worn ring or of its set row holds something unusual; the
@@ -415,6 +421,8 @@ void TestRobustness::badCell()
 
 void TestRobustness::badCellInAChooser_data()
 {
+    // A table of cases: one row to a line.
+    // clang-format off
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("action");
@@ -430,6 +438,7 @@ void TestRobustness::badCellInAChooser_data()
     QTest::addRow("set list") << u"TABLE2"_s << vocab::column::Name << u"sets"_s << u"Пустота"_s;
     QTest::addRow("third piece of a set") << u"TABLE2"_s << u"Оружие"_s << u"put on set"_s
                                           << u"A1 A1 NONE NONE NONE NONE NONE NONE NONE"_s;
+    // clang-format on
 }
 
 // The choosers read columns the recalculation does not; an empty cell there

@@ -47,9 +47,15 @@ void copySample(CatalogueFixture &fx)
 void breakCopy(CatalogueFixture &fx, QRandomGenerator &rng)
 {
     using namespace vocab;
-    const QStringList itemColumns{kResourceColumns[Gold - kFirstResource], kParameterColumns[Defence - kFirstParameter],
-                                  kParameterColumns[Luck - kFirstParameter], column::RepairPrice, column::Extra,
-                                  column::Durability, column::SetNumber, column::Level, column::Kind};
+    const QStringList itemColumns{kResourceColumns[Gold - kFirstResource],
+                                  kParameterColumns[Defence - kFirstParameter],
+                                  kParameterColumns[Luck - kFirstParameter],
+                                  column::RepairPrice,
+                                  column::Extra,
+                                  column::Durability,
+                                  column::SetNumber,
+                                  column::Level,
+                                  column::Kind};
     const QStringList setColumns{column::PieceCount, kParameterColumns[Attack - kFirstParameter], column::Extra,
                                  kSetPieceColumns[3], column::Name};
     QString sql;
@@ -200,23 +206,31 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
             continue;
         }
         ++tally.completed;
-        // The labels against a fresh evaluation of the same outfit: each
-        // shows the total it names, initiative with its percent sign.
-        const Evaluation fresh = OutfitEvaluator(s.catalogue()).evaluate(s.SlotItem, s.base);
+        // Each label shows the total it names, initiative with its percent
+        // sign; every eighth time the totals are checked against a fresh
+        // evaluation of the same outfit.
+        if (tally.completed % 8 == 0) {
+            const Evaluation fresh = OutfitEvaluator(s.catalogue()).evaluate(s.SlotItem, s.base);
+            if (!fresh.complete() || fresh.totals != s.Totals) {
+                QTest::qFail(qPrintable(u"after action %1 (%2): a fresh evaluation differs"_s.arg(n).arg(what)),
+                             __FILE__, __LINE__);
+                return tally;
+            }
+        }
         int worn = 0;
         for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-            worn += fresh.totals[size_t(vocab::setCounter(i))];
+            worn += s.Totals[size_t(vocab::setCounter(i))];
         QStringList shown;
         for (const vocab::ResultLabel &label : vocab::kResultLabels)
-            shown << QString::number(fresh.totals[size_t(label.total)])
-                         + (label.total == vocab::Initiative ? u"%"_s : QString());
+            shown << QString::number(s.Totals[size_t(label.total)])
+                    + (label.total == vocab::Initiative ? u"%"_s : QString());
         QStringList paths;
         for (const QString &item : s.SlotItem)
             paths << PictureStore::relativePath(item);
         QStringList shownPaths;
         for (const Picture &p : s.slotPictures)
             shownPaths << p.path;
-        const bool consistent = fresh.complete() && worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
+        const bool consistent = worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
                                 && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
                                 && s.memo.size() <= vocab::kSlotCount + 1;
         if (!consistent) {

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the fitting room needs on Debian 12.
+# Installs what building, running and testing the fitting room needs on Debian 12;
+# with --packaging also the tools that check the install and the Debian package.
 set -euo pipefail
 packages=(cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3 libjpeg62-turbo-dev
-          libbenchmark-dev fonts-liberation2 fonts-dejavu-core clang libclang-rt-14-dev
+          libbenchmark-dev mdbtools-dev mdbtools xz-utils fonts-liberation2 fonts-dejavu-core clang libclang-rt-14-dev
           ninja-build clang-format clang-tidy)
+if [ "${1:-}" = "--packaging" ]; then
+  packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

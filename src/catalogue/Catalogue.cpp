@@ -2,7 +2,9 @@
 #include "Catalogue.h"
 
 #include "AppError.h"
+#include "CatalogueFile.h"
 
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -20,12 +22,14 @@ void Catalogue::close()
     ADOTable2.close();
     sqlite3_close(m_db);
     m_db = nullptr;
+    m_jetCopy.reset();
+    m_connectError.clear();
 }
 
-void Catalogue::connect(const QString &path)
+namespace {
+
+sqlite3 *openSqlite(const QString &path)
 {
-    if (m_db)
-        return;
     // A URI so that the file is opened immutable: read-only and without locks.
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1";
     sqlite3 *db = nullptr;
@@ -37,7 +41,38 @@ void Catalogue::connect(const QString &path)
         sqlite3_close(db);
         throw AppError(message);
     }
-    m_db = db;
+    return db;
+}
+
+} // namespace
+
+void Catalogue::connect(const QString &path)
+{
+    if (m_db)
+        return;
+    if (!m_connectError.isEmpty())
+        throw AppError(m_connectError);
+    switch (catalogue_file::formatOf(path)) {
+    case catalogue_file::Format::Neither:
+        throw AppError(QStringLiteral("BASE.dat is neither a Jet nor an SQLite database"));
+    case catalogue_file::Format::Jet:
+        try {
+            auto copy = std::make_unique<QTemporaryDir>();
+            if (!copy->isValid())
+                throw AppError(QStringLiteral("No temporary folder for reading BASE.dat: %1").arg(copy->errorString()));
+            const QString copyPath = copy->filePath(QStringLiteral("BASE.sqlite"));
+            catalogue_file::convertJetInChild(path, copyPath);
+            m_db = openSqlite(copyPath);
+            m_jetCopy = std::move(copy);
+        } catch (const AppError &e) {
+            m_connectError = e.message();
+            throw;
+        }
+        return;
+    case catalogue_file::Format::Sqlite:
+    case catalogue_file::Format::Unreadable: // SQLite tells why
+        m_db = openSqlite(path);
+    }
 }
 
 void Catalogue::openTable(Dataset &table, const QString &path, const QString &tableName)
@@ -59,4 +94,9 @@ void Catalogue::open(const QDir &directory, const ErrorReport &report)
     attempt([&] { connect(path); });
     attempt([&] { openTable(ADOTable1, path, QStringLiteral("TABLE1")); });
     attempt([&] { openTable(ADOTable2, path, QStringLiteral("TABLE2")); });
+    if (m_jetCopy) { // the tables are read whole: the copy has done its work
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        m_jetCopy.reset();
+    }
 }

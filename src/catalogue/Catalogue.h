@@ -6,9 +6,15 @@
 #include <QDir>
 
 #include <functional>
+#include <memory>
+
+class QTemporaryDir;
 
 // The catalogue file "BASE.dat": a read-only connection and the item and set
-// tables. Opening never creates, changes or locks the file.
+// tables. Opening never creates, changes or locks the file. An SQLite file is
+// read directly; a Jet file is first copied into a private SQLite file by the
+// catalogue tool in a process of its own (libmdb is not safe on damaged
+// files), and that copy is read and removed.
 class Catalogue {
 public:
     using ErrorReport = std::function<void(const QString &message)>;
@@ -20,7 +26,8 @@ public:
 
     // Opens the connection, then "TABLE1", then "TABLE2". Each part that
     // fails is reported on its own and the rest goes on; a table whose
-    // connection is not open tries to open it again for itself.
+    // connection is not open tries to open it again for itself (a Jet file
+    // that could not be read is not read again: its error is repeated).
     void open(const QDir &directory, const ErrorReport &report);
     // Closes both tables and the connection, so that open() can read another file.
     void close();
@@ -33,4 +40,6 @@ private:
     void openTable(Dataset &table, const QString &path, const QString &tableName);
 
     struct sqlite3 *m_db = nullptr;
+    std::unique_ptr<QTemporaryDir> m_jetCopy; // while open() reads the copy of a Jet file
+    QString m_connectError;                   // a Jet file that failed fails once
 };

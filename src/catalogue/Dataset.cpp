@@ -2,6 +2,7 @@
 #include "Dataset.h"
 
 #include "AppError.h"
+#include "SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -16,30 +17,6 @@ namespace {
 QString folded(const QString &s) { return s.toCaseFolded(); }
 
 QByteArray foldedUtf8(const QString &s) { return folded(s).toUtf8(); }
-
-class Statement {
-public:
-    Statement(sqlite3 *db, const QString &sql)
-    {
-        const QByteArray utf8 = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-            throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *get() const { return m_stmt; }
-
-private:
-    sqlite3_stmt *m_stmt = nullptr;
-};
-
-QString quotedIdentifier(const QString &name)
-{
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
 
 // Texts share blocks of this size; longer ones get a block of their own.
 constexpr size_t kPoolBlock = 16 * 1024;
@@ -106,6 +83,63 @@ std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view by
 
 // --- opening and closing
 
+Dataset::CellStore::CellStore(const QString &tableName, size_t columns)
+    : cells(columns), m_tableName(tableName), m_recent(columns)
+{
+}
+
+std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size)
+{
+    m_textBytes += quint64(size);
+    if (m_textBytes > std::numeric_limits<std::uint32_t>::max())
+        throw AppError(QStringLiteral("%1: table too large").arg(m_tableName));
+    const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
+    std::unique_ptr<RecentTexts> &seen = m_recent[size_t(column)];
+    if (!seen)
+        seen = std::make_unique<RecentTexts>();
+    return std::int32_t(seen->intern(texts, bytes));
+}
+
+void Dataset::CellStore::add(sqlite3_stmt *s, int c)
+{
+    Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
+    Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(s, c);
+        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
+            tags.push_back(SmallInt);
+            payload.push_back(std::int32_t(v));
+        } else {
+            tags.push_back(BigInt);
+            payload.push_back(std::int32_t(bigInts.size()));
+            bigInts.push_back(v);
+        }
+        break;
+    }
+    case SQLITE_FLOAT:
+        tags.push_back(Real);
+        payload.push_back(std::int32_t(reals.size()));
+        reals.push_back(sqlite3_column_double(s, c));
+        break;
+    case SQLITE_TEXT: {
+        const auto *text = sqlite3_column_text(s, c);
+        tags.push_back(Text);
+        payload.push_back(addBytes(c, text, sqlite3_column_bytes(s, c)));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const void *blob = sqlite3_column_blob(s, c);
+        tags.push_back(Blob);
+        payload.push_back(addBytes(c, blob, sqlite3_column_bytes(s, c)));
+        break;
+    }
+    default:
+        tags.push_back(NullCell);
+        payload.push_back(0);
+    }
+}
+
 void Dataset::open(sqlite3 *db, const QString &table)
 {
     close();
@@ -113,92 +147,41 @@ void Dataset::open(sqlite3 *db, const QString &table)
         throw AppError(QStringLiteral("%1: no connection").arg(m_name));
     {
         // A view could compute rows without end; only stored tables are read.
-        Statement view(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
+        SqliteStatement view(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(view.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(view.get()) == SQLITE_ROW)
             throw AppError(QStringLiteral("%1 is a view, not a table").arg(table));
     }
-    Statement stmt(db, QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(table)));
+    SqliteStatement stmt(db, QStringLiteral("SELECT * FROM %1").arg(sqlIdentifier(table)));
     sqlite3_stmt *s = stmt.get();
     const int columns = sqlite3_column_count(s);
     QHash<QString, int> names;
     for (int c = columns - 1; c >= 0; --c) // the first of equally named columns wins
         names.insert(folded(QString::fromUtf8(sqlite3_column_name(s, c))), c);
 
-    std::vector<Column> cells(static_cast<size_t>(columns));
-    std::vector<qint64> bigInts;
-    std::vector<double> reals;
-    TextStore texts;
-    std::vector<std::unique_ptr<RecentTexts>> recent(static_cast<size_t>(columns)); // for columns with texts
-    quint64 textBytes = 0;
+    CellStore store(m_name, size_t(columns));
     int rows = 0;
-    auto storeBytes = [&](int column, const void *data, int size) {
-        textBytes += quint64(size);
-        if (textBytes > std::numeric_limits<std::uint32_t>::max())
-            throw AppError(QStringLiteral("%1: table too large").arg(m_name));
-        const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
-        std::unique_ptr<RecentTexts> &seen = recent[size_t(column)];
-        if (!seen)
-            seen = std::make_unique<RecentTexts>();
-        return std::int32_t(seen->intern(texts, bytes));
-    };
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
         if (rows == std::numeric_limits<int>::max())
             throw AppError(QStringLiteral("%1: table too large").arg(m_name));
-        for (int c = 0; c < columns; ++c) {
-            Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
-            Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
-            switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER: {
-                const qint64 v = sqlite3_column_int64(s, c);
-                if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-                    tags.push_back(SmallInt);
-                    payload.push_back(std::int32_t(v));
-                } else {
-                    tags.push_back(BigInt);
-                    payload.push_back(std::int32_t(bigInts.size()));
-                    bigInts.push_back(v);
-                }
-                break;
-            }
-            case SQLITE_FLOAT:
-                tags.push_back(Real);
-                payload.push_back(std::int32_t(reals.size()));
-                reals.push_back(sqlite3_column_double(s, c));
-                break;
-            case SQLITE_TEXT: {
-                const auto *text = sqlite3_column_text(s, c);
-                tags.push_back(Text);
-                payload.push_back(storeBytes(c, text, sqlite3_column_bytes(s, c)));
-                break;
-            }
-            case SQLITE_BLOB: {
-                const void *blob = sqlite3_column_blob(s, c);
-                tags.push_back(Blob);
-                payload.push_back(storeBytes(c, blob, sqlite3_column_bytes(s, c)));
-                break;
-            }
-            default:
-                tags.push_back(NullCell);
-                payload.push_back(0);
-            }
-        }
+        for (int c = 0; c < columns; ++c)
+            store.add(s, c);
         ++rows;
     }
     if (rc != SQLITE_DONE)
         throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
 
-    bigInts.shrink_to_fit();
-    reals.shrink_to_fit();
+    store.bigInts.shrink_to_fit();
+    store.reals.shrink_to_fit();
     m_columns = std::move(names);
     m_rowCount = rows;
-    m_cells = std::move(cells);
-    m_bigInts = std::move(bigInts);
-    m_reals = std::move(reals);
-    m_decoded.resize((texts.count() >> kDecodedShift) + 1);
-    m_texts = std::move(texts);
+    m_cells = std::move(store.cells);
+    m_bigInts = std::move(store.bigInts);
+    m_reals = std::move(store.reals);
+    m_decoded.resize((store.texts.count() >> kDecodedShift) + 1);
+    m_texts = std::move(store.texts);
     m_current = 0;
     m_open = true;
 }

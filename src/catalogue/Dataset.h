@@ -16,6 +16,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One catalogue table read whole at open, in stored order, with one current
 // row. Cells are kept compactly, column by column: a tag and a 32-bit payload
@@ -139,6 +140,30 @@ private:
         size_t m_used = 0;
     };
 
+    struct Column {
+        Blocks<std::uint8_t> tags;
+        Blocks<std::int32_t> payload;
+    };
+
+    // The cells of a table being read, row by row, in the compact form.
+    class CellStore {
+    public:
+        CellStore(const QString &tableName, size_t columns);
+        // Stores column c of the statement's current row.
+        void add(sqlite3_stmt *s, int c);
+
+        std::vector<Column> cells;
+        std::vector<qint64> bigInts;
+        std::vector<double> reals;
+        TextStore texts;
+
+    private:
+        std::int32_t addBytes(int column, const void *data, int size);
+        const QString &m_tableName;
+        std::vector<std::unique_ptr<RecentTexts>> m_recent; // made for the columns that hold texts
+        quint64 m_textBytes = 0;
+    };
+
     void requireOpen() const;
     int columnIndex(const QString &column) const;
     std::uint8_t tagAt(int row, int column) const { return m_cells[size_t(column)].tags[size_t(row)]; }
@@ -152,12 +177,7 @@ private:
     int m_rowCount = 0;
     int m_current = 0;
     QHash<QString, int> m_columns; // case-folded name -> index
-    // The cells column by column, so a pass over one column reads it in a row.
-    struct Column {
-        Blocks<std::uint8_t> tags;
-        Blocks<std::int32_t> payload;
-    };
-    std::vector<Column> m_cells;
+    std::vector<Column> m_cells; // column by column, so a pass over one column reads it in a row
     std::vector<qint64> m_bigInts;
     std::vector<double> m_reals;
     TextStore m_texts;

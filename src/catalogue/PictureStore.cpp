@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 constexpr int kMaxSide = 16384;
 constexpr qint64 kMaxPixels = 4096LL * 4096LL;
 
@@ -31,7 +31,7 @@ bool isPlainFileName(const QString &name)
 // The picture in the bytes of a file, or the error of a file that is none.
 QImage decodedOrError(const QByteArray &bytes)
 {
-    const QImage image = PictureStore::decodeBitmap(bytes);
+    QImage image = PictureStore::decodeBitmap(bytes);
     if (image.isNull())
         throw AppError(QStringLiteral("Bitmap image is not valid"));
     return image;

@@ -12,7 +12,7 @@
 // A name that would leave "images/" never opens anything outside it.
 class PictureStore {
 public:
-    explicit PictureStore(QDir base) : m_base(std::move(base)) {}
+    explicit PictureStore(const QDir &base) : m_base(base) {}
 
     // The relative file name as the program builds it.
     static QString relativePath(const QString &name);

@@ -22,6 +22,7 @@ public:
     qint64 asInteger() const { return std::get<1>(m_data); }
     double asReal() const { return std::get<2>(m_data); }
     const QString &asText() const { return std::get<3>(m_data); }
+    const QByteArray &asBlob() const { return std::get<4>(m_data); }
     // The type name that conversion messages give for this value.
     QString typeName() const;
 

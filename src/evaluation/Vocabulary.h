@@ -51,9 +51,10 @@ inline const std::array<QString, kSlotCount> kSlotControls = {
 // The factions: their index is the position in the faction list (and in the
 // session's factionIndex), and faction n shows the doll "kukla<n+1>".
 enum Faction : int { Knight, Necromancer, Mage, Elf, Barbarian, DarkElf, Demon, FactionCount };
-inline const std::array<QString, FactionCount> kFactions = {
-    QStringLiteral("Рыцарь"), QStringLiteral("Некромант"), QStringLiteral("Маг"), QStringLiteral("Эльф"),
-    QStringLiteral("Варвар"), QStringLiteral("Темный эльф"), QStringLiteral("Демон")};
+inline const std::array<QString, FactionCount> kFactions = {QStringLiteral("Рыцарь"), QStringLiteral("Некромант"),
+                                                            QStringLiteral("Маг"),    QStringLiteral("Эльф"),
+                                                            QStringLiteral("Варвар"), QStringLiteral("Темный эльф"),
+                                                            QStringLiteral("Демон")};
 
 // Catalogue columns.
 namespace column {
@@ -100,5 +101,8 @@ inline const std::array<ResultLabel, 18> kResultLabels = {{
     {QStringLiteral("Label21"), PricePerBattle}}};
 // The one label (result panel and item details alike) shown with a percent sign.
 inline const QString kInitiativeLabel = QStringLiteral("Label6");
+// The main window's labels that hold the base initiative and base morale.
+inline const QString kBaseInitiativeLabel = QStringLiteral("Label20");
+inline const QString kBaseMoraleLabel = QStringLiteral("Label24");
 
 } // namespace vocab

@@ -173,8 +173,8 @@ QByteArray stateLine(const OutfitSession &session, const QStringList &errors, co
     QJsonObject base;
     for (int i = 0; i < vocab::kSpinnerCount; ++i)
         base.insert(u"Edit%1"_s.arg(i + 1), QString::number(session.base.spinners[size_t(i)]));
-    base.insert(u"Label20"_s, session.base.initiative);
-    base.insert(u"Label24"_s, session.base.morale);
+    base.insert(vocab::kBaseInitiativeLabel, session.base.initiative);
+    base.insert(vocab::kBaseMoraleLabel, session.base.morale);
     QJsonArray slots;
     for (const Picture &p : session.slotPictures)
         slots.append(pathOrNull(p));

@@ -124,8 +124,7 @@ void AboutDialog::setUrlOpener(UrlOpener opener)
     urlOpener() = std::move(opener);
 }
 
-AboutDialog::AboutDialog(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"Form3"_s);
     setWindowTitle(u"О программе"_s);
@@ -150,7 +149,8 @@ AboutDialog::AboutDialog(QWidget *parent)
     addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
     Look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
 
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s, QRect(2, 152, 225, 97));
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s,
+                                                QRect(2, 152, 225, 97));
     // "Электронаая" with the doubled letter is the window's own caption, kept
     // as players know it; it is not a typing error to correct.
     Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);

@@ -7,6 +7,7 @@
 #include "ItemChooserDialog.h"
 #include "AboutDialog.h"
 #include "SetChooserDialog.h"
+#include "StartupCatalogue.h"
 
 #include <QDir>
 
@@ -28,9 +29,12 @@ int runFittingRoom(int argc, char *argv[])
 {
     FittingApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("fitting-room"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FITTING_APP_ID));
     // Every control without a font of its own, error boxes included, uses
     // the window font.
     QApplication::setFont(Look::sansSerif(11));
+    const startup::CatalogueChoice catalogue = startup::chooseCatalogue(
+        startup::rememberedFolder(), QDir::currentPath(), startup::installedSampleFolder(app.applicationDirPath()));
     // The outfit state exists before any window and outlives them all; the
     // windows are created once, in this order, and kept to the end.
     std::unique_ptr<OutfitSession> session;
@@ -39,8 +43,9 @@ int runFittingRoom(int argc, char *argv[])
     std::unique_ptr<AboutDialog> about;
     std::unique_ptr<SetChooserDialog> setChooser;
     try {
-        session = std::make_unique<OutfitSession>(QDir::current());
+        session = std::make_unique<OutfitSession>(QDir(catalogue.folder));
         mainWindow = std::make_unique<MainWindow>(*session);
+        mainWindow->setWindowTitle(catalogue.windowTitle);
         itemChooser = std::make_unique<ItemChooserDialog>(*session, mainWindow.get());
         about = std::make_unique<AboutDialog>(mainWindow.get());
         setChooser = std::make_unique<SetChooserDialog>(mainWindow.get());

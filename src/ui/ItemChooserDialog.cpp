@@ -104,7 +104,8 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
 
     // The details panel.
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s, QRect(10, 296, 353, 185));
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
+                                                QRect(10, 296, 353, 185));
     const QFont valueFont = Look::valueFont();
     struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; };
     const std::array<Row, 7> rows = {{

@@ -138,7 +138,8 @@ bool isCut(const QLabel *label)
 {
     const QRect room = label->contentsRect();
     const QRect needed = label->fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 1 << 20)),
-                                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
+                                                           Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                                           label->text());
     return needed.width() > room.width() || needed.height() > room.height();
 }
 

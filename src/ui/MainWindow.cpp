@@ -22,10 +22,10 @@
 
 using namespace Qt::StringLiterals;
 
-
 MainWindow::MainWindow(OutfitSession &session)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(nullptr,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_session(session)
 {
     setObjectName(u"Form1"_s);
@@ -91,7 +91,8 @@ void MainWindow::buildDoll()
         auto *box = new PictureBox(this, vocab::kSlotControls[size_t(slot)], position, QSize(50, 50));
         box->setCursor(Qt::PointingHandCursor);
         connect(box, &PictureBox::clicked, this, [this, slot] { Image2Click(slot); });
-        connect(box, &PictureBox::released, this, [this, slot](Qt::MouseButton button) { Image4MouseUp(slot, button); });
+        connect(box, &PictureBox::released, this,
+                [this, slot](Qt::MouseButton button) { Image4MouseUp(slot, button); });
         m_slots[size_t(slot)] = box;
     }
 }
@@ -124,9 +125,9 @@ void MainWindow::buildBaseParameters()
         m_spinners[size_t(row)] = spinner;
     }
     Look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
-    m_baseInitiative = Look::addLabel(this, u"Label20"_s, u"0%"_s, QPoint(296, 66), Look::valueFont());
+    m_baseInitiative = Look::addLabel(this, vocab::kBaseInitiativeLabel, u"0%"_s, QPoint(296, 66), Look::valueFont());
     Look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
-    m_baseMorale = Look::addLabel(this, u"Label24"_s, u"1"_s, QPoint(296, 98), Look::valueFont());
+    m_baseMorale = Look::addLabel(this, vocab::kBaseMoraleLabel, u"1"_s, QPoint(296, 98), Look::valueFont());
 }
 
 void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
@@ -135,6 +136,8 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
     const QFont valueFont = Look::valueFont();
     QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
                                                 QRect(336, 8, 361, 185));
+    // One row per control, as the window is designed.
+    // clang-format off
     struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; QString caption; };
     const std::array<Row, 7> rows = {{
         {u"Image15"_s, {8, 16}, I::Attack, u"Label30"_s, {40, 16}, u"0"_s},
@@ -144,6 +147,7 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
         {u"Image19"_s, {8, 144}, I::Initiative, u"Label6"_s, {40, 144}, u"0%"_s},
         {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}, u"0"_s},
         {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}, u"0"_s}}};
+    // clang-format on
     for (const Row &row : rows) {
         Look::addIcon(group, row.icon, row.iconAt, row.picture);
         resultLabels[row.label] = Look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
@@ -168,22 +172,29 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
     const QFont valueFont = Look::valueFont();
     // Purchase price: seven icon-and-label pairs in one row.
     QGroupBox *price = Look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    // One row per control, as the window is designed.
+    // clang-format off
     struct Pair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
     const std::array<Pair, 7> pairs = {{
         {u"Image27"_s, 8, 16, I::Gold, u"Label27"_s, 32}, {u"Image28"_s, 88, 16, I::Wood, u"Label22"_s, 112},
         {u"Image14"_s, 168, 17, I::Ore, u"Label17"_s, 192}, {u"Image29"_s, 240, 16, I::Mercury, u"Label28"_s, 264},
         {u"Image30"_s, 304, 16, I::Sulfur, u"Label25"_s, 328}, {u"Image31"_s, 368, 16, I::Crystals, u"Label26"_s, 392},
         {u"Image32"_s, 440, 16, I::Gems, u"Label23"_s, 464}}};
+    // clang-format on
     for (const Pair &p : pairs) {
         Look::addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), p.picture);
         resultLabels[p.label] = Look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
     }
     // Price per battle and repair price: one gold pair each.
+    // One row per control, as the window is designed.
+    // clang-format off
     struct Single { QString group; QString caption; int left; QString icon; QString label; };
     const std::array<Single, 2> singles = {{{u"GroupBox2"_s, u"Цена за один бой:"_s, 192, u"Image23"_s, u"Label21"_s},
                                             {u"GroupBox4"_s, u"Цена починки:"_s, 344, u"Image25"_s, u"Label10"_s}}};
+    // clang-format on
     for (const Single &single : singles) {
-        QGroupBox *group = Look::addClassicGroupBox(this, single.group, single.caption, QRect(single.left, 256, 145, 41));
+        QGroupBox *group = Look::addClassicGroupBox(this, single.group, single.caption,
+                                                    QRect(single.left, 256, 145, 41));
         Look::addIcon(group, single.icon, QPoint(8, 16), I::Gold);
         resultLabels[single.label] = Look::addLabel(group, single.label, u"0"_s, QPoint(32, 18), valueFont);
     }

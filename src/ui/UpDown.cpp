@@ -49,7 +49,8 @@ void UpDown::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_pressedHalf = event->position().y() < height() / 2 ? 1 : -1;
+    const int upperHeight = height() / 2; // as painted
+    m_pressedHalf = event->position().y() < upperHeight ? 1 : -1;
     update();
     Q_EMIT stepRequested(m_pressedHalf);
     if (m_pressedHalf != 0)

@@ -45,7 +45,7 @@ void checkComplete(const OutfitSession &s)
 {
     int worn = 0;
     for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-        worn += s.Totals[size_t(vocab::SetCounterBase + i)];
+        worn += s.Totals[size_t(vocab::setCounter(i))];
     fuzz::require(worn == vocab::kSlotCount, "the set counters do not add up to nine");
     for (const Caption &c : s.resultLabels)
         fuzz::require(!c.text.isEmpty(), "an empty result label");

@@ -9,9 +9,6 @@
 #include <QImage>
 #include <QPolygonF>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 void paintKnight(QPainter &p, const DollLook &look)

@@ -8,9 +8,6 @@
 #include <QImage>
 #include <QPolygonF>
 
-#include <cmath>
-#include <numbers>
-
 namespace {
 
 const QColor kIconBack(221, 217, 205);

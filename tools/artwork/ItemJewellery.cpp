@@ -5,9 +5,6 @@
 
 #include <QPolygonF>
 
-#include <cmath>
-#include <numbers>
-
 void drawRing(QPainter &p, const QString &name, const ItemLook &look)
 {
     const QRectF band(11, 17, 28, 26);

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// fitting-catalogue: tools for catalogue authors.
+//   fitting-catalogue check [DIR] [--json]
+// reports what in DIR/BASE.dat and DIR/images will go wrong or surprise
+// (exit status 0 no errors, 1 errors, 2 unreadable);
+//   fitting-catalogue convert IN OUT.sqlite [--force]
+// copies every table, column and row of IN (a Jet or an SQLite catalogue)
+// into a new SQLite file. Exit status: 0 done, 1 the output was not written,
+// 2 usage or an unreadable input.
+#include "AppError.h"
+#include "CatalogueCheck.h"
+#include "CatalogueFile.h"
+#include "JetReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QTextStream>
+#include <QUrl>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <span>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNotWritten = 1;
+constexpr int kUsage = 2;
+constexpr int kUnreadable = 2;
+
+void printLine(std::FILE *stream, const QString &text)
+{
+    const QByteArray bytes = (text + u'\n').toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int usage()
+{
+    printLine(stderr, u"usage: fitting-catalogue check [DIR] [--json]\n"
+                      "       fitting-catalogue convert IN OUT.sqlite [--force]"_s);
+    return kUsage;
+}
+
+class Database {
+public:
+    Database(const QByteArray &name, int flags)
+    {
+        if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
+            fail();
+    }
+    ~Database() { sqlite3_close(m_db); }
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+    sqlite3 *get() const { return m_db; }
+    void exec(const char *sql)
+    {
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail();
+    }
+    [[noreturn]] void fail() const
+    {
+        throw AppError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"out of memory"_s);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// An SQLite catalogue copied page by page: every table, row and value as it is.
+void copySqlite(const QString &in, const QString &out)
+{
+    const QByteArray uri = QUrl::fromLocalFile(in).toEncoded() + "?mode=ro&immutable=1";
+    Database source(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    Database target(QFile::encodeName(out), SQLITE_OPEN_READWRITE);
+    sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+    if (!backup)
+        target.fail();
+    sqlite3_backup_step(backup, -1);
+    if (sqlite3_backup_finish(backup) != SQLITE_OK)
+        target.fail();
+}
+
+// convert IN OUT [--force]
+int convert(const QStringList &arguments)
+{
+    QStringList files = arguments;
+    const bool force = files.removeAll(u"--force"_s) > 0;
+    if (files.size() != 2 || files[0].startsWith(u'-') || files[1].startsWith(u'-'))
+        return usage();
+    const QString in = files[0], out = files[1];
+    const catalogue_file::Format format = catalogue_file::formatOf(in);
+    if (format == catalogue_file::Format::Unreadable) {
+        printLine(stderr, u"%1 cannot be read"_s.arg(in));
+        return kUnreadable;
+    }
+    if (format == catalogue_file::Format::Neither) {
+        printLine(stderr, u"%1 is neither a Jet nor an SQLite database"_s.arg(in));
+        return kUnreadable;
+    }
+    if (QFileInfo::exists(out) && !force) {
+        printLine(stderr, u"%1 exists; --force replaces it"_s.arg(out));
+        return kNotWritten;
+    }
+    // Written beside the target and renamed into place: an interrupted run
+    // leaves no half-written catalogue.
+    QTemporaryFile temporary(QFileInfo(out).absoluteDir().filePath(u".%1.XXXXXX"_s.arg(QFileInfo(out).fileName())));
+    if (!temporary.open()) {
+        printLine(stderr, u"%1 cannot be written: %2"_s.arg(out, temporary.errorString()));
+        return kNotWritten;
+    }
+    temporary.close();
+    // A catalogue to share, not a private file: readable by all, as a plain copy would be.
+    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    try {
+        if (format == catalogue_file::Format::Jet)
+            catalogue_file::convertJetInChild(in, temporary.fileName(), true);
+        else
+            copySqlite(in, temporary.fileName());
+    } catch (const AppError &e) {
+        printLine(stderr, u"%1: %2"_s.arg(in, e.message()));
+        return kUnreadable;
+    }
+    const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(out);
+    const bool renamed = force ? std::rename(from.constData(), to.constData()) == 0 : temporary.rename(out);
+    if (!renamed) {
+        printLine(stderr, u"%1 cannot be written"_s.arg(out));
+        return kNotWritten;
+    }
+    temporary.setAutoRemove(false);
+    return kDone;
+}
+
+// The reading behind convertJetInChild, run under its limits:
+// read-jet [--progress] JET SQLITE. The error goes to standard output.
+int readJet(const QStringList &arguments)
+{
+    QStringList files = arguments;
+    const bool progress = files.removeAll(u"--progress"_s) > 0;
+    if (files.size() != 2)
+        return usage();
+    try {
+        Database out(QFile::encodeName(files[1]), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        out.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
+        jet::Progress report;
+        if (progress)
+            report = [](const QString &table, qint64 rows) { printLine(stderr, u"%1: %2 rows"_s.arg(table).arg(rows)); };
+        jet::copyTables(files[0], out.get(), report);
+        out.exec("COMMIT");
+    } catch (const AppError &e) {
+        printLine(stdout, u"%1 is damaged: %2"_s.arg(QFileInfo(files[0]).fileName(), e.message()));
+        return kUnreadable;
+    } catch (const std::bad_alloc &) {
+        printLine(stdout, u"%1 is damaged: it asks for more memory than the reader may use"_s.arg(QFileInfo(files[0]).fileName()));
+        return kUnreadable;
+    }
+    return kDone;
+}
+
+// check [DIR] [--json]
+int check(const QStringList &arguments)
+{
+    QTextStream out(stdout), err(stderr);
+    return catalogue_check::runCheckCommand(arguments, out, err);
+}
+
+struct Command {
+    const char *name;
+    int (*run)(const QStringList &arguments);
+};
+
+// The commands, one row each, by their first argument.
+constexpr Command kCommands[] = {
+    {"check", check},
+    {"convert", convert},
+    {catalogue_file::kJetCommand, readJet},
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty())
+        return usage();
+    const QString name = arguments.takeFirst();
+    for (const Command &command : std::span(kCommands))
+        if (name == QLatin1StringView(command.name))
+            return command.run(arguments);
+    return usage();
+}

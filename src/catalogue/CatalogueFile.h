@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// What kind of file a catalogue is, told by its first bytes, and the reading
+// of Jet files in a process of their own.
+namespace catalogue_file {
+
+enum class Format {
+    Sqlite,
+    Jet,
+    Neither,
+    Unreadable, // missing, or cannot be opened for reading
+};
+
+Format formatOf(const QString &path);
+
+// The catalogue tool "fitting-catalogue": the file named by the environment
+// variable FITTING_CATALOGUE when it is set, else the one beside the running
+// program.
+QString toolPath();
+
+// Copies every table of the Jet file at `jetPath` into a new SQLite file at
+// `sqlitePath` (which may exist only as an empty file). The reading runs in
+// the catalogue tool's own process with bounded memory and time, so that a
+// damaged or hostile file ends in an AppError, never in a crash or a hang of
+// this one. With `showProgress` the tool reports progress on standard error.
+void convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress = false);
+
+// The tool's internal command that does the reading of convertJetInChild:
+// `fitting-catalogue <kJetCommand> [--progress] JET SQLITE`. It writes its
+// error message, if any, to standard output.
+inline constexpr char kJetCommand[] = "read-jet";
+
+} // namespace catalogue_file

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "StartupCatalogue.h"
+
+#include "ErrorBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace Qt::StringLiterals;
+
+namespace startup {
+
+namespace {
+
+bool holdsCatalogue(const QString &folder) { return QFileInfo(QDir(folder).filePath(u"BASE.dat"_s)).isFile(); }
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+CatalogueChoice chooseCatalogue(const QString &rememberedFolder, const QString &workingDirectory,
+                                const QString &installedSample)
+{
+    QString folder = workingDirectory;
+    if (!rememberedFolder.isEmpty() && QFileInfo(rememberedFolder).isDir())
+        folder = rememberedFolder;
+    else if (!holdsCatalogue(workingDirectory) && holdsCatalogue(installedSample))
+        folder = installedSample;
+
+    if (sameFolder(folder, workingDirectory))
+        return {workingDirectory, ErrorBox::kApplicationTitle};
+    const QString name = sameFolder(folder, installedSample) ? u"образец каталога"_s : QDir::toNativeSeparators(folder);
+    return {folder, ErrorBox::kApplicationTitle + u" — "_s + name};
+}
+
+QString installedSampleFolder(const QString &executableFolder)
+{
+    return QDir::cleanPath(executableFolder + u'/' + QStringLiteral(FITTING_SAMPLE_FROM_BINDIR));
+}
+
+QString rememberedFolder()
+{
+    const QSettings settings(u"Varnhold"_s, u"fitting-room"_s);
+    return settings.value(u"catalogue/folder"_s).toString();
+}
+
+} // namespace startup

@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: MIT
+// Jet catalogues: read through the catalogue tool's own process, they behave
+// exactly as the same catalogue in SQLite; every column type has its value;
+// damaged files end in start-up errors; the tool converts and never
+// overwrites by accident.
+#include "AppError.h"
+#include "CatalogueFixture.h"
+#include "EvalProtocol.h"
+#include "OutfitSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+#include <bit>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(Value)
+
+namespace {
+
+QString sourcePath(const QString &relative)
+{
+    return qEnvironmentVariable("FITTING_SOURCE_DIR") + u'/' + relative;
+}
+
+QString fixture(const QString &name)
+{
+    return sourcePath(u"tests/data/jet/"_s + name);
+}
+
+// The sample pictures in the fixture's folder, and the given BASE.dat.
+void useCatalogue(const CatalogueFixture &fx, const QByteArray &content)
+{
+    writeFile(fx.path(u"BASE.dat"_s), content);
+    QDir(fx.path(u"images"_s)).removeRecursively();
+    QVERIFY(QFile::link(sourcePath(u"data/images"_s), fx.path(u"images"_s)));
+}
+
+void useCatalogue(const CatalogueFixture &fx, const QString &file)
+{
+    useCatalogue(fx, readFile(file));
+}
+
+// Runs the lines through the fitting-eval protocol on a session started in
+// the folder; the first output line is the start-up state.
+QList<QByteArray> runScript(const QDir &dir, const QList<QByteArray> &lines)
+{
+    OutfitSession session(dir);
+    QStringList errors;
+    session.startUp([&](const QString &m) { errors << m; });
+    QList<QByteArray> out{evalprotocol::stateLine(session, errors)};
+    for (const QByteArray &line : lines)
+        out << evalprotocol::handleLine(session, line);
+    return out;
+}
+
+QByteArray action(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+// Every item of every slot's list put on in its slot, every set put on, a
+// faction and spinner steps in between: made from what the catalogue lists.
+QList<QByteArray> everythingScript(const QDir &dir)
+{
+    QList<QByteArray> listing;
+    for (int slot = 0; slot < 9; ++slot)
+        listing << action({{u"action"_s, u"choose"_s}, {u"slot"_s, slot}, {u"button"_s, u"cancel"_s}});
+    listing << action({{u"action"_s, u"set"_s}, {u"button"_s, u"close"_s}});
+    const QList<QByteArray> lists = runScript(dir, listing);
+
+    QList<QByteArray> script{action({{u"action"_s, u"faction"_s}, {u"index"_s, 2}})};
+    for (int slot = 0; slot < 9; ++slot) {
+        for (const QJsonValue &item : QJsonDocument::fromJson(lists[slot + 1]).object()[u"list"_s].toArray())
+            script << action({{u"action"_s, u"choose"_s}, {u"slot"_s, slot}, {u"item"_s, item}});
+        script << action({{u"action"_s, u"spin"_s}, {u"spinner"_s, slot % 7}, {u"step"_s, u"up"_s}});
+    }
+    for (const QJsonValue &set : QJsonDocument::fromJson(lists[10]).object()[u"list"_s].toArray())
+        script << action({{u"action"_s, u"set"_s}, {u"name"_s, set}});
+    return script;
+}
+
+// Runs the catalogue tool; its exit code, or -1 when it did not finish.
+int runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(qEnvironmentVariable("FITTING_CATALOGUE"), arguments);
+    if (!tool.waitForFinished(60000) || tool.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return tool.exitCode();
+}
+
+bool isSqlite(const QString &path)
+{
+    return readFile(path).startsWith("SQLite format 3");
+}
+
+QString startUpErrors(const QDir &dir)
+{
+    OutfitSession session(dir);
+    QStringList errors;
+    session.startUp([&](const QString &m) { errors << m; });
+    return errors.join(u" | "_s);
+}
+
+} // namespace
+
+class TestJet : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void sameAsSqlite_data();
+    void sameAsSqlite();
+    void values_data();
+    void values();
+    void startUpFailures_data();
+    void startUpFailures();
+    void missingColumn();
+    void readerFailures_data();
+    void readerFailures();
+    void convertWritesOnlyWhenAllowed_data();
+    void convertWritesOnlyWhenAllowed();
+
+private:
+    CatalogueFixture m_types; // the catalogue with every column type
+    std::unique_ptr<OutfitSession> m_typesSession;
+};
+
+void TestJet::initTestCase()
+{
+    pinLocale("C");
+    useCatalogue(m_types, fixture(u"types.mdb"_s));
+    m_typesSession = std::make_unique<OutfitSession>(m_types.dir());
+    QStringList errors;
+    m_typesSession->startUp([&](const QString &m) { errors << m; });
+    QCOMPARE(errors, QStringList());
+}
+
+void TestJet::sameAsSqlite_data()
+{
+    QTest::addColumn<bool>("convertedBack");
+    QTest::addRow("the sample as Jet") << false;
+    QTest::addRow("the Jet sample converted to SQLite") << true;
+}
+
+// Every item put on, every set, with the figures, lists and pictures of each
+// step: the Jet copy of the sample shows what the SQLite sample shows.
+void TestJet::sameAsSqlite()
+{
+    QFETCH(bool, convertedBack);
+    CatalogueFixture sqlite, jet;
+    useCatalogue(sqlite, sourcePath(u"data/BASE.dat"_s));
+    useCatalogue(jet, fixture(u"sample.mdb"_s));
+    if (convertedBack) {
+        QFile::remove(jet.path(u"BASE.dat"_s));
+        QCOMPARE(runTool({u"convert"_s, fixture(u"sample.mdb"_s), jet.path(u"BASE.dat"_s)}), 0);
+        QVERIFY(isSqlite(jet.path(u"BASE.dat"_s)));
+    }
+    const QList<QByteArray> script = everythingScript(sqlite.dir());
+    QVERIFY(script.size() > 100);
+    const QList<QByteArray> expected = runScript(sqlite.dir(), script);
+    QVERIFY(!expected[0].contains("\"errors\":[\""));
+    const QList<QByteArray> actual = runScript(jet.dir(), script);
+    QCOMPARE(actual.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(actual[i], expected[i]);
+}
+
+void TestJet::values_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<Value>("expected");
+    const QString full = u"полный"_s, halves = u"половины"_s, minusHalf = u"минус половина"_s,
+                  exact = u"точная"_s, empty = u"пустая"_s;
+    QTest::addRow("byte") << full << u"Байт"_s << Value::integer(255);
+    QTest::addRow("integer") << full << u"Целое"_s << Value::integer(-32768);
+    QTest::addRow("long integer") << full << u"Длинное"_s << Value::integer(-2147483648LL);
+    QTest::addRow("single, exactly") << full << u"Одинарное"_s << Value::real(double(0.1f));
+    QTest::addRow("single, smallest") << exact << u"Одинарное"_s << Value::real(double(0x1p-149f));
+    QTest::addRow("double 0.1") << full << u"Двойное"_s << Value::real(0.1);
+    QTest::addRow("double beyond 16 digits") << exact << u"Двойное"_s << Value::real(0x1.0000000000001p0);
+    QTest::addRow("double half") << halves << u"Двойное"_s << Value::real(2.5);
+    QTest::addRow("double minus half") << minusHalf << u"ДВОЙНОЕ"_s << Value::real(-2.5);
+    QTest::addRow("currency") << full << u"Деньги"_s << Value::real(123456 / 10000.0);
+    QTest::addRow("currency, smallest step") << halves << u"Деньги"_s << Value::real(-1 / 10000.0);
+    QTest::addRow("currency, largest") << minusHalf << u"Деньги"_s << Value::real(double(INT64_MAX) / 10000.0);
+    QTest::addRow("yes") << full << u"Флаг"_s << Value::integer(-1);
+    QTest::addRow("no") << halves << u"флаг"_s << Value::integer(0);
+    QTest::addRow("date and time: days since 1899-12-30") << full << u"Дата"_s << Value::real(45352.0 + 12.5 / 24);
+    QTest::addRow("date zero") << halves << u"Дата"_s << Value::real(0.0);
+    QTest::addRow("decimal") << full << u"Десятичное"_s << Value::real(-123.4567);
+    QTest::addRow("compressed text, Latin and Cyrillic") << full << u"Текст"_s << Value::text(u"Кольцо of Fire 12"_s);
+    QTest::addRow("number stored as text") << halves << u"Текст"_s << Value::text(u"12"_s);
+    QTest::addRow("empty text") << exact << u"Текст"_s << Value::text(u""_s);
+    QTest::addRow("uncompressed text") << full << u"Юникод"_s << Value::text(u"Щит дракона"_s);
+    QTest::addRow("memo over several pages") << full << u"доп"_s << Value::text(u"Огненный урон +1. "_s.repeated(400));
+    QTest::addRow("memo of a number") << halves << u"Доп"_s << Value::text(u"2.5"_s);
+    QTest::addRow("uncompressed memo, ё") << full << u"Заметка"_s << Value::text(u"Заметка: ё and Ё"_s);
+    QTest::addRow("empty memo") << halves << u"Заметка"_s << Value::text(u""_s);
+    QTest::addRow("binary") << full << u"Двоичное"_s << Value::blob(QByteArray::fromHex("00ff10"));
+    QTest::addRow("OLE object") << full << u"Объект"_s << Value::blob(QByteArray::fromHex("deadbeef"));
+    QTest::addRow("replication ID") << full << u"Код"_s << Value::text(u"{12345678-9ABC-DEF0-1234-56789ABCDEF0}"_s);
+    for (const QString &column : {u"Байт"_s, u"Двойное"_s, u"Деньги"_s, u"Дата"_s, u"Текст"_s, u"Доп"_s, u"Код"_s})
+        QTest::addRow("empty cell: %s", qPrintable(column)) << empty << column << Value();
+}
+
+// Each column type of the Jet file gives its stored value, by the kind the
+// conversions of the program see: whole numbers, doubles bit for bit, texts
+// decoded, empty cells distinct from empty texts.
+void TestJet::values()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, column);
+    QFETCH(Value, expected);
+    Dataset &table = m_typesSession->catalogue().ADOTable1;
+    QVERIFY(table.Locate(u"Название"_s, row));
+    const Value v = table.GetFieldValue(column);
+    QCOMPARE(v.kind(), expected.kind());
+    switch (v.kind()) {
+    case Value::Kind::Integer: QCOMPARE(v.asInteger(), expected.asInteger()); break;
+    case Value::Kind::Real: QCOMPARE(std::bit_cast<quint64>(v.asReal()), std::bit_cast<quint64>(expected.asReal())); break;
+    case Value::Kind::Text: QCOMPARE(v.asText(), expected.asText()); break;
+    case Value::Kind::Blob: QCOMPARE(v.asBlob(), expected.asBlob()); break;
+    case Value::Kind::Null: break;
+    }
+}
+
+void TestJet::startUpFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errors");
+    const QString neither = u"BASE.dat is neither a Jet nor an SQLite database"_s;
+    const QString threeTimes = u"%1 | %1 | %1"_s;
+    QTest::addRow("not a database") << QByteArray("Standard Jet DB, or so it says\n") << threeTimes.arg(neither);
+    QTest::addRow("empty file") << QByteArray() << threeTimes.arg(neither);
+    QTest::addRow("Jet signature only") << QByteArray("\0\1\0\0Standard Jet DB\0", 20)
+                                        << threeTimes.arg(u"BASE.dat is damaged: the file is cut short"_s);
+    QTest::addRow("missing table") << readFile(fixture(u"missing-table.mdb"_s)) << u"no such table: TABLE2"_s;
+    QTest::addRow("cut inside the table list") << readFile(fixture(u"truncated.mdb"_s))
+                                               << threeTimes.arg(u"BASE.dat is damaged: the file is cut short"_s);
+    QTest::addRow("cut at a page boundary")
+        << readFile(fixture(u"cut-short.mdb"_s))
+        << threeTimes.arg(u"BASE.dat is damaged: table TABLE2 has 0 rows of the 15 it records"_s);
+    QTest::addRow("page headers overwritten") << readFile(fixture(u"scrambled.mdb"_s))
+                                              << threeTimes.arg(u"BASE.dat is damaged: the list of tables cannot be read"_s);
+}
+
+// A file that is no catalogue, or a damaged one, fails at start-up with one
+// clear message for the connection and for each table; a missing table only
+// for itself.
+void TestJet::startUpFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errors);
+    CatalogueFixture fx;
+    useCatalogue(fx, content);
+    QCOMPARE(startUpErrors(fx.dir()), errors);
+}
+
+void TestJet::missingColumn()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"missing-column.mdb"_s));
+    OutfitSession session(fx.dir());
+    QStringList errors;
+    session.startUp([&](const QString &m) { errors << m; });
+    QCOMPARE(errors, QStringList());
+    QCOMPARE(errorOf([&] { session.RecalcOutfit(); }), u"ADOTable1: Field 'Уровень' not found"_s);
+}
+
+void TestJet::readerFailures_data()
+{
+    QTest::addColumn<QByteArray>("reader");
+    QTest::addColumn<QString>("error");
+    QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
+    QTest::addRow("crashes") << QByteArray("kill -SEGV $$") << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
+    QTest::addRow("grows without end") << QByteArray("x=x; while :; do x=$x$x; done")
+                                       << u"BASE.dat is damaged: the Jet reader failed on it"_s;
+}
+
+// Whatever the reader of a Jet file does, the start-up ends in one error
+// for the connection and each table, within the reader's limits.
+void TestJet::readerFailures()
+{
+    QFETCH(QByteArray, reader);
+    QFETCH(QString, error);
+#if defined(__SANITIZE_ADDRESS__)
+    if (QByteArray(QTest::currentDataTag()) == "grows without end")
+        QSKIP("the reader's memory is not limited under the address sanitizer");
+#endif
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString script = fx.path(u"reader.sh"_s);
+    writeFile(script, "#!/bin/sh\n" + reader + '\n');
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray tool = qgetenv("FITTING_CATALOGUE");
+    qputenv("FITTING_CATALOGUE", script.toLocal8Bit());
+    const QString errors = startUpErrors(fx.dir());
+    qputenv("FITTING_CATALOGUE", tool);
+    QVERIFY2(errors.startsWith(error), qPrintable(errors));
+    QCOMPARE(errors.count(u" | "_s), 2);
+}
+
+void TestJet::convertWritesOnlyWhenAllowed_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("outputExists");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("converted");
+    const QString jet = fixture(u"sample.mdb"_s), sqlite = sourcePath(u"data/BASE.dat"_s);
+    QTest::addRow("Jet to a new file") << jet << false << false << 0 << true;
+    QTest::addRow("SQLite to a new file") << sqlite << false << false << 0 << true;
+    QTest::addRow("existing file kept") << jet << true << false << 1 << false;
+    QTest::addRow("existing file replaced with --force") << jet << true << true << 0 << true;
+    QTest::addRow("damaged input") << fixture(u"scrambled.mdb"_s) << true << true << 2 << false;
+    QTest::addRow("input no database") << fixture(u"missing-table.sql"_s) << false << false << 2 << false;
+    QTest::addRow("input missing") << fixture(u"missing.mdb"_s) << false << false << 2 << false;
+}
+
+// convert writes a complete SQLite copy or nothing, and replaces a file only
+// when told to; no temporary file stays behind.
+void TestJet::convertWritesOnlyWhenAllowed()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, outputExists);
+    QFETCH(bool, force);
+    QFETCH(int, exitCode);
+    QFETCH(bool, converted);
+    QTemporaryDir dir;
+    const QString out = dir.filePath(u"out.sqlite"_s);
+    if (outputExists)
+        writeFile(out, "kept");
+    QStringList arguments{u"convert"_s, input, out};
+    if (force)
+        arguments << u"--force"_s;
+    QCOMPARE(runTool(arguments), exitCode);
+    QCOMPARE(isSqlite(out), converted);
+    if (outputExists && !converted)
+        QCOMPARE(readFile(out), QByteArray("kept"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), converted || outputExists ? 1 : 0);
+}
+
+QTEST_GUILESS_MAIN(TestJet)
+#include "test_jet.moc"

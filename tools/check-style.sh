@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Checks the C++ files changed since BASE (default: the previous commit): their
+# changed lines against .clang-format, and the files with clang-tidy against
+# .clang-tidy, using the compile commands of the dev build.
+#
+# Usage: tools/check-style.sh [BASE]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+base=${1:-HEAD~1}
+if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+    echo "check-style: no commit $base to compare with; nothing to check"
+    exit 0
+fi
+
+mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- '*.cpp' '*.h' | grep -v '^tools/artwork/' || true)
+if [ ${#changed[@]} -eq 0 ]; then
+    echo "check-style: no C++ file changed since $base"
+    exit 0
+fi
+
+format=$(git clang-format --extensions cpp,h --diff "$base" -- "${changed[@]}" 2>&1 || true)
+if [ -n "$format" ] && ! grep -q -e 'did not modify any files' -e 'no modified files to format' <<<"$format"; then
+    printf '%s\n' "$format"
+    echo "check-style: the lines above are not formatted as .clang-format says (git clang-format $base fixes them)" >&2
+    exit 1
+fi
+
+# clang-tidy reads the sources the dev build compiles; headers are checked
+# through them. The fuzz targets are built apart and left to their own build.
+[ -f build/dev/compile_commands.json ] || cmake --preset dev >/dev/null
+mapfile -t sources < <(printf '%s\n' "${changed[@]}" | grep '\.cpp$' | grep -v '^tests/fuzz/' || true)
+if [ ${#sources[@]} -gt 0 ]; then
+    printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" clang-tidy -p build/dev --quiet
+fi
+echo "check-style: ${#changed[@]} changed files checked"
