@@ -54,7 +54,10 @@ struct Window {
         QVERIFY2(action, qPrintable(entry));
         action->trigger();
     }
-    void wear(const QString &ring) { main.perform([&] { session().putOn(0, ring); }); }
+    void wear(const QString &ring)
+    {
+        main.perform([&] { session().putOn(0, ring); });
+    }
 
     OutfitSession outfit;
     MainWindow main;
@@ -130,8 +133,7 @@ void TestMenus::menusAndWindowSize()
         titles << menu->text();
     QCOMPARE(titles, (QStringList{u"&Файл"_s, u"&Правка"_s, u"&Образ"_s, u"&Справка"_s}));
     QCOMPARE(w.main.menu(MainWindow::Menu::Outfit)->title(), u"&Образ"_s);
-    QCOMPARE(w.main.findChild<QWidget *>(u"ClientArea"_s)->geometry(),
-             QRect(0, w.main.menuBar()->height(), 705, 303));
+    QCOMPARE(w.main.findChild<QWidget *>(u"ClientArea"_s)->geometry(), QRect(0, w.main.menuBar()->height(), 705, 303));
 }
 
 void TestMenus::undoAndRedo()

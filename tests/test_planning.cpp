@@ -61,7 +61,10 @@ QString summary(const QJsonObject &line)
     return words.join(u' ');
 }
 
-QString codeOf(const Outfit &outfit) { return outfitcode::encode(outfit); }
+QString codeOf(const Outfit &outfit)
+{
+    return outfitcode::encode(outfit);
+}
 
 } // namespace
 
@@ -84,10 +87,11 @@ void TestPlanning::undoRedo_data()
 {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("states"); // summary() after each action
-    QTest::addRow("faction, undo, redo")
-        << QStringList{uR"({"action":"faction","index":3})"_s, uR"({"action":"undo"})"_s, uR"({"action":"redo"})"_s,
-                       uR"({"action":"redo"})"_s}
-        << QStringList{u"3 0 0 0 0"_s, u"0 0 1 0 0"_s, u"3 0 0 0 0"_s, u"error: There is nothing to redo"_s};
+    QTest::addRow("faction, undo, redo") << QStringList{uR"({"action":"faction","index":3})"_s,
+                                                        uR"({"action":"undo"})"_s, uR"({"action":"redo"})"_s,
+                                                        uR"({"action":"redo"})"_s}
+                                         << QStringList{u"3 0 0 0 0"_s, u"0 0 1 0 0"_s, u"3 0 0 0 0"_s,
+                                                        u"error: There is nothing to redo"_s};
     QTest::addRow("nothing changed is no step")
         << QStringList{uR"({"action":"spin","spinner":1,"step":"down"})"_s,
                        uR"({"action":"choose","slot":0,"button":"cancel"})"_s, uR"({"action":"set","button":"no"})"_s,
@@ -98,22 +102,34 @@ void TestPlanning::undoRedo_data()
         << QStringList{uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s, uR"({"action":"undo"})"_s,
                        uR"({"action":"spin","spinner":2,"step":"up"})"_s, uR"({"action":"redo"})"_s,
                        uR"({"action":"undo"})"_s}
-        << QStringList{u"0 0 1 0 0 Кольцо огня"_s, u"0 0 1 0 0"_s, u"0 0 2 0 0"_s,
-                       u"error: There is nothing to redo"_s, u"0 0 1 0 0"_s};
+        << QStringList{u"0 0 1 0 0 Кольцо огня"_s, u"0 0 1 0 0"_s, u"0 0 2 0 0"_s, u"error: There is nothing to redo"_s,
+                       u"0 0 1 0 0"_s};
     QTest::addRow("set, clear and reset undone in turn")
-        << QStringList{uR"({"action":"spin","spinner":3,"step":"up"})"_s, uR"({"action":"set","name":"Стихии"})"_s,
-                       uR"({"action":"clear","slot":1})"_s, uR"({"action":"reset"})"_s, uR"({"action":"undo"})"_s,
-                       uR"({"action":"undo"})"_s, uR"({"action":"undo"})"_s, uR"({"action":"undo"})"_s}
-        << QStringList{u"0 0 1 1 0"_s, u"0 0 1 1 0 Кольцо огня Кольцо льда"_s, u"0 0 1 1 0 Кольцо огня"_s,
-                       u"0 0 1 0 0"_s, u"0 0 1 1 0 Кольцо огня"_s, u"0 0 1 1 0 Кольцо огня Кольцо льда"_s,
-                       u"0 0 1 1 0"_s, u"0 0 1 0 0"_s};
+        << QStringList{uR"({"action":"spin","spinner":3,"step":"up"})"_s,
+                       uR"({"action":"set","name":"Стихии"})"_s,
+                       uR"({"action":"clear","slot":1})"_s,
+                       uR"({"action":"reset"})"_s,
+                       uR"({"action":"undo"})"_s,
+                       uR"({"action":"undo"})"_s,
+                       uR"({"action":"undo"})"_s,
+                       uR"({"action":"undo"})"_s}
+        << QStringList{u"0 0 1 1 0"_s,
+                       u"0 0 1 1 0 Кольцо огня Кольцо льда"_s,
+                       u"0 0 1 1 0 Кольцо огня"_s,
+                       u"0 0 1 0 0"_s,
+                       u"0 0 1 1 0 Кольцо огня"_s,
+                       u"0 0 1 1 0 Кольцо огня Кольцо льда"_s,
+                       u"0 0 1 1 0"_s,
+                       u"0 0 1 0 0"_s};
     QTest::addRow("a step whose recalculation failed")
         << QStringList{uR"({"action":"choose","slot":1,"item":"Кольцо без картинки"})"_s, uR"({"action":"undo"})"_s,
                        uR"({"action":"redo"})"_s}
         << QStringList{u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s, u"0 0 1 0 0"_s,
                        u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s};
-    const QString code = codeOf({4, {7, 0, 0, 3}, {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
-                                                   u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    const QString code = codeOf(
+        {4,
+         {7, 0, 0, 3},
+         {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
     QTest::addRow("a loaded code is one step")
         << QStringList{uR"({"action":"load","code":"%1"})"_s.arg(code), uR"({"action":"undo"})"_s}
         << QStringList{u"4 7 0 0 3 Шлем"_s, u"0 0 1 0 0"_s};
@@ -142,12 +158,20 @@ void TestPlanning::undoReturnsEveryStateLine()
     const QStringList items{u"Кольцо огня"_s, u"Кольцо льда"_s};
     auto randomAction = [&]() -> QString {
         switch (random.bounded(6)) {
-        case 0: return uR"({"action":"faction","index":%1})"_s.arg(random.bounded(7));
-        case 1: return uR"({"action":"spin","spinner":%1,"step":"%2"})"_s.arg(random.bounded(1, 5)).arg(random.bounded(2) ? u"up"_s : u"down"_s);
-        case 2: return uR"({"action":"reset"})"_s;
-        case 3: return uR"({"action":"clear","slot":%1})"_s.arg(random.bounded(2));
-        case 4: return uR"({"action":"choose","slot":%1,"item":"%2"})"_s.arg(random.bounded(2)).arg(items[random.bounded(2)]);
-        default: return uR"({"action":"set","name":"Стихии"})"_s;
+        case 0:
+            return uR"({"action":"faction","index":%1})"_s.arg(random.bounded(7));
+        case 1:
+            return uR"({"action":"spin","spinner":%1,"step":"%2"})"_s.arg(random.bounded(1, 5))
+                .arg(random.bounded(2) ? u"up"_s : u"down"_s);
+        case 2:
+            return uR"({"action":"reset"})"_s;
+        case 3:
+            return uR"({"action":"clear","slot":%1})"_s.arg(random.bounded(2));
+        case 4:
+            return uR"({"action":"choose","slot":%1,"item":"%2"})"_s.arg(random.bounded(2))
+                .arg(items[random.bounded(2)]);
+        default:
+            return uR"({"action":"set","name":"Стихии"})"_s;
         }
     };
     int steps = 0;
@@ -208,10 +232,10 @@ void TestPlanning::badCodes_data()
     bad.slots[4] = u"Меч-кладенец"_s;
     bad.slots[6] = u"Кольцо"_s; // only the beginning of a name
     bad.faction = 9;
-    QTest::addRow("every problem named")
-        << codeOf(bad)
-        << problems + u"the faction must be a whole number from 0 to 6; spinner 2 must be a whole number from 0 to 100; "
-                      "spinner 4 must be a whole number from 0 to 100."_s;
+    QTest::addRow("every problem named") << codeOf(bad)
+                                         << problems
+            + u"the faction must be a whole number from 0 to 6; spinner 2 must be a whole number from 0 to 100; "
+              "spinner 4 must be a whole number from 0 to 100."_s;
     bad = {};
     bad.slots.fill(u"NONE"_s);
     bad.slots[4] = u"Меч-кладенец"_s;
@@ -230,7 +254,8 @@ void TestPlanning::badCodes()
     Session s(fx);
     s.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
     const QByteArray before = s.stateLine();
-    const QJsonObject line = s.send(uR"({"action":"load","code":%1})"_s.arg(QString::fromUtf8(QJsonDocument(QJsonArray{code}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    const QJsonObject line = s.send(uR"({"action":"load","code":%1})"_s.arg(
+        QString::fromUtf8(QJsonDocument(QJsonArray{code}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
     QCOMPARE(line[u"errors"_s].toArray(), QJsonArray{error});
     QCOMPARE(s.stateLine(), before);
     QCOMPARE(s.session.history().count(), 1);
@@ -267,7 +292,8 @@ void TestPlanning::files()
     if (damage == u"read-only"_s || damage == u"file as folder"_s) {
         QVERIFY(saveError.startsWith(u"Cannot write "_s + path));
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), damage == u"read-only"_s ? QStringList() : QStringList{u"file"_s});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 damage == u"read-only"_s ? QStringList() : QStringList{u"file"_s});
         return;
     }
     QCOMPARE(saveError, QString());

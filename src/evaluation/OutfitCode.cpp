@@ -34,7 +34,7 @@ void checkVersion(const QJsonValue &version, QStringList &problems)
 {
     if (version.toDouble(-1) != kVersion)
         problems << u"unknown outfit version %1"_s.arg(version.isDouble() ? QString::number(version.toDouble())
-                                                                             : u"(none)"_s);
+                                                                          : u"(none)"_s);
 }
 
 } // namespace
@@ -86,7 +86,7 @@ QString encode(const Outfit &outfit)
 {
     const QByteArray payload = QJsonDocument(toJson(outfit)).toJson(QJsonDocument::Compact);
     return QString::number(kVersion) + u'.'
-           + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+        + QString::fromLatin1(payload.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 Outfit decode(const QString &code, QStringList &problems)
@@ -102,7 +102,8 @@ Outfit decode(const QString &code, QStringList &problems)
     if (!problems.isEmpty())
         return {};
     const auto bytes = QByteArray::fromBase64Encoding(parts.captured(2).toLatin1(),
-                                                      QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+                                                      QByteArray::Base64UrlEncoding
+                                                          | QByteArray::AbortOnBase64DecodingErrors);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {

@@ -14,7 +14,7 @@ enum class Verdict { Same, Better, Worse };
 
 struct Row {
     vocab::ResultLabel label; // the result label and the totals entry it shows
-    QString a;                // the captions as the result panel shows them
+    QString a; // the captions as the result panel shows them
     QString b;
     qint32 difference = 0; // B - A
     Verdict verdict = Verdict::Same;

@@ -12,7 +12,10 @@ namespace {
 
 QString dollName(int factionIndex) { return u"kukla"_s + QString::number(factionIndex + 1); }
 
-QString takeOffText(const QString &name) { return u"Снять: "_s + name; }
+QString takeOffText(const QString &name)
+{
+    return u"Снять: "_s + name;
+}
 
 void checkSlot(int slot)
 {
@@ -26,9 +29,11 @@ class OutfitStep : public QUndoCommand {
 public:
     using Restore = std::function<void(const OutfitState &)>;
     OutfitStep(Restore restore, OutfitState before, OutfitState after, const QString &text)
-        : QUndoCommand(text), m_restore(std::move(restore)), m_before(std::move(before)), m_after(std::move(after))
-    {
-    }
+        : QUndoCommand(text)
+        , m_restore(std::move(restore))
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+    {}
     void undo() override { m_restore(m_before); }
     void redo() override
     {
@@ -310,8 +315,8 @@ void OutfitSession::recordStep()
     m_pendingStep.reset();
     if (pending.before == state())
         return;
-    m_history.push(new OutfitStep([this](const OutfitState &s) { restore(s); }, std::move(pending.before), state(),
-                                  pending.text));
+    m_history.push(
+        new OutfitStep([this](const OutfitState &s) { restore(s); }, std::move(pending.before), state(), pending.text));
 }
 
 void OutfitSession::restore(const OutfitState &target)

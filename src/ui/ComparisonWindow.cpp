@@ -25,11 +25,16 @@ QString rowName(Total total)
     if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
         return kParameterColumns[size_t(total - kFirstParameter)];
     switch (total) {
-    case AmmoPoints: return column::AmmoPoints;
-    case RequiredLevel: return column::Level;
-    case RepairPrice: return column::RepairPrice;
-    case PricePerBattle: return u"Цена за один бой"_s;
-    default: return {};
+    case AmmoPoints:
+        return column::AmmoPoints;
+    case RequiredLevel:
+        return column::Level;
+    case RepairPrice:
+        return column::RepairPrice;
+    case PricePerBattle:
+        return u"Цена за один бой"_s;
+    default:
+        return {};
     }
 }
 
@@ -69,7 +74,10 @@ void colour(QLabel *label, const std::optional<QColor> &colour)
     label->setPalette(p);
 }
 
-QString signedText(qint32 value) { return value > 0 ? u"+"_s + QString::number(value) : QString::number(value); }
+QString signedText(qint32 value)
+{
+    return value > 0 ? u"+"_s + QString::number(value) : QString::number(value);
+}
 
 } // namespace
 
@@ -158,9 +166,10 @@ void ComparisonWindow::refresh()
         row.b->setText(values.b);
         row.difference->setText(signedText(values.difference));
         using comparison::Verdict;
-        colour(row.difference, values.verdict == Verdict::Better  ? std::optional(kBetter)
-                               : values.verdict == Verdict::Worse ? std::optional(kWorse)
-                                                                  : std::nullopt);
+        colour(row.difference,
+               values.verdict == Verdict::Better      ? std::optional(kBetter)
+                   : values.verdict == Verdict::Worse ? std::optional(kWorse)
+                                                      : std::nullopt);
     }
     for (size_t r = 0; r < m_cost.size(); ++r)
         m_cost[r]->setText(compared && !compared->costError ? QString::number(compared->switchingCost[r]) : QString());

@@ -64,7 +64,8 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, u"Запомнить для сравнения"_s, {}, &MainMenu::pin);
     addEntry(M::Outfit, u"Окно сравнения"_s, {}, &MainMenu::showComparison);
     menu(M::Outfit)->addSeparator();
-    menu(M::Outfit)->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
+    menu(M::Outfit)
+        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
         ->setObjectName(u"Надеть комплект…"_s);
 
     menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::Button2Click)->setObjectName(u"О программе"_s);

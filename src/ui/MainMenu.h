@@ -36,7 +36,8 @@ public Q_SLOTS:
 
 private:
     QMenu *addMenu(MainWindow::Menu which, const QString &title);
-    QAction *addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys, void (MainMenu::*handler)());
+    QAction *addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys,
+                      void (MainMenu::*handler)());
     // A file or folder from a dialog drawn by Qt itself, the same on every
     // platform; an empty text when cancelled.
     QString askForPath(const QString &caption, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode);
