@@ -27,7 +27,7 @@ QString rowName(const Dataset &table)
 
 } // namespace
 
-qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
+long double pricePerBattleIncrement(qint32 gold, qint32 durability)
 {
     if (durability == 0)
         throw AppError(gold == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
@@ -36,12 +36,24 @@ qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
     const long double a = g * static_cast<long double>(0.65f);
     const long double b = a / d;
     const long double e = g - b;
-    const long double f = e / d;
-    const long double h = static_cast<long double>(runningSum) + f;
+    return e / d;
+}
+
+std::optional<qint32> addToPricePerBattle(qint32 runningSum, long double increment)
+{
+    const long double h = static_cast<long double>(runningSum) + increment;
     const long double t = std::trunc(h);
     if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max())
-        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
+        return std::nullopt;
     return static_cast<qint32>(t);
+}
+
+qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
+{
+    const std::optional<qint32> sum = addToPricePerBattle(runningSum, pricePerBattleIncrement(gold, durability));
+    if (!sum)
+        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
+    return *sum;
 }
 
 Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameters &base)
