@@ -101,15 +101,22 @@ auto guarded(Read &&read) -> std::optional<decltype(read())>
 
 } // namespace
 
-// One row of the item table as the recalculation reads it.
+// What the search keeps of the catalogue.
+namespace outfitsearch {
+
+// One row of the item table as the recalculation reads it, compactly: a
+// large catalogue has one for nearly every row.
 struct ItemRecord {
-    std::array<double, kAddendCount> add{};
-    long double perBattle = 0; // the price-per-battle step
-    bool itemOk = false;       // the item pass reads it without error
-    bool countOk = false;      // the set-and-level pass reads it without error
-    int set = 0;
-    long double level = 0;
-    std::optional<qint32> levelWhole;
+    std::array<qint32, kAddendCount> whole{}; // what the item pass adds, when all of it is whole
+    qint32 fractions = -1;                    // else its index in Data::fractions
+    qint32 gold = 0;                          // whole-number forms, for the price per battle
+    qint32 durability = 1;
+    double level = 0;
+    qint32 levelWhole = 0;
+    qint8 set = 0;
+    bool levelWholeOk = false;
+    bool itemOk = false;  // the item pass reads it without error
+    bool countOk = false; // the set-and-level pass reads it without error
 };
 
 // One row of the set table as set detection reads it.
@@ -131,6 +138,10 @@ struct Choice {
     std::array<qint64, kDimCount> low{}; // lower bounds of its share of each limited quantity
 };
 
+} // namespace outfitsearch
+
+using namespace outfitsearch;
+
 struct OutfitOptimizer::Data {
     BaseParameters base;
     std::optional<Totals> start; // the totals before the first item, nullopt when the base cannot be read
@@ -140,17 +151,38 @@ struct OutfitOptimizer::Data {
     bool possible = true; // false when every outfit's evaluation fails
 
     QStringList names;
+    std::vector<qint32> recordOfName;
     std::vector<ItemRecord> items;
+    std::vector<std::array<double, kAddendCount>> fractions;
     int emptyRecord = -1;
     std::vector<SetRecord> sets;
-    std::array<std::vector<Choice>, kSlotCount> choices; // every admissible choice, in catalogue order
+    // Each slot's choices in catalogue order: names, -1 for the empty slot.
+    std::array<std::vector<qint32>, kSlotCount> slotNames;
+
+    // Reading the item table, a slice at a time.
+    Dataset *table = nullptr;
+    QSet<QString> excluded;
+    std::vector<qint32> recordOfRow; // -1 for a row not read yet
+    int nextRow = 0;
 
     std::optional<Totals> evaluate(const std::array<const Choice *, kSlotCount> &outfit) const;
     qint64 choiceHigh(const ItemRecord &r) const;
+    double add(const ItemRecord &r, int addend) const
+    {
+        return r.fractions < 0 ? r.whole[size_t(addend)] : fractions[size_t(r.fractions)][size_t(addend)];
+    }
+    long double perBattle(const ItemRecord &r) const
+    {
+        return r.itemOk ? pricePerBattleIncrement(r.gold, r.durability) : 0;
+    }
     long double raw(const ItemRecord &r, int dim) const
     {
-        return dim == kPerBattleDim ? r.perBattle : dim == kAmmoDim ? r.add[kAmmoAddend] : r.add[size_t(dim)];
+        return dim == kPerBattleDim ? perBattle(r) : add(r, dim == kAmmoDim ? kAmmoAddend : dim);
     }
+    Choice choice(int name) const;
+    int recordAt(int row);
+    void readItem(ItemRecord &r);
+    void readRows(int count);
     bool dimLimited(int dim) const { return limits[size_t(dim)].has_value(); }
 };
 
@@ -184,37 +216,6 @@ bool meetsLimits(const Totals &totals, const OptimizerGoal &goal)
 // --- reading the catalogue
 
 namespace {
-
-ItemRecord readItem(const Dataset &items)
-{
-    ItemRecord r;
-    r.itemOk = true;
-    for (int a = 0; a < kAddendCount; ++a) {
-        const QString &column = a < kResourceCount ? kResourceColumns[size_t(a)]
-            : a < kFirstParameterAddend + kParameterCount ? kParameterColumns[size_t(a - kFirstParameterAddend)]
-            : a == kAmmoAddend                            ? column::AmmoPoints
-                                                          : column::RepairPrice;
-        const std::optional<double> v = guarded([&] { return addend(items.GetFieldValue(column)); }).value_or(std::nullopt);
-        r.itemOk = r.itemOk && v.has_value();
-        r.add[size_t(a)] = v.value_or(0);
-    }
-    r.itemOk = r.itemOk && guarded([&] { return conv::textForm(items.GetFieldValue(column::Extra)); }).has_value();
-    const auto step = guarded([&] {
-        const qint32 durability = conv::wholeNumber(items.GetFieldValue(column::Durability));
-        const qint32 gold = conv::wholeNumber(items.GetFieldValue(kResourceColumns[Gold]));
-        return pricePerBattleIncrement(gold, durability);
-    });
-    r.itemOk = r.itemOk && step.has_value();
-    r.perBattle = step.value_or(0);
-
-    const auto set = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::SetNumber)); });
-    const Comparand level = guarded([&] { return comparand(items.GetFieldValue(column::Level)); }).value_or(Comparand{});
-    r.countOk = set && *set >= 0 && *set <= kMaxSetNumber && level.kind == Comparand::Number;
-    r.set = set.value_or(0);
-    r.level = level.number;
-    r.levelWhole = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Level)); });
-    return r;
-}
 
 std::vector<SetRecord> readSets(Dataset &sets)
 {
@@ -255,8 +256,92 @@ std::vector<SetRecord> readSets(Dataset &sets)
 
 } // namespace
 
+void OutfitOptimizer::Data::readItem(ItemRecord &r)
+{
+    const Dataset &items = *table;
+    std::array<double, kAddendCount> values{};
+    r.itemOk = true;
+    bool whole = true;
+    for (int a = 0; a < kAddendCount; ++a) {
+        const QString &column = a < kResourceCount ? kResourceColumns[size_t(a)]
+            : a < kFirstParameterAddend + kParameterCount ? kParameterColumns[size_t(a - kFirstParameterAddend)]
+            : a == kAmmoAddend                            ? column::AmmoPoints
+                                                          : column::RepairPrice;
+        const std::optional<double> v = guarded([&] { return addend(items.GetFieldValue(column)); }).value_or(std::nullopt);
+        r.itemOk = r.itemOk && v.has_value();
+        values[size_t(a)] = v.value_or(0);
+        r.whole[size_t(a)] = qint32(std::clamp(values[size_t(a)], double(std::numeric_limits<qint32>::min()),
+                                               double(std::numeric_limits<qint32>::max())));
+        whole = whole && double(r.whole[size_t(a)]) == values[size_t(a)];
+    }
+    if (!whole) {
+        r.fractions = qint32(fractions.size());
+        fractions.push_back(values);
+    }
+    r.itemOk = r.itemOk && guarded([&] { return conv::textForm(items.GetFieldValue(column::Extra)); }).has_value();
+    const auto durability = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Durability)); });
+    const auto gold = guarded([&] { return conv::wholeNumber(items.GetFieldValue(kResourceColumns[Gold])); });
+    r.itemOk = r.itemOk && durability && gold && *durability != 0;
+    r.durability = durability.value_or(1);
+    r.gold = gold.value_or(0);
+
+    const auto set = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::SetNumber)); });
+    const Comparand level = guarded([&] { return comparand(items.GetFieldValue(column::Level)); }).value_or(Comparand{});
+    r.countOk = set && *set >= 0 && *set <= kMaxSetNumber && level.kind == Comparand::Number;
+    r.set = qint8(r.countOk ? *set : 0);
+    r.level = double(level.number);
+    const auto levelWhole = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Level)); });
+    r.levelWholeOk = levelWhole.has_value();
+    r.levelWhole = levelWhole.value_or(0);
+}
+
+// Each row is read once, at the row a name's lookup lands on.
+int OutfitOptimizer::Data::recordAt(int row)
+{
+    if (recordOfRow.empty())
+        recordOfRow.assign(size_t(std::max(1, table->RecordCount())), -1);
+    qint32 &record = recordOfRow[size_t(row)];
+    if (record < 0) {
+        items.emplace_back();
+        readItem(items.back());
+        record = qint32(items.size()) - 1;
+    }
+    return record;
+}
+
+// The chooser's list of each kind holds the rows whose kind is that text
+// exactly; a name found there is looked up once, for both ring slots alike.
+void OutfitOptimizer::Data::readRows(int count)
+{
+    Dataset &rows = *table;
+    const int end = int(std::min(qint64(rows.RecordCount()), qint64(nextRow) + count));
+    // Lookups move the current row, so the slice is walked to first.
+    rows.First();
+    for (int row = 0; row < nextRow; ++row)
+        rows.Next();
+    std::vector<std::pair<QString, int>> found;
+    for (int row = nextRow; row < end; ++row, rows.Next()) {
+        const auto kind = guarded([&] { return conv::textForm(rows.GetFieldValue(column::Kind)); });
+        const auto name = guarded([&] { return conv::textForm(rows.GetFieldValue(column::Name)); });
+        const auto slotOfKind = kind ? std::find(kSlotKinds.begin(), kSlotKinds.end(), *kind) : kSlotKinds.end();
+        if (slotOfKind != kSlotKinds.end() && name && *name != kEmptySlot && !excluded.contains(*name))
+            found.emplace_back(*name, int(slotOfKind - kSlotKinds.begin()));
+    }
+    nextRow = end;
+    for (const auto &[name, kindSlot] : found) {
+        if (!guarded([&] { return rows.Locate(column::Name, name); }).value_or(false))
+            continue;
+        const int index = int(names.size());
+        names << name;
+        recordOfName.push_back(recordAt(rows.currentRow()));
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (!goal.keep[size_t(slot)] && kSlotKinds[size_t(slot)] == kSlotKinds[size_t(kindSlot)])
+                slotNames[size_t(slot)].push_back(index);
+    }
+}
+
 OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base,
-                                 const OptimizerGoal &goal)
+                                 const OptimizerGoal &goal, Reading reading)
     : m_data(std::make_unique<Data>())
 {
     Data &d = *m_data;
@@ -293,76 +378,59 @@ OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, co
         return;
     }
     d.sets = readSets(catalogue.ADOTable2);
-
-    // Each row read once, at the row a name's lookup lands on.
-    QHash<int, int> recordOfRow;
-    auto recordAt = [&](int row) {
-        const auto known = recordOfRow.constFind(row);
-        if (known != recordOfRow.cend())
-            return *known;
-        d.items.push_back(readItem(items));
-        recordOfRow.insert(row, int(d.items.size()) - 1);
-        return int(d.items.size()) - 1;
-    };
+    d.table = &items;
+    d.excluded = QSet<QString>(goal.exclude.begin(), goal.exclude.end());
     items.First();
     if (!items.Locate(column::Name, kEmptySlot))
         items.First();
-    d.emptyRecord = recordAt(items.currentRow());
-
-    const QSet<QString> excluded(goal.exclude.begin(), goal.exclude.end());
-    // The chooser's list of each kind: rows whose kind is that text exactly.
-    QStringList rowNames;
-    std::vector<int> rowKind;
-    items.First();
-    for (int row = 0; row < items.RecordCount(); ++row, items.Next()) {
-        const auto kind = guarded([&] { return conv::textForm(items.GetFieldValue(column::Kind)); });
-        const auto name = guarded([&] { return conv::textForm(items.GetFieldValue(column::Name)); });
-        const auto slotOfKind = kind ? std::find(kSlotKinds.begin(), kSlotKinds.end(), *kind) : kSlotKinds.end();
-        if (slotOfKind == kSlotKinds.end() || !name || *name == kEmptySlot || excluded.contains(*name))
-            continue;
-        rowNames << *name;
-        rowKind.push_back(int(slotOfKind - kSlotKinds.begin()));
-    }
-    // A name is looked up once; the choice it gives may go to both ring slots.
-    auto lookUp = [&](const QString &name) -> std::optional<Choice> {
-        Choice c;
-        c.record = d.emptyRecord;
-        if (name == kEmptySlot)
-            return c;
-        if (!guarded([&] { return items.Locate(column::Name, name); }).value_or(false))
-            return std::nullopt;
-        c.name = int(d.names.size());
-        d.names << name;
-        c.record = recordAt(items.currentRow());
-        return c;
-    };
+    d.emptyRecord = d.recordAt(items.currentRow());
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const std::optional<Choice> c = lookUp(goal.keep[size_t(slot)] ? worn[size_t(slot)] : kEmptySlot);
-        if (c)
-            d.choices[size_t(slot)].push_back(*c);
-        else
+        const QString &name = goal.keep[size_t(slot)] ? worn[size_t(slot)] : kEmptySlot;
+        if (name == kEmptySlot) {
+            d.slotNames[size_t(slot)].push_back(-1);
+        } else if (guarded([&] { return items.Locate(column::Name, name); }).value_or(false)) {
+            d.slotNames[size_t(slot)].push_back(qint32(d.names.size()));
+            d.names << name;
+            d.recordOfName.push_back(d.recordAt(items.currentRow()));
+        } else {
             d.possible = false; // a kept item the catalogue lacks: every evaluation fails
-    }
-    for (qsizetype i = 0; i < rowNames.size(); ++i) {
-        std::optional<Choice> c;
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            if (goal.keep[size_t(slot)] || kSlotKinds[size_t(slot)] != kSlotKinds[size_t(rowKind[size_t(i)])])
-                continue;
-            if (!c && !(c = lookUp(rowNames[i])))
-                break;
-            d.choices[size_t(slot)].push_back(*c);
         }
     }
-    for (int slot = 0; slot < kSlotCount; ++slot)
-        for (Choice &c : d.choices[size_t(slot)]) {
-            const ItemRecord &r = d.items[size_t(c.record)];
-            c.set = r.set;
-            if (c.name >= 0) {
-                c.high = d.choiceHigh(r);
-                for (int dim = 0; dim < kDimCount; ++dim)
-                    c.low[size_t(dim)] = clampContribution(std::floor(double(d.raw(r, dim))));
-            }
-        }
+    if (reading == Reading::Whole)
+        readStep(std::numeric_limits<int>::max());
+}
+
+bool OutfitOptimizer::readStep(int rows)
+{
+    Data &d = *m_data;
+    // Slices of a few thousand rows keep what a slice collects small.
+    constexpr int kSlice = 4096;
+    for (int done = 0; d.table && d.nextRow < d.table->RecordCount() && done < rows; done += kSlice)
+        d.readRows(std::min(kSlice, rows - done));
+    return readShare() >= 1;
+}
+
+double OutfitOptimizer::readShare() const
+{
+    const Data &d = *m_data;
+    if (!d.table || d.table->RecordCount() == 0)
+        return 1;
+    return double(d.nextRow) / double(d.table->RecordCount());
+}
+
+Choice OutfitOptimizer::Data::choice(int name) const
+{
+    Choice c;
+    c.name = name;
+    c.record = name < 0 ? emptyRecord : recordOfName[size_t(name)];
+    const ItemRecord &r = items[size_t(c.record)];
+    c.set = r.set;
+    if (name >= 0) {
+        c.high = choiceHigh(r);
+        for (int dim = 0; dim < kDimCount; ++dim)
+            c.low[size_t(dim)] = clampContribution(std::floor(double(raw(r, dim))));
+    }
+    return c;
 }
 
 OutfitOptimizer::~OutfitOptimizer() = default;
@@ -371,7 +439,7 @@ qint64 OutfitOptimizer::Data::choiceHigh(const ItemRecord &r) const
 {
     qint64 high = 0;
     for (int p = 0; p < kParameterCount; ++p) {
-        const double v = r.add[size_t(kFirstParameterAddend + p)];
+        const double v = add(r, kFirstParameterAddend + p);
         const qint64 w = weights[size_t(p)];
         high += std::max(w * clampContribution(std::floor(v)), w * clampContribution(std::ceil(v)));
     }
@@ -381,7 +449,7 @@ qint64 OutfitOptimizer::Data::choiceHigh(const ItemRecord &r) const
 double OutfitOptimizer::outfitCount() const
 {
     double count = 1;
-    for (const auto &slotChoices : m_data->choices)
+    for (const auto &slotChoices : m_data->slotNames)
         count *= double(slotChoices.size());
     return count;
 }
@@ -403,12 +471,12 @@ std::optional<Totals> OutfitOptimizer::Data::evaluate(const std::array<const Cho
         if (!r.itemOk)
             return std::nullopt;
         for (int a = 0; a < kAddendCount; ++a)
-            if (!addRounded(t[size_t(kAddendTotal[size_t(a)])], r.add[size_t(a)]))
+            if (!addRounded(t[size_t(kAddendTotal[size_t(a)])], add(r, a)))
                 return std::nullopt;
-        const std::optional<qint32> perBattle = addToPricePerBattle(t[PricePerBattle], r.perBattle);
-        if (!perBattle)
+        const std::optional<qint32> sum = addToPricePerBattle(t[PricePerBattle], perBattle(r));
+        if (!sum)
             return std::nullopt;
-        t[PricePerBattle] = *perBattle;
+        t[PricePerBattle] = *sum;
     }
     for (const Choice *c : outfit) {
         const ItemRecord &r = items[size_t(c->record)];
@@ -416,9 +484,9 @@ std::optional<Totals> OutfitOptimizer::Data::evaluate(const std::array<const Cho
             return std::nullopt;
         ++t[size_t(setCounter(r.set))];
         if (t[RequiredLevel] < r.level) {
-            if (!r.levelWhole)
+            if (!r.levelWholeOk)
                 return std::nullopt;
-            t[RequiredLevel] = *r.levelWhole;
+            t[RequiredLevel] = r.levelWhole;
         }
     }
     const auto isLast = [&](int row) { return row == int(sets.size()) - 1; };
@@ -499,7 +567,7 @@ private:
     // The value a choice adds in the item pass (the empty slot adds nothing).
     double value(const Choice &c, int addend) const
     {
-        return c.name < 0 ? 0 : d.items[size_t(c.record)].add[size_t(addend)];
+        return c.name < 0 ? 0 : d.add(d.items[size_t(c.record)], addend);
     }
     long double raw(const Choice &c, int dim) const { return c.name < 0 ? 0 : d.raw(d.items[size_t(c.record)], dim); }
 
@@ -509,7 +577,7 @@ private:
         if (!r.countOk || (c.name >= 0 && !r.itemOk))
             return false;
         // The required level only grows, to the rounded level of each row it falls short of.
-        if (d.goal.level && (r.levelWhole ? *r.levelWhole > *d.goal.level : r.level > 0))
+        if (d.goal.level && (r.levelWholeOk ? r.levelWhole > *d.goal.level : r.level > 0))
             return false;
         return true;
     }
@@ -532,10 +600,11 @@ private:
     {
         std::array<double, kAddendCount> reach{};
         long double perBattleReach = 0;
-        for (const auto &list : m_lists) {
+        for (const auto &names : d.slotNames) {
             std::array<double, kAddendCount> most{};
             long double mostPerBattle = 0;
-            for (const Choice &c : list) {
+            for (qint32 name : names) {
+                const Choice c = bare(name);
                 for (int a = 0; a < kAddendCount; ++a)
                     most[size_t(a)] = std::max(most[size_t(a)], std::fabs(value(c, a)));
                 mostPerBattle = std::max(mostPerBattle, std::fabs(raw(c, kPerBattleDim)));
@@ -601,34 +670,51 @@ private:
         list = std::move(kept);
     }
 
+    // A choice with only what names it, for reading its values.
+    Choice bare(qint32 name) const
+    {
+        Choice c;
+        c.name = name;
+        c.record = name < 0 ? d.emptyRecord : d.recordOfName[size_t(name)];
+        return c;
+    }
+
     void prepare()
     {
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            m_lists[size_t(slot)] = d.choices[size_t(slot)];
-            if (!m_prune)
-                continue;
-            auto &list = m_lists[size_t(slot)];
-            list.erase(std::remove_if(list.begin(), list.end(), [&](const Choice &c) { return !admissible(c); }),
-                       list.end());
-            std::stable_sort(list.begin(), list.end(), [](const Choice &a, const Choice &b) { return a.high > b.high; });
-        }
         for (int slot = 0; slot < kSlotCount; ++slot)
             m_order[size_t(slot)] = slot;
+        bool dominance = false;
+        if (m_prune) {
+            m_wholeParameters = true;
+            for (const auto &names : d.slotNames)
+                for (qint32 name : names)
+                    for (int p = 0; p < kParameterCount; ++p) {
+                        const double v = value(bare(name), kFirstParameterAddend + p);
+                        m_wholeParameters = m_wholeParameters && v == std::trunc(v);
+                    }
+            for (const SetRecord &s : d.sets)
+                if (s.bonus)
+                    for (double b : *s.bonus)
+                        m_wholeParameters = m_wholeParameters && b == std::trunc(b);
+            dominance = overflowImpossible();
+        }
+        // Slot by slot, so that only one slot's choices are held whole.
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            auto &list = m_lists[size_t(slot)];
+            for (qint32 name : d.slotNames[size_t(slot)]) {
+                const Choice c = d.choice(name);
+                if (!m_prune || admissible(c))
+                    list.push_back(c);
+            }
+            if (!m_prune)
+                continue;
+            std::stable_sort(list.begin(), list.end(), [](const Choice &a, const Choice &b) { return a.high > b.high; });
+            if (dominance)
+                dropDominated(slot);
+            list.shrink_to_fit();
+        }
         if (!m_prune)
             return;
-
-        m_wholeParameters = true;
-        for (const auto &list : m_lists)
-            for (const Choice &c : list)
-                for (int p = 0; p < kParameterCount; ++p)
-                    m_wholeParameters = m_wholeParameters && value(c, kFirstParameterAddend + p) == std::trunc(value(c, kFirstParameterAddend + p));
-        for (const SetRecord &s : d.sets)
-            if (s.bonus)
-                for (double b : *s.bonus)
-                    m_wholeParameters = m_wholeParameters && b == std::trunc(b);
-        if (overflowImpossible())
-            for (int slot = 0; slot < kSlotCount; ++slot)
-                dropDominated(slot);
 
         std::stable_sort(m_order.begin(), m_order.end(),
                          [&](int a, int b) { return m_lists[size_t(a)].size() < m_lists[size_t(b)].size(); });

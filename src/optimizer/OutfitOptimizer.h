@@ -61,10 +61,20 @@ bool meetsLimits(const Totals &totals, const OptimizerGoal &goal);
 // equally good outfits it gives the same one for the same input.
 class OutfitOptimizer {
 public:
-    OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base, const OptimizerGoal &goal);
+    // Whole: the constructor reads every row. InSteps: the caller reads them
+    // with readStep(), so that a large catalogue is read between events.
+    enum class Reading { Whole, InSteps };
+    OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base, const OptimizerGoal &goal,
+                    Reading reading = Reading::Whole);
     ~OutfitOptimizer();
     OutfitOptimizer(const OutfitOptimizer &) = delete;
     OutfitOptimizer &operator=(const OutfitOptimizer &) = delete;
+
+    // Reads up to `rows` more rows of the item table, on the catalogue's
+    // thread; true once every row is read. The catalogue must stay open.
+    bool readStep(int rows);
+    // The share of the item table read.
+    double readShare() const;
 
     enum class Method { BranchAndBound, Exhaustive };
     using Progress = std::function<void(double share)>;
