@@ -2,6 +2,7 @@
 #include "EvalProtocol.h"
 
 #include "EvalActions.h"
+#include "OptimizeAction.h"
 #include "OutfitSession.h"
 
 #include <QJsonArray>
@@ -139,6 +140,7 @@ const NamedAction kActions[] = {
     {u"clear"_s, clearSlot},
     {u"choose"_s, chooseItem},
     {u"set"_s, putOnSet},
+    {u"optimize"_s, optimizeOutfit},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
