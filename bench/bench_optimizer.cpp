@@ -37,19 +37,26 @@ OutfitSession &session(int items)
     return *s;
 }
 
-// What a player asks for: the default weights, within a purse and a level.
-OptimizerGoal goal()
+// What a player asks for: the default weights, within a purse and a level;
+// or every parameter weighed, with limits on four quantities.
+OptimizerGoal goal(bool tight = false)
 {
     OptimizerGoal g;
     g.price[vocab::Gold] = 40000;
     g.level = 15;
+    if (tight) {
+        g.weights = {1, 1, 1, 1, 0.5, 2, 2};
+        g.price[vocab::Wood] = 20;
+        g.perBattle = 300;
+        g.ammo = 40;
+    }
     return g;
 }
 
-std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method)
+std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
 {
     OutfitSession &s = session(items);
-    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal());
+    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal(tight));
     return optimizer.solve(nullptr, {}, method);
 }
 
@@ -57,6 +64,12 @@ void search(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::BranchAndBound));
+}
+
+void tightSearch(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::BranchAndBound, true));
 }
 
 void everyOutfit(benchmark::State &state)
@@ -128,8 +141,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("every_outfit", everyOutfit)->Arg(n)->Unit(benchmark::kMillisecond);
     }
-    for (int n : bench::kSizes)
+    for (int n : bench::kSizes) {
         benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
     const auto judge = [](const bench::Results &r, bench::Table &t) {
         for (int n : kSmall)
             t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n), r.seconds("every_outfit", n),
@@ -138,6 +153,8 @@ int main(int argc, char **argv)
         int largest = 0;
         for (const auto &[n, seconds] : goals) {
             t.limit("optimize", std::to_string(n), r.seconds("optimize", n), seconds,
+                    "< " + bench::formatted(seconds, bench::Unit::Time));
+            t.limit("optimize, 5 limits", std::to_string(n), r.seconds("optimize_tight", n), seconds,
                     "< " + bench::formatted(seconds, bench::Unit::Time));
             if (r.seconds("optimize", n))
                 largest = n;

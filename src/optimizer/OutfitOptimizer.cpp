@@ -779,6 +779,162 @@ private:
             m_bonusRows.push_back({*s.set, need, high});
             m_bonusCap = std::max(m_bonusCap, high);
         }
+        chooseMultipliers();
+    }
+
+    // The limits priced in: for prices λ >= 0 of the limited quantities,
+    // the slots from depth k on score at most
+    //     Σ over slots of max (high - λ·low) + λ·(what the limits leave),
+    // whatever they wear within the limits. The prices are chosen once, for
+    // the whole outfit, by a subgradient descent on that bound.
+    void chooseMultipliers()
+    {
+        std::vector<int> dims;
+        for (int dim = 0; dim < kDimCount; ++dim)
+            if (d.dimLimited(dim))
+                dims.push_back(dim);
+        m_priced = false;
+        if (dims.empty() || std::any_of(m_lists.begin(), m_lists.end(), [](const auto &l) { return l.empty(); }))
+            return;
+        // Far from the 64-bit significand's reach, so the bound's rounding stays far below one.
+        constexpr long double kReach = 1e15L;
+        for (const auto &list : m_lists)
+            for (const Choice &c : list) {
+                if (std::fabs(double(c.high)) > kReach)
+                    return;
+                for (int dim : dims)
+                    if (std::fabs(double(c.low[size_t(dim)])) > kReach)
+                        return;
+            }
+        using Prices = std::array<long double, kDimCount>;
+        const auto bound = [&](const Prices &price, std::array<long double, kDimCount> *used) {
+            long double sum = 0;
+            if (used)
+                used->fill(0);
+            for (const auto &list : m_lists) {
+                const Choice *best = nullptr;
+                long double bestValue = 0;
+                for (const Choice &c : list) {
+                    long double v = c.high;
+                    for (int dim : dims)
+                        v -= price[size_t(dim)] * c.low[size_t(dim)];
+                    if (!best || v > bestValue) {
+                        best = &c;
+                        bestValue = v;
+                    }
+                }
+                sum += bestValue;
+                if (used)
+                    for (int dim : dims)
+                        (*used)[size_t(dim)] += best->low[size_t(dim)];
+            }
+            for (int dim : dims)
+                sum += price[size_t(dim)] * *d.limits[size_t(dim)];
+            return sum;
+        };
+        // Scales: a typical score per typical quantity.
+        long double typicalHigh = 1;
+        std::array<long double, kDimCount> typicalLow;
+        typicalLow.fill(1);
+        for (const auto &list : m_lists)
+            for (const Choice &c : list) {
+                typicalHigh = std::max<long double>(typicalHigh, std::fabs(double(c.high)));
+                for (int dim : dims)
+                    typicalLow[size_t(dim)] = std::max<long double>(typicalLow[size_t(dim)], std::fabs(double(c.low[size_t(dim)])));
+            }
+        Prices price{}, best{};
+        long double bestBound = bound(price, nullptr);
+        std::array<long double, kDimCount> used{};
+        for (int step = 0; step < 80; ++step) {
+            const long double value = bound(price, &used);
+            if (value < bestBound) {
+                bestBound = value;
+                best = price;
+            }
+            for (int dim : dims) {
+                // Overspent quantities get dearer, unspent ones cheaper.
+                const long double excess = (used[size_t(dim)] - *d.limits[size_t(dim)]) / typicalLow[size_t(dim)];
+                const long double rate = typicalHigh / typicalLow[size_t(dim)] / (4 + step);
+                price[size_t(dim)] = std::max<long double>(0, price[size_t(dim)] + rate * std::clamp<long double>(excess, -2, 2));
+            }
+        }
+        m_price = best;
+        m_pricedDims = dims;
+        // As for the unpriced bound: per depth, the best priced score, and
+        // what wearing pieces of a set gives up of it.
+        std::array<std::array<long double, kMaxSetNumber + 1>, kSlotCount> ownLoss;
+        for (int k = kSlotCount - 1; k >= 0; --k) {
+            long double most = 0;
+            bool any = false;
+            std::array<std::optional<long double>, kMaxSetNumber + 1> bestOfSet;
+            for (const Choice &c : m_lists[size_t(m_order[size_t(k)])]) {
+                long double v = c.high;
+                for (int dim : dims)
+                    v -= m_price[size_t(dim)] * c.low[size_t(dim)];
+                most = any ? std::max(most, v) : v;
+                any = true;
+                auto &ofSet = bestOfSet[size_t(c.set)];
+                ofSet = ofSet ? std::max(*ofSet, v) : v;
+            }
+            m_restPriced[size_t(k)] = m_restPriced[size_t(k) + 1] + most;
+            for (int set = 0; set <= kMaxSetNumber; ++set) {
+                ownLoss[size_t(k)][size_t(set)] = bestOfSet[size_t(set)] ? most - *bestOfSet[size_t(set)] : kNoPricedPiece;
+                std::vector<long double> losses;
+                for (int j = k; j < kSlotCount; ++j)
+                    losses.push_back(ownLoss[size_t(j)][size_t(set)]);
+                std::sort(losses.begin(), losses.end());
+                auto &prefix = m_pricedLossPrefix[size_t(k)][size_t(set)];
+                prefix[0] = 0;
+                for (size_t i = 0; i < losses.size(); ++i)
+                    prefix[i + 1] = prefix[i] >= kNoPricedPiece || losses[i] >= kNoPricedPiece ? kNoPricedPiece : prefix[i] + losses[i];
+            }
+        }
+        // Best priced first, so that a search stops at the first choice whose priced bound fails.
+        for (auto &list : m_lists)
+            std::stable_sort(list.begin(), list.end(),
+                             [&](const Choice &a, const Choice &b) { return pricedValue(a) > pricedValue(b); });
+        m_priced = true;
+    }
+
+    long double pricedValue(const Choice &c) const
+    {
+        long double v = c.high;
+        for (int dim : m_pricedDims)
+            v -= m_price[size_t(dim)] * c.low[size_t(dim)];
+        return v;
+    }
+
+    // The most pricedSetGain(k, s) can be for any set s.
+    long double pricedSetGainCap(int k) const
+    {
+        long double gain = 0;
+        const int remaining = kSlotCount - k;
+        for (const BonusRow &row : m_bonusRows) {
+            const int need = std::max(0, row.need - m_counts[size_t(row.set)] - 1);
+            if (need > remaining)
+                continue;
+            const long double loss = k < kSlotCount ? m_pricedLossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
+            if (loss < kNoPricedPiece)
+                gain = std::max(gain, row.high - loss);
+        }
+        return gain;
+    }
+
+    // setGain() for the priced scores.
+    long double pricedSetGain(int k, int extraSet) const
+    {
+        long double gain = 0;
+        const int remaining = kSlotCount - k;
+        for (const BonusRow &row : m_bonusRows) {
+            const int have = m_counts[size_t(row.set)] + (row.set == extraSet);
+            const int need = std::max(0, row.need - have);
+            if (need > remaining)
+                continue;
+            const long double loss = k < kSlotCount ? m_pricedLossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
+            if (loss < kNoPricedPiece)
+                gain = std::max(gain, row.high - loss);
+        }
+        return gain;
     }
 
     // The most the set bonus can add beyond the best items of the slots after
@@ -860,13 +1016,24 @@ private:
         const int otherRing = slot == 0 ? 1 : 0;
         const bool checkRings = d.goal.distinctRings && isRingSlot(slot) && m_outfit[size_t(otherRing)];
         m_depth = k + 1;
+        // What the priced bound of every choice here shares.
+        long double pricedRest = 0;
+        if (m_priced) {
+            pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1] + pricedSetGainCap(k + 1);
+            for (int dim : m_pricedDims)
+                pricedRest += m_price[size_t(dim)] * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)]);
+        }
         for (size_t i = 0; i < list.size() && !m_cancelled; ++i) {
             const Choice &c = list[i];
             m_position[size_t(k)] = int(i);
             if ((++m_nodes & 4095) == 0)
                 report();
-            if (m_prune && m_best != kNoScore && m_partialHigh + c.high + m_restMaxHigh[size_t(k) + 1] + m_bonusCap <= m_best)
-                break;
+            if (m_prune && m_best != kNoScore) {
+                // The choices come best first: by priced value when priced, else by score.
+                if (m_priced ? pricedRest + pricedValue(c) <= m_best + 0.5L
+                             : m_partialHigh + c.high + m_restMaxHigh[size_t(k) + 1] + m_bonusCap <= m_best)
+                    break;
+            }
             if (checkRings && c.name >= 0 && c.name == m_outfit[size_t(otherRing)]->name)
                 continue;
             bool fits = true;
@@ -892,6 +1059,15 @@ private:
                 }
                 if (!rest || m_partialHigh + c.high + *rest <= m_best)
                     continue;
+                if (m_priced) {
+                    long double priced = m_restPriced[size_t(k) + 1] + pricedSetGain(k + 1, c.set);
+                    for (int dim : m_pricedDims)
+                        priced += m_price[size_t(dim)]
+                            * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)] - c.low[size_t(dim)]);
+                    // Scores are whole: a bound within half a unit of the best cannot beat it.
+                    if (m_partialHigh + c.high + priced <= m_best + 0.5L)
+                        continue;
+                }
             }
             m_outfit[size_t(slot)] = &c;
             m_partialHigh += c.high;
@@ -933,6 +1109,12 @@ private:
     std::array<std::array<qint64, kMaxSetNumber + 1>, kSlotCount> m_ownLoss{};
     std::array<std::array<std::array<qint64, kSlotCount + 1>, kMaxSetNumber + 1>, kSlotCount> m_lossPrefix{};
     std::vector<BonusRow> m_bonusRows;
+    bool m_priced = false;
+    std::vector<int> m_pricedDims;
+    std::array<long double, kDimCount> m_price{};
+    std::array<long double, kSlotCount + 1> m_restPriced{};
+    static constexpr long double kNoPricedPiece = 1e30L;
+    std::array<std::array<std::array<long double, kSlotCount + 1>, kMaxSetNumber + 1>, kSlotCount> m_pricedLossPrefix{};
     qint64 m_bonusCap = 0;
 
     Outfit m_outfit{};
