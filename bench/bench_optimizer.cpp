@@ -26,17 +26,6 @@ namespace {
 // Catalogues with two or three items of each kind.
 constexpr int kSmall[] = {20, 24};
 
-OutfitSession &session(int items)
-{
-    static std::map<int, std::unique_ptr<OutfitSession>> sessions;
-    auto &s = sessions[items];
-    if (!s) {
-        s = bench::openSession(bench::catalogue(items));
-        s->RecalcOutfit(); // the lookup views are built at the first lookup
-    }
-    return *s;
-}
-
 // What a player asks for: the default weights, within a purse and a level;
 // or every parameter weighed, with limits on four quantities.
 OptimizerGoal goal(bool tight = false)
@@ -55,7 +44,7 @@ OptimizerGoal goal(bool tight = false)
 
 std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
 {
-    OutfitSession &s = session(items);
+    OutfitSession &s = bench::sharedSession(items);
     const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal(tight));
     return optimizer.solve(nullptr, {}, method);
 }
@@ -96,7 +85,7 @@ int probe(int items)
 {
     bench::catalogue(items);
     const qint64 empty = statusBytes("VmRSS:");
-    session(items);
+    bench::sharedSession(items);
     const qint64 opened = statusBytes("VmRSS:");
     QFile reset(u"/proc/self/clear_refs"_s);
     if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)

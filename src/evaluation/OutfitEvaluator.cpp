@@ -70,9 +70,9 @@ Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameter
     return std::move(m_result);
 }
 
-void OutfitEvaluator::resetTotals(const BaseParameters &base)
+Totals startTotals(const BaseParameters &base)
 {
-    Totals &totals = m_result.totals;
+    Totals totals{};
     for (int i = 0; i < kSpinnerCount; ++i)
         totals[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
     QString initiative = base.initiative;
@@ -81,6 +81,15 @@ void OutfitEvaluator::resetTotals(const BaseParameters &base)
         initiative.remove(percent, 1);
     totals[Initiative] = conv::wholeNumber(Value::text(initiative));
     totals[Morale] = conv::wholeNumber(Value::text(base.morale));
+    return totals;
+}
+
+void OutfitEvaluator::resetTotals(const BaseParameters &base)
+{
+    // The spinner positions are in place even when a base label fails to read.
+    for (int i = 0; i < kSpinnerCount; ++i)
+        m_result.totals[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
+    m_result.totals = startTotals(base);
 }
 
 // Every worn item must be found: its own columns make the totals, so a name

@@ -62,6 +62,10 @@ private:
     Evaluation m_result;
 };
 
+// The totals before the first item: the base parameters, the rest 0; raises
+// AppError when a base label is no whole number.
+Totals startTotals(const BaseParameters &base);
+
 // One item's step of the price per battle, in extended precision; raises
 // AppError for a durability of 0.
 long double pricePerBattleIncrement(qint32 gold, qint32 durability);

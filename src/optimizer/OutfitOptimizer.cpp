@@ -357,20 +357,7 @@ OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, co
         if (limit)
             limit = std::clamp(*limit, -kLimitReach, kLimitReach);
 
-    Totals start{};
-    for (int i = 0; i < kSpinnerCount; ++i)
-        start[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
-    QString initiative = base.initiative;
-    const qsizetype percent = initiative.indexOf(u'%');
-    if (percent >= 0)
-        initiative.remove(percent, 1);
-    const auto initiativeValue = guarded([&] { return conv::wholeNumber(Value::text(initiative)); });
-    const auto moraleValue = guarded([&] { return conv::wholeNumber(Value::text(base.morale)); });
-    if (initiativeValue && moraleValue) {
-        start[Initiative] = *initiativeValue;
-        start[Morale] = *moraleValue;
-        d.start = start;
-    }
+    d.start = guarded([&] { return startTotals(base); });
 
     Dataset &items = catalogue.ADOTable1;
     if (!items.isOpen() || !catalogue.ADOTable2.isOpen()) {
@@ -904,53 +891,24 @@ private:
         return v;
     }
 
-    // The most pricedSetGain(k, s) can be for any set s.
-    long double pricedSetGainCap(int k) const
+    // The most the set bonus can add beyond the best of the slots from depth
+    // k on, for the pieces counted so far with one more piece of `extraSet`
+    // (kAnySet: of each set at once), given what those slots give up to wear
+    // n pieces of a set (`none` where they cannot).
+    static constexpr int kAnySet = -1;
+    template<typename Score, typename LossPrefix>
+    Score setGain(const LossPrefix &lossPrefix, Score none, int k, int extraSet) const
     {
-        long double gain = 0;
+        Score gain = 0;
         const int remaining = kSlotCount - k;
         for (const BonusRow &row : m_bonusRows) {
-            const int need = std::max(0, row.need - m_counts[size_t(row.set)] - 1);
-            if (need > remaining)
-                continue;
-            const long double loss = k < kSlotCount ? m_pricedLossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
-            if (loss < kNoPricedPiece)
-                gain = std::max(gain, row.high - loss);
-        }
-        return gain;
-    }
-
-    // setGain() for the priced scores.
-    long double pricedSetGain(int k, int extraSet) const
-    {
-        long double gain = 0;
-        const int remaining = kSlotCount - k;
-        for (const BonusRow &row : m_bonusRows) {
-            const int have = m_counts[size_t(row.set)] + (row.set == extraSet);
+            const int have = m_counts[size_t(row.set)] + (extraSet == kAnySet || row.set == extraSet);
             const int need = std::max(0, row.need - have);
             if (need > remaining)
                 continue;
-            const long double loss = k < kSlotCount ? m_pricedLossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
-            if (loss < kNoPricedPiece)
-                gain = std::max(gain, row.high - loss);
-        }
-        return gain;
-    }
-
-    // The most the set bonus can add beyond the best items of the slots after
-    // depth k, for the pieces counted so far, with one more piece of `extraSet`.
-    qint64 setGain(int k, int extraSet) const
-    {
-        qint64 gain = 0;
-        const int remaining = kSlotCount - k;
-        for (const BonusRow &row : m_bonusRows) {
-            const int have = m_counts[size_t(row.set)] + (row.set == extraSet);
-            const int need = std::max(0, row.need - have);
-            if (need > remaining)
-                continue;
-            const qint64 loss = k < kSlotCount ? m_lossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
-            if (loss != kNoPiece)
-                gain = std::max(gain, row.high - loss);
+            const Score loss = k < kSlotCount ? lossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
+            if (loss < none)
+                gain = std::max(gain, Score(row.high) - loss);
         }
         return gain;
     }
@@ -1019,7 +977,7 @@ private:
         // What the priced bound of every choice here shares.
         long double pricedRest = 0;
         if (m_priced) {
-            pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1] + pricedSetGainCap(k + 1);
+            pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1] + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, kAnySet);
             for (int dim : m_pricedDims)
                 pricedRest += m_price[size_t(dim)] * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)]);
         }
@@ -1044,7 +1002,7 @@ private:
             if (!fits)
                 continue;
             if (m_prune && m_best != kNoScore) {
-                std::optional<qint64> rest = m_restMaxHigh[size_t(k) + 1] + setGain(k + 1, c.set);
+                std::optional<qint64> rest = m_restMaxHigh[size_t(k) + 1] + setGain(m_lossPrefix, kNoPiece, k + 1, c.set);
                 for (int dim = 0; dim < kDimCount; ++dim) {
                     if (!d.dimLimited(dim))
                         continue;
@@ -1060,7 +1018,7 @@ private:
                 if (!rest || m_partialHigh + c.high + *rest <= m_best)
                     continue;
                 if (m_priced) {
-                    long double priced = m_restPriced[size_t(k) + 1] + pricedSetGain(k + 1, c.set);
+                    long double priced = m_restPriced[size_t(k) + 1] + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, c.set);
                     for (int dim : m_pricedDims)
                         priced += m_price[size_t(dim)]
                             * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)] - c.low[size_t(dim)]);
