@@ -762,7 +762,7 @@ private:
                 high = std::max(high, bonusHigh(d.sets[size_t(located) + 1]).value_or(0));
             if (high <= 0)
                 continue;
-            const int need = std::max(0, int(std::ceil(double(s.pieces.number))));
+            const int need = int(std::clamp<long double>(std::ceil(s.pieces.number), 0, kSlotCount));
             m_bonusRows.push_back({*s.set, need, high});
             m_bonusCap = std::max(m_bonusCap, high);
         }
