@@ -225,6 +225,7 @@ void OptimizerWindow::startSearch()
 {
     if (searching())
         return;
+    m_optimizer.reset();
     runUserAction(
         [&] {
             m_from = m_session.outfit();
@@ -257,7 +258,19 @@ void OptimizerWindow::readSlice()
         return;
     }
     bool done = false;
-    runUserAction([&] { done = m_optimizer->readStep(kRowsPerSlice); }, [] {});
+    bool failed = true;
+    runUserAction(
+        [&] {
+            done = m_optimizer->readStep(kRowsPerSlice);
+            failed = false;
+        },
+        [] {});
+    if (failed) { // shown in the error box; the search ends here
+        m_cancelFlag = true;
+        m_reading = false;
+        searchFinished();
+        return;
+    }
     m_share = kReadingShare * m_optimizer->readShare();
     if (!done) {
         QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
