@@ -3,6 +3,7 @@
 
 #include <QFile>
 
+#include <map>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,17 @@ std::unique_ptr<OutfitSession> openSession(const GeneratedCatalogue &catalogue)
     for (size_t slot = 0; slot < catalogue.worn.size(); ++slot)
         session->SlotItem[slot] = catalogue.worn[slot];
     return session;
+}
+
+OutfitSession &sharedSession(int items)
+{
+    static std::map<int, std::unique_ptr<OutfitSession>> sessions;
+    auto &s = sessions[items];
+    if (!s) {
+        s = openSession(catalogue(items));
+        s->RecalcOutfit();
+    }
+    return *s;
 }
 
 QStringList pictureFiles(const GeneratedCatalogue &catalogue, const QStringList &names)

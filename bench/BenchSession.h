@@ -17,6 +17,10 @@ namespace bench {
 // Raises std::runtime_error when the catalogue does not open cleanly.
 std::unique_ptr<OutfitSession> openSession(const GeneratedCatalogue &catalogue);
 
+// The session on the catalogue of `items` items, opened and recalculated
+// once (so the lookup views exist) and kept while the process runs.
+OutfitSession &sharedSession(int items);
+
 // The absolute picture files of the names, as the program finds them.
 QStringList pictureFiles(const GeneratedCatalogue &catalogue, const QStringList &names);
 

@@ -10,26 +10,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-OutfitSession &session(int items)
-{
-    static std::map<int, std::unique_ptr<OutfitSession>> sessions;
-    auto &s = sessions[items];
-    if (!s) {
-        s = bench::openSession(bench::catalogue(items));
-        s->RecalcOutfit(); // the lookup views are built at the first lookup
-    }
-    return *s;
-}
-
 void recalc(benchmark::State &state)
 {
-    OutfitSession &s = session(int(state.range(0)));
+    OutfitSession &s = bench::sharedSession(int(state.range(0)));
     for (auto _ : state)
         s.RecalcOutfit();
     benchmark::DoNotOptimize(s.Totals.data());
@@ -46,7 +34,7 @@ void recalcFloor(benchmark::State &state)
 
 void evaluation(benchmark::State &state)
 {
-    OutfitSession &s = session(int(state.range(0)));
+    OutfitSession &s = bench::sharedSession(int(state.range(0)));
     for (auto _ : state)
         s.recalcTotals();
     benchmark::DoNotOptimize(s.Totals.data());

@@ -51,6 +51,7 @@ private Q_SLOTS:
     void badInput();
     void framing();
     void startUpErrors();
+    void optimize();
 };
 
 void TestFittingEval::roundTrip()
@@ -113,6 +114,10 @@ void TestFittingEval::badInput_data()
                                           << u"action: \"Кольцо огня\" is not in the list"_s;
     QTest::addRow("set not in the list") << uR"({"action":"set","name":"Нет"})"_s
                                          << u"action: \"Нет\" is not in the list"_s;
+    QTest::addRow("optimize: unknown weight") << uR"({"action":"optimize","weights":{"Сила":1}})"_s
+                                              << u"\"Сила\" is no parameter column"_s;
+    QTest::addRow("optimize: fractional limit") << uR"({"action":"optimize","limits":{"gold":1.5}})"_s
+                                                << u"limit \"gold\" must be a whole number"_s;
 }
 
 // Each bad line is answered in the protocol itself, and the session goes on.
@@ -173,6 +178,34 @@ void TestFittingEval::startUpErrors()
     QCOMPARE(out[1][u"errors"_s].toArray(),
              QJsonArray({u"ADOTable1: Cannot perform this operation on a closed dataset."_s}));
     QCOMPARE(out[1][u"labels"_s][u"Label3"_s].toString(), u"0"_s);
+}
+
+void TestFittingEval::optimize()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    const QList<QJsonObject> out = runEval(fx.dir(), {
+        uR"({"action":"optimize","weights":{"Сила магии":1},"limits":{"gold":500}})"_s,
+        uR"({"action":"optimize","limits":{"gold":-1}})"_s,
+        uR"({"action":"optimize","weights":{"нападение":1,"Сила магии":1},"distinctRings":true,"apply":true})"_s,
+    });
+    QCOMPARE(out.size(), 4);
+    // The same ring twice completes the set within the purse; nothing is worn.
+    const QJsonObject optimum = out[1][u"optimum"_s].toObject();
+    QCOMPARE(optimum[u"slots"_s].toArray()[0].toString(), u"Кольцо льда"_s);
+    QCOMPARE(optimum[u"slots"_s].toArray()[1].toString(), u"Кольцо льда"_s);
+    QVERIFY(optimum[u"slots"_s].toArray()[2].isNull());
+    QCOMPARE(optimum[u"score"_s].toDouble(), 2.0);
+    QCOMPARE(optimum[u"labels"_s][u"Label27"_s].toString(), u"400"_s);
+    QCOMPARE(optimum[u"set"_s].toString(), u"Собран комплект\nСтихии"_s);
+    QVERIFY(out[1][u"slots"_s][0].isNull());
+    QVERIFY(out[2][u"optimum"_s].isNull());
+    // Two different rings, worn.
+    QCOMPARE(out[3][u"optimum"_s][u"score"_s].toDouble(), 3.0);
+    QCOMPARE(out[3][u"labels"_s][u"Label30"_s].toString(), u"1"_s);
+    QCOMPARE(out[3][u"labels"_s][u"Label4"_s].toString(), u"2"_s);
+    QCOMPARE(out[3][u"labels"_s], out[3][u"optimum"_s][u"labels"_s]);
+    QCOMPARE(out[3][u"errors"_s].toArray().size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFittingEval)

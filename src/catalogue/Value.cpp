@@ -64,6 +64,8 @@ qint32 roundedToInt32(double d, const QString &from)
     return static_cast<qint32>(r);
 }
 
+} // namespace
+
 double numberForArithmetic(const Value &v)
 {
     switch (v.kind()) {
@@ -78,8 +80,6 @@ double numberForArithmetic(const Value &v)
     }
     invalidOperation();
 }
-
-} // namespace
 
 double roundHalfEven(double x)
 {

@@ -47,6 +47,10 @@ qint32 wholeNumber(const Value &v);
 // every single addition.
 qint32 addToTotal(qint32 total, const Value &v);
 
+// The number a cell stands for in additions and comparisons: a whole or
+// fractional number as it is, a text read in the user's locale.
+double numberForArithmetic(const Value &v);
+
 // Comparisons of a whole number k with a cell.
 bool differs(qint32 k, const Value &v);
 bool lessThan(qint32 k, const Value &v);

@@ -28,7 +28,7 @@ QString rowName(const Dataset &table)
 
 } // namespace
 
-qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
+long double pricePerBattleIncrement(qint32 gold, qint32 durability)
 {
     if (durability == 0)
         throw AppError(gold == 0 ? u"Invalid floating point operation"_s : u"Floating point division by zero"_s);
@@ -37,12 +37,24 @@ qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
     const long double a = g * static_cast<long double>(0.65f);
     const long double b = a / d;
     const long double e = g - b;
-    const long double f = e / d;
-    const long double h = static_cast<long double>(runningSum) + f;
+    return e / d;
+}
+
+std::optional<qint32> addToPricePerBattle(qint32 runningSum, long double increment)
+{
+    const long double h = static_cast<long double>(runningSum) + increment;
     const long double t = std::trunc(h);
     if (t < std::numeric_limits<qint32>::min() || t > std::numeric_limits<qint32>::max())
-        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
+        return std::nullopt;
     return static_cast<qint32>(t);
+}
+
+qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability)
+{
+    const std::optional<qint32> sum = addToPricePerBattle(runningSum, pricePerBattleIncrement(gold, durability));
+    if (!sum)
+        throw AppError(u"Overflow while converting variant of type (Double) into type (Integer)"_s);
+    return *sum;
 }
 
 Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameters &base)
@@ -59,9 +71,9 @@ Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameter
     return std::move(m_result);
 }
 
-void OutfitEvaluator::resetTotals(const BaseParameters &base)
+Totals startTotals(const BaseParameters &base)
 {
-    Totals &totals = m_result.totals;
+    Totals totals{};
     for (int i = 0; i < kSpinnerCount; ++i)
         totals[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
     QString initiative = base.initiative;
@@ -70,6 +82,15 @@ void OutfitEvaluator::resetTotals(const BaseParameters &base)
         initiative.remove(percent, 1);
     totals[Initiative] = conv::wholeNumber(Value::text(initiative));
     totals[Morale] = conv::wholeNumber(Value::text(base.morale));
+    return totals;
+}
+
+void OutfitEvaluator::resetTotals(const BaseParameters &base)
+{
+    // The spinner positions are in place even when a base label fails to read.
+    for (int i = 0; i < kSpinnerCount; ++i)
+        m_result.totals[size_t(kFirstParameter + i)] = base.spinners[size_t(i)];
+    m_result.totals = startTotals(base);
 }
 
 // Every worn item must be found: its own columns make the totals, so a name

@@ -70,6 +70,15 @@ private:
     Evaluation m_result;
 };
 
-// One item's step of the price per battle added to the running sum, in
-// extended precision, the sum truncated toward zero.
+// The totals before the first item: the base parameters, the rest 0; raises
+// AppError when a base label is no whole number.
+Totals startTotals(const BaseParameters &base);
+
+// One item's step of the price per battle, in extended precision; raises
+// AppError for a durability of 0.
+long double pricePerBattleIncrement(qint32 gold, qint32 durability);
+// The running sum with one step added, truncated toward zero; nullopt when
+// that leaves the 32-bit range.
+std::optional<qint32> addToPricePerBattle(qint32 runningSum, long double increment);
+// One item's step of the price per battle added to the running sum.
 qint32 addPricePerBattleStep(qint32 runningSum, qint32 gold, qint32 durability);

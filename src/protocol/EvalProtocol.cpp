@@ -2,6 +2,7 @@
 #include "EvalProtocol.h"
 
 #include "EvalActions.h"
+#include "OptimizeAction.h"
 #include "OutfitSession.h"
 #include "PlanningActions.h"
 
@@ -145,6 +146,7 @@ const NamedAction kActions[] = {
     {u"code"_s, planning::code},
     {u"load"_s, planning::load},
     {u"pin"_s, planning::pin},
+    {u"optimize"_s, optimizeOutfit},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)

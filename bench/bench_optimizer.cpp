@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// The search for the best outfit, from the catalogue as opened to the proven
+// optimum: against trying every outfit on small catalogues (two or three
+// items a kind), against fixed time goals on large ones, and the memory it
+// takes against the catalogue's own.
+#include "BenchMain.h"
+#include "BenchSession.h"
+
+#include "OutfitOptimizer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Catalogues with two or three items of each kind.
+constexpr int kSmall[] = {20, 24};
+
+// What a player asks for: the default weights, within a purse and a level;
+// or every parameter weighed, with limits on four quantities.
+OptimizerGoal goal(bool tight = false)
+{
+    OptimizerGoal g;
+    g.price[vocab::Gold] = 40000;
+    g.level = 15;
+    if (tight) {
+        g.weights = {1, 1, 1, 1, 0.5, 2, 2};
+        g.price[vocab::Wood] = 20;
+        g.perBattle = 300;
+        g.ammo = 40;
+    }
+    return g;
+}
+
+std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
+{
+    OutfitSession &s = bench::sharedSession(items);
+    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal(tight));
+    return optimizer.solve(nullptr, {}, method);
+}
+
+void search(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::BranchAndBound));
+}
+
+void tightSearch(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::BranchAndBound, true));
+}
+
+void everyOutfit(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::Exhaustive));
+}
+
+qint64 statusBytes(const QByteArray &field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error("cannot read /proc/self/status");
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
+
+// In a fresh process (argument --probe N): the resident memory the open
+// catalogue takes (with one recalculation done), and what the search adds
+// at its peak above that; the peak is reset first (clear_refs 5).
+int probe(int items)
+{
+    bench::catalogue(items);
+    const qint64 empty = statusBytes("VmRSS:");
+    bench::sharedSession(items);
+    const qint64 opened = statusBytes("VmRSS:");
+    QFile reset(u"/proc/self/clear_refs"_s);
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+        throw std::runtime_error("cannot reset the peak resident memory");
+    reset.close();
+    const qint64 before = statusBytes("VmRSS:");
+    benchmark::DoNotOptimize(optimize(items, OutfitOptimizer::Method::BranchAndBound));
+    std::printf("%lld %lld\n", opened - empty, statusBytes("VmHWM:") - before);
+    return 0;
+}
+
+struct Memory {
+    qint64 catalogue = 0;
+    qint64 added = 0;
+};
+
+Memory memory(int items)
+{
+    bench::catalogue(items); // made here, so the child only reads it
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FITTING_BENCH_DATA"_s, bench::dataFolder().path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {u"--probe"_s, QString::number(items)});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        throw std::runtime_error("the measuring process failed");
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        throw std::runtime_error("the measuring process gave no figures");
+    return {fields[0].toLongLong(), fields[1].toLongLong()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == "--probe")
+        return probe(std::atoi(argv[2]));
+    for (int n : kSmall) {
+        benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("every_outfit", everyOutfit)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
+    for (int n : bench::kSizes) {
+        benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
+    }
+    const auto judge = [](const bench::Results &r, bench::Table &t) {
+        for (int n : kSmall)
+            t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n), r.seconds("every_outfit", n),
+                    1.0, "<= trying every outfit");
+        const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
+        int largest = 0;
+        for (const auto &[n, seconds] : goals) {
+            t.limit("optimize", std::to_string(n), r.seconds("optimize", n), seconds,
+                    "< " + bench::formatted(seconds, bench::Unit::Time));
+            t.limit("optimize, 5 limits", std::to_string(n), r.seconds("optimize_tight", n), seconds,
+                    "< " + bench::formatted(seconds, bench::Unit::Time));
+            if (r.seconds("optimize", n))
+                largest = n;
+        }
+        // Memory at the largest catalogue measured (the smallest in a smoke run).
+        for (int n : bench::kSizes)
+            if (!largest && r.seconds("optimize", n))
+                largest = n;
+        if (largest) {
+            const Memory m = memory(largest);
+            t.ratio("optimize, peak RSS added", std::to_string(largest), double(m.added), double(m.catalogue), 2.0,
+                    "<= 2 x open catalogue's RSS", bench::Unit::Mebibytes);
+        }
+    };
+    return bench::runBenchmarks(argc, argv, judge);
+}

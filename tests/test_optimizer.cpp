@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: MIT
+// The outfit optimizer: small catalogues with a known best outfit, and random
+// ones where it must score exactly as trying every outfit with the evaluator.
+#include "CatalogueFixture.h"
+
+#include "OutfitOptimizer.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Goal = OptimizerGoal;
+
+// A catalogue row written as SQL, so that cells may hold halves and texts.
+struct Row {
+    QString name;
+    QString kind;
+    QString gold = u"0"_s;
+    QString attack = u"0"_s;
+    QString defence = u"0"_s;
+    QString durability = u"10"_s;
+    int set = 0;
+    int level = 1;
+    int ammo = 0;
+};
+
+QString itemSql(const Row &r)
+{
+    return u"INSERT INTO TABLE1 VALUES ('%1', '%2', %3, 0, 0, 0, 0, 0, 0, %4, %5, 0, 0, 0, 0, 0, %6, 0, '', %7, %8, %9);"_s
+        .arg(r.name, r.kind, r.gold, r.attack, r.defence)
+        .arg(r.ammo)
+        .arg(r.durability)
+        .arg(r.set)
+        .arg(r.level);
+}
+
+QString setSql(const QString &name, int number, int count, const QString &attack, const QString &defence = u"0"_s)
+{
+    return u"INSERT INTO TABLE2 VALUES ('%1', %2, %3, %4, %5, 0, 0, 0, 0, 0, '', '0', '0', '0', '0', '0', '0', '0', '0', '0');"_s
+        .arg(name)
+        .arg(number)
+        .arg(count)
+        .arg(attack, defence);
+}
+
+const QString kWeapon = u"Оружие"_s;
+const QString kHelmet = u"Головной убор"_s;
+const QString kRing = u"Кольцо"_s;
+
+// The NONE row the empty slots find: set 40, level 0.
+const QString kNoneSql = u"INSERT INTO TABLE1 VALUES ('NONE', 'Пусто', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 1, 40, 0);"_s;
+
+struct Opened {
+    CatalogueFixture fixture;
+    Catalogue catalogue;
+};
+
+std::unique_ptr<Opened> openCatalogue(const QString &sql)
+{
+    auto opened = std::make_unique<Opened>();
+    opened->fixture.exec(kNoneSql + sql);
+    QStringList errors;
+    opened->catalogue.open(opened->fixture.dir(), [&](const QString &m) { errors << m; });
+    if (!errors.isEmpty())
+        qWarning() << errors;
+    return opened;
+}
+
+SlotItems emptySlots()
+{
+    SlotItems slots;
+    slots.fill(vocab::kEmptySlot);
+    return slots;
+}
+
+std::array<qint64, vocab::kParameterCount> scaledWeights(const Goal &goal)
+{
+    std::array<qint64, vocab::kParameterCount> w{};
+    for (size_t p = 0; p < w.size(); ++p)
+        w[p] = scaledWeight(goal.weights[p]);
+    return w;
+}
+
+// Every outfit the goal allows, tried with the evaluator: the best score.
+std::optional<qint64> exhaustiveScore(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base,
+                                      const Goal &goal)
+{
+    std::array<QStringList, vocab::kSlotCount> options;
+    Dataset &items = catalogue.ADOTable1;
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
+        if (goal.keep[size_t(slot)]) {
+            options[size_t(slot)] << worn[size_t(slot)];
+            continue;
+        }
+        options[size_t(slot)] << vocab::kEmptySlot;
+        items.First();
+        for (int row = 0; row < items.RecordCount(); ++row, items.Next()) {
+            const QString name = conv::textForm(items.GetFieldValue(vocab::column::Name));
+            if (conv::textForm(items.GetFieldValue(vocab::column::Kind)) == vocab::kSlotKinds[size_t(slot)]
+                && !goal.exclude.contains(name) && name != vocab::kEmptySlot)
+                options[size_t(slot)] << name;
+        }
+    }
+    const auto weights = scaledWeights(goal);
+    OutfitEvaluator evaluator(catalogue);
+    std::optional<qint64> best;
+    SlotItems slots;
+    std::function<void(int)> pick = [&](int slot) {
+        if (slot == vocab::kSlotCount) {
+            if (goal.distinctRings && slots[0] == slots[1] && slots[0] != vocab::kEmptySlot)
+                return;
+            const Evaluation e = evaluator.evaluate(slots, base);
+            if (e.complete() && meetsLimits(e.totals, goal))
+                best = std::max(best.value_or(std::numeric_limits<qint64>::min()), scaledScore(e.totals, weights));
+            return;
+        }
+        for (const QString &name : options[size_t(slot)]) {
+            slots[size_t(slot)] = name;
+            pick(slot + 1);
+        }
+    };
+    pick(0);
+    return best;
+}
+
+// What the optimizer found must be what the evaluator gives for it.
+void checkAgainstEvaluator(Catalogue &catalogue, const BaseParameters &base, const Goal &goal, const Optimum &optimum)
+{
+    const Evaluation e = OutfitEvaluator(catalogue).evaluate(optimum.slots, base);
+    QVERIFY2(e.complete(), qPrintable(e.error.value_or(QString())));
+    QCOMPARE(e.totals, optimum.totals);
+    QVERIFY(meetsLimits(e.totals, goal));
+    QCOMPARE(scaledScore(e.totals, scaledWeights(goal)), optimum.scaledScore);
+    if (goal.distinctRings && optimum.slots[0] != vocab::kEmptySlot)
+        QVERIFY(optimum.slots[0] != optimum.slots[1]);
+    for (const QString &name : goal.exclude)
+        QVERIFY(std::find(optimum.slots.begin(), optimum.slots.end(), name) == optimum.slots.end());
+}
+
+} // namespace
+
+class TestOptimizer : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void knownOptimum_data();
+    void knownOptimum();
+    void sameScoreAsTryingEveryOutfit();
+    void keptSlotsStay();
+    void cancelStops();
+};
+
+void TestOptimizer::knownOptimum_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("goal");   // "attack,defence weights;gold limit" (empty: none)
+    QTest::addColumn<QString>("weapon"); // expected weapon ("" for no outfit at all)
+    QTest::addColumn<QString>("helmet");
+    QTest::addColumn<double>("score"); // base defence 1 counts
+
+    const QString singles = itemSql({u"Меч"_s, kWeapon, u"0"_s, u"5"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"5"_s})
+        + itemSql({u"Клинок ордена"_s, kWeapon, u"0"_s, u"3"_s, u"0"_s, u"10"_s, 1})
+        + itemSql({u"Шлем ордена"_s, kHelmet, u"0"_s, u"3"_s, u"0"_s, u"10"_s, 1});
+    QTest::newRow("a set bonus beats two better single items")
+        << singles + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Клинок ордена"_s << u"Шлем ордена"_s << 17.0;
+    QTest::newRow("a set needing no pieces holds first and shuts the later set out")
+        << singles + setSql(u"Всегда"_s, 7, 0, u"3"_s) + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Меч"_s
+        << u"Шлем"_s << 14.0;
+    QTest::newRow("a gold limit excludes the obvious choice")
+        << itemSql({u"Дорогой меч"_s, kWeapon, u"1000"_s, u"9"_s}) + itemSql({u"Дешёвый меч"_s, kWeapon, u"100"_s, u"4"_s})
+        << u"1,1;500"_s << u"Дешёвый меч"_s << u"NONE"_s << 5.0;
+    QTest::newRow("negative weights")
+        << itemSql({u"Тяжёлый меч"_s, kWeapon, u"0"_s, u"5"_s, u"2"_s}) + itemSql({u"Посох"_s, kWeapon, u"0"_s, u"0"_s, u"1"_s})
+        << u"-1,1;"_s << u"Посох"_s << u"NONE"_s << 2.0;
+    QTest::newRow("items whose evaluation fails are never chosen")
+        << itemSql({u"Хрупкий меч"_s, kWeapon, u"10"_s, u"50"_s, u"0"_s, u"0"_s})
+               + itemSql({u"Странный шлем"_s, kHelmet, u"0"_s, u"'много'"_s}) + itemSql({u"Меч"_s, kWeapon, u"0"_s, u"1"_s})
+        << u"1,0;"_s << u"Меч"_s << u"NONE"_s << 1.0;
+    QTest::newRow("halves round after every addition")
+        << itemSql({u"Меч"_s, kWeapon, u"0"_s, u"2.5"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"2.5"_s})
+               + itemSql({u"Шлем удачи"_s, kHelmet, u"0"_s, u"3"_s})
+        << u"1,0;"_s << u"Меч"_s << u"Шлем удачи"_s << 5.0; // 2.5 then 2.5 gives 4, 2.5 then 3 gives 5
+    QTest::newRow("nothing meets the limits") << itemSql({u"Меч"_s, kWeapon, u"10"_s, u"1"_s}) << u"1,1;-1"_s << QString()
+                                              << QString() << 0.0;
+}
+
+void TestOptimizer::knownOptimum()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, goal);
+    QFETCH(QString, weapon);
+    QFETCH(QString, helmet);
+    QFETCH(double, score);
+
+    const auto opened = openCatalogue(sql);
+    Goal g;
+    const QStringList parts = goal.split(u';');
+    const QStringList weights = parts[0].split(u',');
+    g.weights = {weights[0].toDouble(), weights[1].toDouble(), 0, 0, 0, 0, 0};
+    if (!parts[1].isEmpty())
+        g.price[vocab::Gold] = parts[1].toLongLong();
+    const BaseParameters base;
+    for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
+        const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, emptySlots(), base, g).solve(nullptr, {}, method);
+        if (weapon.isEmpty()) {
+            QVERIFY(!found);
+            continue;
+        }
+        QVERIFY(found);
+        QCOMPARE(found->slots[2], weapon);
+        QCOMPARE(found->slots[3], helmet);
+        QCOMPARE(found->score(), score);
+        checkAgainstEvaluator(opened->catalogue, base, g, *found);
+    }
+}
+
+// Random small catalogues (names that begin other names or differ only in
+// letter case, halves, failing rows, set tiers), random weights and limits.
+void TestOptimizer::sameScoreAsTryingEveryOutfit()
+{
+    QRandomGenerator random(20261217);
+    const QStringList stems = {u"Кольцо"_s, u"кольцо"_s, u"Кольцо силы"_s, u"Меч"_s, u"Меч огня"_s, u"МЕЧ"_s,
+                               u"Шлем"_s, u"Шлем ордена"_s, u"Сапоги"_s, u"Щит"_s, u"Амулет"_s, u"Плащ"_s};
+    const auto number = [&](int lo, int hi) {
+        const int v = random.bounded(lo, hi + 1);
+        return random.bounded(5) == 0 ? QString::number(v) + u".5"_s : QString::number(v);
+    };
+    for (int round = 0; round < 24; ++round) {
+        QString sql;
+        QStringList names;
+        for (int i = 0; i < 9; ++i) {
+            const QString kind = vocab::kSlotKinds[size_t(random.bounded(1, 9))];
+            const QString name = stems[random.bounded(int(stems.size()))] + (i % 3 ? QString() : u" %1"_s.arg(i));
+            if (names.contains(name) || random.bounded(3) == 0)
+                continue;
+            names << name;
+            Row r{name, kind, QString::number(50 * random.bounded(0, 6)), number(-2, 6), number(-1, 5)};
+            r.durability = random.bounded(12) == 0 ? u"0"_s : QString::number(random.bounded(1, 30));
+            r.set = random.bounded(0, 4);
+            r.level = random.bounded(0, 8);
+            r.ammo = random.bounded(0, 4);
+            sql += itemSql(r);
+        }
+        const int setRows = random.bounded(0, 4);
+        for (int s = 0; s < setRows; ++s)
+            sql += setSql(s % 2 ? u"Орден"_s : u"Орден II"_s, random.bounded(1, 4), random.bounded(0, 4), number(-1, 8),
+                          number(0, 4));
+        const auto opened = openCatalogue(sql);
+
+        Goal goal;
+        const double choices[] = {-1, 0, 0.5, 1, 2, 1.25};
+        for (double &w : goal.weights)
+            w = choices[random.bounded(6)];
+        if (random.bounded(2))
+            goal.price[vocab::Gold] = 50 * random.bounded(0, 8);
+        if (random.bounded(3) == 0)
+            goal.perBattle = random.bounded(0, 40);
+        if (random.bounded(3) == 0)
+            goal.ammo = random.bounded(0, 6);
+        if (random.bounded(3) == 0)
+            goal.level = random.bounded(0, 8);
+        goal.distinctRings = random.bounded(2);
+        SlotItems worn = emptySlots();
+        if (random.bounded(4) == 0 && !names.isEmpty()) {
+            worn[2] = names[random.bounded(int(names.size()))];
+            goal.keep[2] = true;
+        }
+        if (random.bounded(4) == 0 && !names.isEmpty() && !names.contains(worn[2]))
+            goal.exclude << names[random.bounded(int(names.size()))];
+        BaseParameters base;
+        base.spinners = {random.bounded(0, 3), 1, random.bounded(0, 3), 0};
+
+        const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, worn, base, goal);
+        for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
+            const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
+            QCOMPARE(found.has_value(), expected.has_value());
+            if (!found)
+                continue;
+            QVERIFY2(found->scaledScore == *expected, qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
+            checkAgainstEvaluator(opened->catalogue, base, goal, *found);
+            if (goal.keep[2])
+                QCOMPARE(found->slots[2], worn[2]);
+        }
+    }
+}
+
+void TestOptimizer::keptSlotsStay()
+{
+    const auto opened = openCatalogue(itemSql({u"Меч"_s, kWeapon, u"0"_s, u"5"_s}) + itemSql({u"Перстень"_s, kRing, u"0"_s, u"2"_s})
+                                      + itemSql({u"Кольцо"_s, kRing, u"0"_s, u"1"_s}));
+    SlotItems worn = emptySlots();
+    Goal goal;
+    goal.keep[2] = true; // the empty weapon slot stays empty
+    goal.distinctRings = true;
+    const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, worn, BaseParameters{}, goal).solve();
+    QVERIFY(found);
+    QCOMPARE(found->slots[2], vocab::kEmptySlot);
+    QCOMPARE(QSet<QString>({found->slots[0], found->slots[1]}), QSet<QString>({u"Перстень"_s, u"Кольцо"_s}));
+    goal.distinctRings = false;
+    const std::optional<Optimum> same = OutfitOptimizer(opened->catalogue, worn, BaseParameters{}, goal).solve();
+    QVERIFY(same);
+    QCOMPARE(same->slots[0], u"Перстень"_s);
+    QCOMPARE(same->slots[1], u"Перстень"_s);
+}
+
+void TestOptimizer::cancelStops()
+{
+    QString sql;
+    for (int i = 0; i < 12; ++i)
+        for (int slot = 1; slot < vocab::kSlotCount; ++slot)
+            sql += itemSql({u"Вещь %1-%2"_s.arg(slot).arg(i), vocab::kSlotKinds[size_t(slot)], u"0"_s, QString::number(i)});
+    const auto opened = openCatalogue(sql);
+    const OutfitOptimizer optimizer(opened->catalogue, emptySlots(), BaseParameters{}, Goal{});
+    std::atomic<bool> cancel = true;
+    QVERIFY(!optimizer.solve(&cancel));
+    // Cancelled on the first report of a search that would take long.
+    cancel = false;
+    int reports = 0;
+    const auto stop = [&](double) {
+        ++reports;
+        cancel = true;
+    };
+    QVERIFY(!optimizer.solve(&cancel, stop, OutfitOptimizer::Method::Exhaustive));
+    QCOMPARE(reports, 1);
+    cancel = false;
+    QVERIFY(optimizer.solve(&cancel));
+}
+
+QTEST_GUILESS_MAIN(TestOptimizer)
+#include "test_optimizer.moc"
