@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "EvalProtocol.h"
 
+#include "BrowseActions.h"
 #include "EvalActions.h"
 #include "OutfitSession.h"
 
@@ -139,6 +140,8 @@ const NamedAction kActions[] = {
     {u"clear"_s, clearSlot},
     {u"choose"_s, chooseItem},
     {u"set"_s, putOnSet},
+    {u"browse"_s, browseCatalogue},
+    {u"sets"_s, listSets},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
