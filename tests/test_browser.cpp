@@ -34,6 +34,9 @@ void addCatalogue(CatalogueFixture &fx)
     fx.addItem({.name = u"Меч героя"_s, .kind = u"Оружие"_s, .price = {1000}, .params = {3}, .set = 2, .level = 8});
     fx.addItem({.name = u"Шлем героя"_s, .kind = u"Головной убор"_s, .params = {0, 2}, .set = 2, .level = 6});
     fx.addItem({.name = u"Сапоги героя"_s, .kind = u"Обувь"_s, .params = {0, 0, 0, 0, 5}, .set = 2});
+    // Fractional and negative knowledge, for a sort that cannot go by whole numbers.
+    fx.exec(uR"(UPDATE TABLE1 SET "Знания" = 2.5 WHERE "Название" = 'Кольцо удачи')"_s);
+    fx.exec(uR"(UPDATE TABLE1 SET "Знания" = -1 WHERE "Название" = 'битое кольцо')"_s);
     Set strength{.name = u"Сила"_s, .number = 1, .count = 2, .bonus = {3}};
     strength.pieces[0] = u"Кольцо силы"_s;
     strength.pieces[1] = u"Кольцо ловкости"_s;
@@ -191,6 +194,8 @@ void TestBrowser::filterAndSort_data()
                                     << QStringList{broken, luck, agility, force};
     QTest::addRow("gold descending") << false << QString() << -1 << -1 << false << u"золото"_s << true
                                      << QStringList{force, agility, luck, broken};
+    QTest::addRow("fractional numbers, ties in table order")
+        << false << QString() << -1 << -1 << false << u"Знания"_s << true << QStringList{luck, force, agility, broken};
     QTest::addRow("names by the catalogue's collation") << false << QString() << -1 << -1 << false << u"Название"_s
                                                         << false << QStringList{broken, agility, force, luck};
     QTest::addRow("attack change, ties in table order, failures last")

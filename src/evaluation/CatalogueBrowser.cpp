@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -101,6 +104,15 @@ void CatalogueBrowser::invalidate()
 {
     m_index = {};
     m_current.reset();
+    forgetEffects();
+    for (std::vector<int> &slot : m_effectOf)
+        slot.clear();
+}
+
+void CatalogueBrowser::forgetEffects()
+{
+    for (const StoredEffect &e : m_effects)
+        m_effectOf[size_t(e.slot)][size_t(e.row)] = -1;
     m_effects.clear();
 }
 
@@ -110,15 +122,33 @@ int CatalogueBrowser::rowCount()
     return items.isOpen() ? items.RecordCount() : 0;
 }
 
+namespace {
+
+// Equal texts, decided at once for a text copied from the other (as the
+// remembered outfit is): every row painted asks.
+bool sameText(const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; }
+
+} // namespace
+
+bool CatalogueBrowser::sameOutfit() const
+{
+    for (size_t slot = 0; slot < m_outfit.size(); ++slot)
+        if (!sameText(m_session.SlotItem[slot], m_outfit[slot]))
+            return false;
+    const BaseParameters &now = m_session.base;
+    return now.spinners == m_base.spinners && sameText(now.initiative, m_base.initiative)
+        && sameText(now.morale, m_base.morale);
+}
+
 void CatalogueBrowser::checkOutfit()
 {
     if (m_index.built && int(m_index.names.size()) != rowCount())
         invalidate();
-    if (m_session.SlotItem != m_outfit || !(m_session.base == m_base)) {
+    if (!sameOutfit()) {
         m_outfit = m_session.SlotItem;
         m_base = m_session.base;
         m_current.reset();
-        m_effects.clear();
+        forgetEffects();
     }
 }
 
@@ -195,25 +225,82 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
     return out;
 }
 
-void CatalogueBrowser::sortByNumber(std::vector<int> &rows, const std::function<std::optional<double>(int)> &key,
-                                    bool descending)
+namespace {
+
+struct WholeKeyed {
+    std::uint32_t key; // the key with its sign bit flipped: unsigned order is signed order
+    int row;
+};
+
+// A stable LSD radix sort, 11 bits a pass; a pass whose digit is the same
+// for every row is skipped (small numbers need one or two).
+void radixSort(std::vector<WholeKeyed> &keyed)
 {
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::array<std::array<size_t, kBuckets>, 3> counts{};
+    for (const WholeKeyed &k : keyed)
+        for (int pass = 0; pass < 3; ++pass)
+            ++counts[size_t(pass)][(k.key >> (pass * kBits)) & (kBuckets - 1)];
+    std::vector<WholeKeyed> other(keyed.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        std::array<size_t, kBuckets> &count = counts[size_t(pass)];
+        if (std::find(count.begin(), count.end(), keyed.size()) != count.end())
+            continue;
+        size_t start = 0;
+        for (size_t &c : count)
+            start += std::exchange(c, start);
+        for (const WholeKeyed &k : keyed)
+            other[count[(k.key >> (pass * kBits)) & (kBuckets - 1)]++] = k;
+        keyed.swap(other);
+    }
+}
+
+// Whole numbers within 32 bits (prices, levels, changes of totals) sort by
+// radix; any other number sends the caller to a comparison sort.
+bool sortWholeKeys(std::vector<int> &rows, const std::vector<double> &keys, bool descending, std::vector<int> &missing)
+{
+    std::vector<WholeKeyed> keyed;
+    keyed.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::isnan(keys[i])) {
+            missing.push_back(rows[i]);
+            continue;
+        }
+        const double k = descending ? -keys[i] : keys[i];
+        if (!(k >= std::numeric_limits<qint32>::min() && k <= std::numeric_limits<qint32>::max()) || k != std::trunc(k))
+            return false;
+        keyed.push_back({std::uint32_t(qint32(k)) ^ 0x80000000u, rows[i]});
+    }
+    radixSort(keyed);
+    auto out = rows.begin();
+    for (const WholeKeyed &k : keyed)
+        *out++ = k.row;
+    std::copy(missing.begin(), missing.end(), out);
+    return true;
+}
+
+} // namespace
+
+void CatalogueBrowser::sortByNumber(std::vector<int> &rows, const std::vector<double> &keys, bool descending)
+{
+    std::vector<int> missing;
+    if (sortWholeKeys(rows, keys, descending, missing))
+        return;
     struct Keyed {
         double key;
         int row;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rows.size());
-    std::vector<int> missing;
-    for (int row : rows) {
-        const std::optional<double> k = key(row);
-        if (k && !std::isnan(*k))
-            keyed.push_back({descending ? -*k : *k, row});
+    missing.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::isnan(keys[i]))
+            missing.push_back(rows[i]);
         else
-            missing.push_back(row);
+            keyed.push_back({descending ? -keys[i] : keys[i], rows[i]});
     }
-    std::sort(keyed.begin(), keyed.end(),
-              [](const Keyed &a, const Keyed &b) { return a.key < b.key || (a.key == b.key && a.row < b.row); });
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
     auto out = rows.begin();
     for (const Keyed &k : keyed)
         *out++ = k.row;
@@ -230,9 +317,8 @@ void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<QS
     keyed.reserve(rows.size());
     for (int row : rows)
         keyed.push_back({key(row).toCaseFolded(), row});
-    std::sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
-        const int c = a.key.compare(b.key);
-        return (descending ? c > 0 : c < 0) || (c == 0 && a.row < b.row);
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
+        return descending ? b.key < a.key : a.key < b.key;
     });
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = keyed[i].row;
@@ -242,10 +328,7 @@ void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &k
 {
     const int result = resultOfLabel(key);
     if (result >= 0) {
-        sortByNumber(rows, [&](int row) -> std::optional<double> {
-            const std::optional<qint64> d = delta(slot, row, result);
-            return d ? std::optional<double>(double(*d)) : std::nullopt;
-        }, descending);
+        sortByNumber(rows, changes(slot, rows, result), descending);
         return;
     }
     const Dataset &items = m_session.catalogue().ADOTable1;
@@ -256,7 +339,7 @@ void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &k
     } else if (isTextColumn(key)) {
         sortByText(rows, [&](int row) { return textAt(items, row, column); }, descending);
     } else {
-        sortByNumber(rows, [&](int row) { return number(row, key); }, descending);
+        sortByNumber(rows, numbers(rows, key), descending);
     }
 }
 
@@ -268,23 +351,49 @@ QString CatalogueBrowser::text(int row, const QString &column)
 
 std::optional<double> CatalogueBrowser::number(int row, const QString &column)
 {
+    const double n = numbers({row}, column)[0];
+    return std::isnan(n) ? std::nullopt : std::optional<double>(n);
+}
+
+std::vector<double> CatalogueBrowser::numbers(const std::vector<int> &rows, const QString &column)
+{
+    std::vector<double> out(rows.size(), std::nan(""));
     const Dataset &items = m_session.catalogue().ADOTable1;
-    if (!items.isOpen())
-        return std::nullopt;
-    const int c = columnOrNone(items, column);
+    const int c = items.isOpen() ? columnOrNone(items, column) : -1;
     if (c < 0)
-        return std::nullopt;
-    const Value v = items.valueAt(row, c);
-    switch (v.kind()) {
-    case Value::Kind::Integer: return double(v.asInteger());
-    case Value::Kind::Real: return v.asReal();
-    case Value::Kind::Text: {
-        bool ok = false;
-        const double d = QLocale().toDouble(v.asText().trimmed(), &ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
+        return out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Value v = items.valueAt(rows[i], c);
+        switch (v.kind()) {
+        case Value::Kind::Integer: out[i] = double(v.asInteger()); break;
+        case Value::Kind::Real: out[i] = v.asReal(); break;
+        case Value::Kind::Text: {
+            bool ok = false;
+            const double d = QLocale().toDouble(v.asText().trimmed(), &ok);
+            if (ok)
+                out[i] = d;
+            break;
+        }
+        default: break;
+        }
     }
-    default: return std::nullopt;
+    return out;
+}
+
+std::vector<double> CatalogueBrowser::changes(int slot, const std::vector<int> &rows, int result)
+{
+    std::vector<double> out(rows.size(), std::nan(""));
+    checkOutfit();
+    const Evaluation &now = currentOfChecked();
+    if (!now.complete())
+        return out;
+    const qint32 before = now.totals[size_t(kResultLabels[size_t(result)].total)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CandidateEffect &e = effectOfChecked(slot, rows[i]);
+        if (!e.error)
+            out[i] = double(qint64(e.results[size_t(result)]) - before);
     }
+    return out;
 }
 
 std::optional<qint32> CatalogueBrowser::pricePerBattle(int row)
@@ -325,6 +434,11 @@ Evaluation CatalogueBrowser::evaluate(const SlotItems &slots)
 const Evaluation &CatalogueBrowser::current()
 {
     checkOutfit();
+    return currentOfChecked();
+}
+
+const Evaluation &CatalogueBrowser::currentOfChecked()
+{
     if (!m_current)
         m_current = evaluate(m_outfit);
     return *m_current;
@@ -337,11 +451,17 @@ QString CatalogueBrowser::currentSetLabel() { return current().setLabel.value_or
 const CandidateEffect &CatalogueBrowser::effect(int slot, int row)
 {
     checkOutfit();
+    return effectOfChecked(slot, row);
+}
+
+const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
+{
     buildIndex();
-    const qint64 key = qint64(slot) * qint64(m_index.names.size()) + row;
-    const auto known = m_effects.find(key);
-    if (known != m_effects.end())
-        return known->second;
+    std::vector<int> &known = m_effectOf[size_t(slot)];
+    if (known.empty())
+        known.assign(m_index.names.size(), -1);
+    if (known[size_t(row)] >= 0)
+        return m_effects[size_t(known[size_t(row)])].effect;
     SlotItems slots = m_outfit;
     slots[size_t(slot)] = m_index.names[size_t(row)];
     const Evaluation e = evaluate(slots);
@@ -353,15 +473,19 @@ const CandidateEffect &CatalogueBrowser::effect(int slot, int row)
     } else {
         effect.error = e.error;
     }
-    return m_effects.emplace(key, std::move(effect)).first->second;
+    known[size_t(row)] = int(m_effects.size());
+    m_effects.push_back({slot, row, std::move(effect)});
+    return m_effects.back().effect;
 }
 
 std::optional<qint64> CatalogueBrowser::delta(int slot, int row, int result)
 {
-    const CandidateEffect &e = effect(slot, row);
-    if (e.error || !current().complete())
+    checkOutfit();
+    const CandidateEffect &e = effectOfChecked(slot, row);
+    const Evaluation &now = currentOfChecked();
+    if (e.error || !now.complete())
         return std::nullopt;
-    return qint64(e.results[size_t(result)]) - current().totals[size_t(kResultLabels[size_t(result)].total)];
+    return qint64(e.results[size_t(result)]) - now.totals[size_t(kResultLabels[size_t(result)].total)];
 }
 
 std::vector<SetRowProgress> CatalogueBrowser::setProgress()

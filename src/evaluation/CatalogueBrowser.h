@@ -8,7 +8,7 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <deque>
 #include <vector>
 
 // The whole catalogue seen against the outfit worn now: which items a slot
@@ -77,11 +77,15 @@ public:
     // The rows of `rows` that pass the filter, in the order given.
     std::vector<int> filtered(const std::vector<int> &rows, const Filter &filter);
 
-    // Sorting, stable (equal keys keep table order); rows without a key
-    // (an unreadable cell, a failed evaluation) go last either way.
-    void sortByNumber(std::vector<int> &rows, const std::function<std::optional<double>(int row)> &key,
-                      bool descending);
+    // Sorting, stable: equal keys keep the order given (table order, as
+    // candidates() gives it); rows without a key (an unreadable cell, a
+    // failed evaluation) go last either way. Number keys come one per row,
+    // NaN for none.
+    void sortByNumber(std::vector<int> &rows, const std::vector<double> &keys, bool descending);
     void sortByText(std::vector<int> &rows, const std::function<QString(int row)> &key, bool descending);
+    // The keys of a catalogue column and of a result's change, for sortByNumber.
+    std::vector<double> numbers(const std::vector<int> &rows, const QString &column);
+    std::vector<double> changes(int slot, const std::vector<int> &rows, int result);
     // By a catalogue column (names and texts by the catalogue's collation,
     // numbers numerically) or by the change of a result label ("Label30").
     // Raises AppError for a key that is neither.
@@ -133,7 +137,18 @@ private:
     SlotItems m_outfit;
     BaseParameters m_base;
     std::optional<Evaluation> m_current;
-    std::unordered_map<qint64, CandidateEffect> m_effects; // by slot * rows + row
+    // The effects computed for the outfit, and where each slot's rows have theirs (-1: not yet).
+    struct StoredEffect {
+        int slot, row;
+        CandidateEffect effect;
+    };
+    std::deque<StoredEffect> m_effects; // references stay valid as it grows
+    std::array<std::vector<int>, vocab::kSlotCount> m_effectOf;
+    void forgetEffects();
+    bool sameOutfit() const;
+    // The same as current() and effect(), once checkOutfit() has run.
+    const Evaluation &currentOfChecked();
+    const CandidateEffect &effectOfChecked(int slot, int row);
 };
 
 } // namespace browsing

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <array>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 using namespace browsing;
@@ -136,22 +137,19 @@ void ItemTableModel::applySort()
     case Source::Name: b.sortBy(m_listed, m_slot, def.column, descending); break;
     case Source::Kind:
     case Source::Extra: b.sortByText(m_listed, [&](int row) { return b.text(row, def.column); }, descending); break;
-    case Source::Number: b.sortByNumber(m_listed, [&](int row) { return b.number(row, def.column); }, descending); break;
-    case Source::Result:
-        b.sortByNumber(m_listed, [&](int row) -> std::optional<double> {
-            const std::optional<qint64> d = b.delta(m_slot, row, def.result);
-            return d ? std::optional<double>(double(*d)) : std::nullopt;
-        }, descending);
-        break;
+    case Source::Number: b.sortByNumber(m_listed, b.numbers(m_listed, def.column), descending); break;
+    case Source::Result: b.sortByNumber(m_listed, b.changes(m_slot, m_listed, def.result), descending); break;
     case Source::SetChange:
         b.sortByText(m_listed, [&](int row) { return setOf(b.effect(m_slot, row).setLabel); }, descending);
         break;
-    case Source::PricePerBattle:
-        b.sortByNumber(m_listed, [&](int row) -> std::optional<double> {
-            const std::optional<qint32> p = b.pricePerBattle(row);
-            return p ? std::optional<double>(*p) : std::nullopt;
-        }, descending);
+    case Source::PricePerBattle: {
+        std::vector<double> prices;
+        prices.reserve(m_listed.size());
+        for (int row : m_listed)
+            prices.push_back(b.pricePerBattle(row).value_or(std::nan("")));
+        b.sortByNumber(m_listed, prices, descending);
         break;
+    }
     case Source::SetName: b.sortByText(m_listed, [&](int row) { return b.setName(row); }, descending); break;
     }
     if (computesChanges)
