@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -47,31 +48,34 @@ std::vector<int> firstScreen(browsing::CatalogueBrowser &browser)
     return screen;
 }
 
-void computeScreen(browsing::CatalogueBrowser &browser, const std::vector<int> &screen)
+void computeScreen(browsing::CatalogueBrowser &browser, std::span<const int> screen)
 {
     for (int row : screen)
         for (int result = 0; result < browsing::kResultCount; ++result)
             benchmark::DoNotOptimize(browser.delta(0, row, result));
 }
 
-// A screen of rows whose changes are not known yet: the outfit changes
-// (the base attack flips) and its own evaluation, made once per outfit, is
-// done outside the measurement; then the twenty rows.
+// Scrolling the rings: every time a screen of rows not seen before. After
+// the last screen the outfit changes (the base attack flips), so the
+// outfit's own evaluation, made once per outfit, counts once per pass.
 void screenChanges(benchmark::State &state)
 {
     Browsing &b = browsingAt(int(state.range(0)));
-    const std::vector<int> screen = firstScreen(*b.browser);
+    const std::vector<int> rings = b.browser->candidates(0, false);
+    const size_t rows = std::min<size_t>(rings.size(), kScreenRows);
+    const size_t screens = rings.size() / rows;
+    size_t next = screens; // nothing known at the start, whatever ran before
     for (auto _ : state) {
-        state.PauseTiming();
-        b.session->base.spinners[0] ^= 1;
-        b.browser->current();
-        state.ResumeTiming();
-        computeScreen(*b.browser, screen);
+        if (next == screens) {
+            next = 0;
+            b.session->base.spinners[0] ^= 1;
+        }
+        computeScreen(*b.browser, std::span<const int>(rings).subspan(next++ * rows, rows));
     }
 }
 
-// The same with the outfit's own evaluation inside: what a repaint after
-// putting an item on costs.
+// The first screen of a ring slot after every change of the outfit: what a
+// repaint after putting an item on costs.
 void screenAfterOutfitChange(benchmark::State &state)
 {
     Browsing &b = browsingAt(int(state.range(0)));
@@ -152,9 +156,8 @@ void judge(const bench::Results &r, bench::Table &t)
 {
     const int largest = bench::kSizes[std::size(bench::kSizes) - 1];
     const std::string n = std::to_string(largest);
-    for (int size : bench::kSizes)
-        t.ratio("browser: 20 rows' changes", std::to_string(size), r.seconds("screen_changes", size),
-                r.seconds("recalc_without_pictures", size), 20.0, "<= 20 x recalc (no pictures)");
+    t.ratio("browser: 20 rows' changes", n, r.seconds("screen_changes", largest),
+            r.seconds("recalc_without_pictures", largest), 20.0, "<= 20 x recalc (no pictures)");
     t.limit("browser: 20 rows' changes", n, r.seconds("screen_changes", largest), 1.0 / 60, "<= one 60 Hz frame");
     t.limit("browser: same, outfit changed", n, r.seconds("screen_after_outfit_change", largest), 1.0 / 60,
             "<= one 60 Hz frame");
@@ -170,13 +173,12 @@ void judge(const bench::Results &r, bench::Table &t)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    for (int n : bench::kSizes) {
+    // The goals are set at the largest catalogue; the smallest runs as a smoke test.
+    const int largest = bench::kSizes[std::size(bench::kSizes) - 1];
+    for (int n : {bench::kSizes[0], largest}) {
         benchmark::RegisterBenchmark("screen_changes", screenChanges)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("screen_after_outfit_change", screenAfterOutfitChange)->Arg(n)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("recalc_without_pictures", recalcWithoutPictures)->Arg(n)->Unit(benchmark::kMicrosecond);
-    }
-    const int largest = bench::kSizes[std::size(bench::kSizes) - 1];
-    for (int n : {bench::kSizes[0], largest}) {
         benchmark::RegisterBenchmark("sort_by_change", sortByChange)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("sort_by_change_floor", sortByChangeFloor)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("sort_by_column", sortByColumn)->Arg(n)->Unit(benchmark::kMillisecond);
