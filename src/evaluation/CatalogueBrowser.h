@@ -8,7 +8,6 @@
 #include <array>
 #include <functional>
 #include <optional>
-#include <deque>
 #include <vector>
 
 // The whole catalogue seen against the outfit worn now: which items a slot
@@ -106,7 +105,7 @@ public:
     // The set label of the outfit worn now, as the main window shows it.
     QString currentSetLabel();
     // The effect of putting the item of a row into a slot; computed once per
-    // outfit, slot and row.
+    // outfit, slot and row. The reference holds until the browser is next used.
     const CandidateEffect &effect(int slot, int row);
     // The change of one result, nullopt when either evaluation failed.
     std::optional<qint64> delta(int slot, int row, int result);
@@ -142,7 +141,7 @@ private:
         int slot, row;
         CandidateEffect effect;
     };
-    std::deque<StoredEffect> m_effects; // references stay valid as it grows
+    std::vector<StoredEffect> m_effects; // in the order computed
     std::array<std::vector<int>, vocab::kSlotCount> m_effectOf;
     void forgetEffects();
     bool sameOutfit() const;

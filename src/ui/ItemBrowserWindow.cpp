@@ -25,6 +25,15 @@ QString slotTitle(int slot)
     return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
 }
 
+void dressBrowsingWindow(QWidget *window, const QString &name, const QString &title, QSize size)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setFont(Look::sansSerif(11));
+    Look::setBackground(window, Look::infoBackground());
+    window->resize(size);
+}
+
 namespace {
 
 // A spin box whose lowest value stands for "no limit".
@@ -61,11 +70,7 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userActi
     , m_table(new QTableView(this))
     , m_count(new QLabel(this))
 {
-    setObjectName(u"ItemBrowser"_s);
-    setWindowTitle(u"Каталог предметов"_s);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
-    resize(980, 560);
+    dressBrowsingWindow(this, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560));
 
     m_slot->setObjectName(u"slot"_s);
     for (int slot = 0; slot < vocab::kSlotCount; ++slot)

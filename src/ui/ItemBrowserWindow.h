@@ -58,3 +58,6 @@ private:
 
 // The name of a slot as the windows show it ("Кольцо 1", "Оружие", ...).
 QString slotTitle(int slot);
+// The look of the browsing windows: name, title, window font, the info
+// background and a first size.
+void dressBrowsingWindow(QWidget *window, const QString &name, const QString &title, QSize size);

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "SetProgressWindow.h"
 
-#include "Look.h"
-
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -39,11 +37,7 @@ SetProgressWindow::SetProgressWindow(OutfitSession &session, UserAction userActi
     , m_summary(new QLabel(this))
     , m_tree(new QTreeWidget(this))
 {
-    setObjectName(u"SetProgress"_s);
-    setWindowTitle(u"Комплекты"_s);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
-    resize(560, 420);
+    dressBrowsingWindow(this, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420));
 
     m_summary->setObjectName(u"summary"_s);
     m_tree->setObjectName(u"sets"_s);
