@@ -25,13 +25,15 @@ QString slotTitle(int slot)
     return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
 }
 
-void dressBrowsingWindow(QWidget *window, const QString &name, const QString &title, QSize size)
+BrowsingWindow::BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
+                               const QString &title, QSize size)
+    : QWidget(parent, Qt::Window), m_session(session), m_userAction(std::move(userAction)), m_browser(session)
 {
-    window->setObjectName(name);
-    window->setWindowTitle(title);
-    window->setFont(Look::sansSerif(11));
-    Look::setBackground(window, Look::infoBackground());
-    window->resize(size);
+    setObjectName(name);
+    setWindowTitle(title);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::infoBackground());
+    resize(size);
 }
 
 namespace {
@@ -56,10 +58,7 @@ std::optional<qint32> limitOf(const QSpinBox *box)
 } // namespace
 
 ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_session(session)
-    , m_userAction(std::move(userAction))
-    , m_browser(session)
+    : BrowsingWindow(session, std::move(userAction), parent, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560))
     , m_model(new ItemTableModel(m_browser, session.pictures(), this))
     , m_slot(new QComboBox(this))
     , m_allKinds(new QCheckBox(u"все виды"_s, this))
@@ -70,7 +69,6 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userActi
     , m_table(new QTableView(this))
     , m_count(new QLabel(this))
 {
-    dressBrowsingWindow(this, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560));
 
     m_slot->setObjectName(u"slot"_s);
     for (int slot = 0; slot < vocab::kSlotCount; ++slot)

@@ -19,10 +19,24 @@ class QTableView;
 // errors go to the error box and the main window shows what changed.
 using UserAction = std::function<void(const std::function<void()> &action)>;
 
+// What the browsing windows share: the session they look at, the runner of
+// their user actions and the browser; dressed with the window font and the
+// info background.
+class BrowsingWindow : public QWidget {
+public:
+    BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
+                   const QString &title, QSize size);
+
+protected:
+    OutfitSession &m_session;
+    UserAction m_userAction;
+    browsing::CatalogueBrowser m_browser;
+};
+
 // The catalogue browser: every item a slot accepts (or every item), sortable
 // by any column and filtered as the player types, with what putting each one
 // into the slot would change. Double-click or Enter puts the item on.
-class ItemBrowserWindow : public QWidget {
+class ItemBrowserWindow : public BrowsingWindow {
     Q_OBJECT
 public:
     ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
@@ -42,9 +56,6 @@ private:
     void putOn(const QModelIndex &index);
     void updateCount();
 
-    OutfitSession &m_session;
-    UserAction m_userAction;
-    browsing::CatalogueBrowser m_browser;
     ItemTableModel *m_model;
     QComboBox *m_slot;
     QCheckBox *m_allKinds;
@@ -58,6 +69,4 @@ private:
 
 // The name of a slot as the windows show it ("Кольцо 1", "Оружие", ...).
 QString slotTitle(int slot);
-// The look of the browsing windows: name, title, window font, the info
-// background and a first size.
-void dressBrowsingWindow(QWidget *window, const QString &name, const QString &title, QSize size);
+

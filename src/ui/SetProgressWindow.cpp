@@ -30,14 +30,10 @@ QString status(const SetRowProgress &row, const std::vector<SetRowProgress> &all
 } // namespace
 
 SetProgressWindow::SetProgressWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_session(session)
-    , m_userAction(std::move(userAction))
-    , m_browser(session)
+    : BrowsingWindow(session, std::move(userAction), parent, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420))
     , m_summary(new QLabel(this))
     , m_tree(new QTreeWidget(this))
 {
-    dressBrowsingWindow(this, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420));
 
     m_summary->setObjectName(u"summary"_s);
     m_tree->setObjectName(u"sets"_s);

@@ -13,7 +13,7 @@ class QTreeWidgetItem;
 // missing, the worn count against the row's count, and the row whose bonus
 // the outfit receives, decided by the outfit's own evaluation. Double-click
 // puts the row's missing pieces on, in one action.
-class SetProgressWindow : public QWidget {
+class SetProgressWindow : public BrowsingWindow {
     Q_OBJECT
 public:
     SetProgressWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
@@ -28,9 +28,6 @@ public Q_SLOTS:
 private:
     void putOnMissingPieces(QTreeWidgetItem *item);
 
-    OutfitSession &m_session;
-    UserAction m_userAction;
-    browsing::CatalogueBrowser m_browser;
     std::vector<browsing::SetRowProgress> m_rows;
     QLabel *m_summary;
     QTreeWidget *m_tree;
