@@ -55,6 +55,13 @@ public:
     void appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn, QStringList &out);
 
     int currentRow() const { return m_current; }
+    // Reading any row without moving the current one, for views of the whole
+    // table: a column's index (raises as GetFieldValue does), then the cell
+    // of that column in a row (empty outside the table).
+    int columnOf(const QString &column) const { requireOpen(); return columnIndex(column); }
+    Value valueAt(int row, int column) const { return row >= 0 && row < m_rowCount ? cell(row, column) : Value(); }
+    // Makes a row current again after a reader moved the table.
+    void restoreRow(int row) { if (row >= 0 && row < m_rowCount) m_current = row; }
     bool isOnLastRow() const { return m_rowCount == 0 || m_current == m_rowCount - 1; }
 
 private:

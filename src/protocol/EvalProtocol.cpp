@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "EvalProtocol.h"
 
+#include "BrowseActions.h"
 #include "EvalActions.h"
 #include "OptimizeAction.h"
 #include "OutfitSession.h"
@@ -147,6 +148,8 @@ const NamedAction kActions[] = {
     {u"load"_s, planning::load},
     {u"pin"_s, planning::pin},
     {u"optimize"_s, optimizeOutfit},
+    {u"browse"_s, browseCatalogue},
+    {u"sets"_s, listSets},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)

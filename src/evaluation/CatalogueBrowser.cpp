@@ -1,0 +1,566 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueBrowser.h"
+
+#include "AppError.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+using namespace vocab;
+
+namespace browsing {
+
+QString resultTitle(int result)
+{
+    const Total total = kResultLabels[size_t(result)].total;
+    if (total >= Gold && total <= Gems)
+        return kResourceColumns[size_t(total - Gold)];
+    if (total >= Attack && total <= Luck)
+        return kParameterColumns[size_t(total - Attack)];
+    switch (total) {
+    case AmmoPoints: return u"ОА"_s;
+    case RequiredLevel: return u"Уровень"_s;
+    case RepairPrice: return u"Цена починки"_s;
+    default: return u"Цена за бой"_s;
+    }
+}
+
+bool higherIsBetter(int result)
+{
+    const Total total = kResultLabels[size_t(result)].total;
+    return total >= Attack && total <= Luck;
+}
+
+int resultOfLabel(const QString &control)
+{
+    for (int i = 0; i < kResultCount; ++i)
+        if (kResultLabels[size_t(i)].control == control)
+            return i;
+    return -1;
+}
+
+namespace {
+
+Results resultsOf(const Totals &totals)
+{
+    Results r{};
+    for (int i = 0; i < kResultCount; ++i)
+        r[size_t(i)] = totals[size_t(kResultLabels[size_t(i)].total)];
+    return r;
+}
+
+// A column's index, or -1 when the table lacks it.
+int columnOrNone(const Dataset &table, const QString &column)
+{
+    try {
+        return table.columnOf(column);
+    } catch (const AppError &) {
+        return -1;
+    }
+}
+
+std::optional<qint32> wholeNumberAt(const Dataset &table, int row, int column)
+{
+    if (column < 0)
+        return std::nullopt;
+    try {
+        return conv::wholeNumber(table.valueAt(row, column));
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+QString textAt(const Dataset &table, int row, int column)
+{
+    if (column < 0)
+        return {};
+    try {
+        return conv::textForm(table.valueAt(row, column));
+    } catch (const AppError &) {
+        return {};
+    }
+}
+
+bool isTextColumn(const QString &column)
+{
+    const QString c = column.toCaseFolded();
+    return c == column::Name.toCaseFolded() || c == column::Kind.toCaseFolded() || c == column::Extra.toCaseFolded();
+}
+
+} // namespace
+
+CatalogueBrowser::CatalogueBrowser(OutfitSession &session)
+    : m_session(session), m_evaluator(session.catalogue())
+{
+}
+
+void CatalogueBrowser::invalidate()
+{
+    m_index = {};
+    m_current.reset();
+    forgetEffects();
+    for (std::vector<int> &slot : m_effectOf)
+        slot.clear();
+}
+
+void CatalogueBrowser::forgetEffects()
+{
+    for (const StoredEffect &e : m_effects)
+        m_effectOf[size_t(e.slot)][size_t(e.row)] = -1;
+    m_effects.clear();
+}
+
+int CatalogueBrowser::rowCount()
+{
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    return items.isOpen() ? items.RecordCount() : 0;
+}
+
+namespace {
+
+// Equal texts, decided at once for a text copied from the other (as the
+// remembered outfit is): every row painted asks.
+bool sameText(const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; }
+
+} // namespace
+
+bool CatalogueBrowser::sameOutfit() const
+{
+    for (size_t slot = 0; slot < m_outfit.size(); ++slot)
+        if (!sameText(m_session.SlotItem[slot], m_outfit[slot]))
+            return false;
+    const BaseParameters &now = m_session.base;
+    return now.spinners == m_base.spinners && sameText(now.initiative, m_base.initiative)
+        && sameText(now.morale, m_base.morale);
+}
+
+void CatalogueBrowser::checkOutfit()
+{
+    if (m_index.built && int(m_index.names.size()) != rowCount())
+        invalidate();
+    if (!sameOutfit()) {
+        m_outfit = m_session.SlotItem;
+        m_base = m_session.base;
+        m_current.reset();
+        forgetEffects();
+    }
+}
+
+void CatalogueBrowser::buildIndex()
+{
+    if (m_index.built && int(m_index.names.size()) == rowCount())
+        return;
+    invalidate();
+    Index &x = m_index;
+    x.built = true;
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    const int rows = rowCount();
+    const int nameColumn = items.isOpen() ? columnOrNone(items, column::Name) : -1;
+    const int kindColumn = items.isOpen() ? columnOrNone(items, column::Kind) : -1;
+    const int levelColumn = items.isOpen() ? columnOrNone(items, column::Level) : -1;
+    const int goldColumn = items.isOpen() ? columnOrNone(items, kResourceColumns[Gold]) : -1;
+    const int setColumn = items.isOpen() ? columnOrNone(items, column::SetNumber) : -1;
+    x.names.reserve(size_t(rows));
+    x.foldedNames.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row) {
+        x.names.push_back(textAt(items, row, nameColumn));
+        x.foldedNames.push_back(x.names.back().toCaseFolded());
+        const QString kind = textAt(items, row, kindColumn);
+        const auto slot = std::find(kSlotKinds.begin(), kSlotKinds.end(), kind);
+        x.kind.push_back(slot == kSlotKinds.end() ? qint8(-1) : qint8(slot - kSlotKinds.begin()));
+        x.level.push_back(wholeNumberAt(items, row, levelColumn));
+        x.gold.push_back(wholeNumberAt(items, row, goldColumn));
+        const std::optional<qint32> set = wholeNumberAt(items, row, setColumn);
+        x.setNumber.push_back(set && *set >= 0 && *set <= kMaxSetNumber ? qint8(*set) : qint8(-1));
+    }
+    const Dataset &sets = m_session.catalogue().ADOTable2;
+    if (!sets.isOpen())
+        return;
+    const int setNameColumn = columnOrNone(sets, column::Name);
+    const int numberColumn = columnOrNone(sets, column::SetNumber);
+    for (int row = 0; row < sets.RecordCount(); ++row) {
+        const std::optional<qint32> number = wholeNumberAt(sets, row, numberColumn);
+        if (!number || *number < 0 || *number > kMaxSetNumber || x.setCarried[size_t(*number)])
+            continue;
+        x.setCarried[size_t(*number)] = true;
+        x.setNames[size_t(*number)] = textAt(sets, row, setNameColumn);
+    }
+}
+
+std::vector<int> CatalogueBrowser::candidates(int slot, bool allKinds)
+{
+    buildIndex();
+    std::vector<int> rows;
+    const qint8 kind = std::find(kSlotKinds.begin(), kSlotKinds.end(), kSlotKinds[size_t(slot)]) - kSlotKinds.begin();
+    for (int row = 0; row < int(m_index.kind.size()); ++row)
+        if (allKinds ? m_index.kind[size_t(row)] >= 0 : m_index.kind[size_t(row)] == kind)
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const Filter &filter)
+{
+    buildIndex();
+    const QString fragment = filter.nameFragment.toCaseFolded();
+    std::vector<int> out;
+    out.reserve(rows.size());
+    for (int row : rows) {
+        const auto r = size_t(row);
+        if (!fragment.isEmpty() && !m_index.foldedNames[r].contains(fragment))
+            continue;
+        if (filter.maxLevel && !(m_index.level[r] && *m_index.level[r] <= *filter.maxLevel))
+            continue;
+        if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold))
+            continue;
+        if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(m_index.setNumber[r])]))
+            continue;
+        out.push_back(row);
+    }
+    return out;
+}
+
+namespace {
+
+struct WholeKeyed {
+    std::uint32_t key; // the key with its sign bit flipped: unsigned order is signed order
+    int row;
+};
+
+// A stable LSD radix sort, 11 bits a pass; a pass whose digit is the same
+// for every row is skipped (small numbers need one or two).
+void radixSort(std::vector<WholeKeyed> &keyed)
+{
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::array<std::array<size_t, kBuckets>, 3> counts{};
+    for (const WholeKeyed &k : keyed)
+        for (int pass = 0; pass < 3; ++pass)
+            ++counts[size_t(pass)][(k.key >> (pass * kBits)) & (kBuckets - 1)];
+    std::vector<WholeKeyed> other(keyed.size());
+    for (int pass = 0; pass < 3; ++pass) {
+        std::array<size_t, kBuckets> &count = counts[size_t(pass)];
+        if (std::find(count.begin(), count.end(), keyed.size()) != count.end())
+            continue;
+        size_t start = 0;
+        for (size_t &c : count)
+            start += std::exchange(c, start);
+        for (const WholeKeyed &k : keyed)
+            other[count[(k.key >> (pass * kBits)) & (kBuckets - 1)]++] = k;
+        keyed.swap(other);
+    }
+}
+
+// Whole numbers within 32 bits (prices, levels, changes of totals) sort by
+// radix; any other number sends the caller to a comparison sort.
+bool sortWholeKeys(std::vector<int> &rows, const std::vector<double> &keys, bool descending, std::vector<int> &missing)
+{
+    std::vector<WholeKeyed> keyed;
+    keyed.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::isnan(keys[i])) {
+            missing.push_back(rows[i]);
+            continue;
+        }
+        const double k = descending ? -keys[i] : keys[i];
+        if (!(k >= std::numeric_limits<qint32>::min() && k <= std::numeric_limits<qint32>::max()) || k != std::trunc(k))
+            return false;
+        keyed.push_back({std::uint32_t(qint32(k)) ^ 0x80000000u, rows[i]});
+    }
+    radixSort(keyed);
+    auto out = rows.begin();
+    for (const WholeKeyed &k : keyed)
+        *out++ = k.row;
+    std::copy(missing.begin(), missing.end(), out);
+    return true;
+}
+
+} // namespace
+
+void CatalogueBrowser::sortByNumber(std::vector<int> &rows, const std::vector<double> &keys, bool descending)
+{
+    std::vector<int> missing;
+    if (sortWholeKeys(rows, keys, descending, missing))
+        return;
+    struct Keyed {
+        double key;
+        int row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    missing.clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::isnan(keys[i]))
+            missing.push_back(rows[i]);
+        else
+            keyed.push_back({descending ? -keys[i] : keys[i], rows[i]});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
+    auto out = rows.begin();
+    for (const Keyed &k : keyed)
+        *out++ = k.row;
+    std::copy(missing.begin(), missing.end(), out);
+}
+
+void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<QString(int)> &key, bool descending)
+{
+    struct Keyed {
+        QString key;
+        int row;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (int row : rows)
+        keyed.push_back({key(row).toCaseFolded(), row});
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
+        return descending ? b.key < a.key : a.key < b.key;
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].row;
+}
+
+void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &key, bool descending)
+{
+    const int result = resultOfLabel(key);
+    if (result >= 0) {
+        sortByNumber(rows, changes(slot, rows, result), descending);
+        return;
+    }
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    const int column = items.columnOf(key); // raises for a column the table lacks
+    if (column == items.columnOf(column::Name)) {
+        buildIndex();
+        sortByText(rows, [&](int row) { return m_index.names[size_t(row)]; }, descending);
+    } else if (isTextColumn(key)) {
+        sortByText(rows, [&](int row) { return textAt(items, row, column); }, descending);
+    } else {
+        sortByNumber(rows, numbers(rows, key), descending);
+    }
+}
+
+QString CatalogueBrowser::text(int row, const QString &column)
+{
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    return items.isOpen() ? textAt(items, row, columnOrNone(items, column)) : QString();
+}
+
+std::optional<double> CatalogueBrowser::number(int row, const QString &column)
+{
+    const double n = numbers({row}, column)[0];
+    return std::isnan(n) ? std::nullopt : std::optional<double>(n);
+}
+
+std::vector<double> CatalogueBrowser::numbers(const std::vector<int> &rows, const QString &column)
+{
+    std::vector<double> out(rows.size(), std::nan(""));
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    const int c = items.isOpen() ? columnOrNone(items, column) : -1;
+    if (c < 0)
+        return out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Value v = items.valueAt(rows[i], c);
+        switch (v.kind()) {
+        case Value::Kind::Integer: out[i] = double(v.asInteger()); break;
+        case Value::Kind::Real: out[i] = v.asReal(); break;
+        case Value::Kind::Text: {
+            bool ok = false;
+            const double d = QLocale().toDouble(v.asText().trimmed(), &ok);
+            if (ok)
+                out[i] = d;
+            break;
+        }
+        default: break;
+        }
+    }
+    return out;
+}
+
+std::vector<double> CatalogueBrowser::changes(int slot, const std::vector<int> &rows, int result)
+{
+    std::vector<double> out(rows.size(), std::nan(""));
+    checkOutfit();
+    const Evaluation &now = currentOfChecked();
+    if (!now.complete())
+        return out;
+    const qint32 before = now.totals[size_t(kResultLabels[size_t(result)].total)];
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CandidateEffect &e = effectOfChecked(slot, rows[i]);
+        if (!e.error)
+            out[i] = double(qint64(e.results[size_t(result)]) - before);
+    }
+    return out;
+}
+
+std::optional<qint32> CatalogueBrowser::pricePerBattle(int row)
+{
+    const Dataset &items = m_session.catalogue().ADOTable1;
+    if (!items.isOpen())
+        return std::nullopt;
+    const std::optional<qint32> gold = wholeNumberAt(items, row, columnOrNone(items, kResourceColumns[Gold]));
+    const std::optional<qint32> durability = wholeNumberAt(items, row, columnOrNone(items, column::Durability));
+    if (!gold || !durability)
+        return std::nullopt;
+    try {
+        return addPricePerBattleStep(0, *gold, *durability);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+QString CatalogueBrowser::setName(int row)
+{
+    buildIndex();
+    const qint8 set = m_index.setNumber[size_t(row)];
+    return set >= 0 ? m_index.setNames[size_t(set)] : QString();
+}
+
+Evaluation CatalogueBrowser::evaluate(const SlotItems &slots)
+{
+    Dataset &items = m_session.catalogue().ADOTable1;
+    Dataset &sets = m_session.catalogue().ADOTable2;
+    const int itemRow = items.currentRow();
+    const int setRow = sets.currentRow();
+    Evaluation e = m_evaluator.evaluate(slots, m_base);
+    items.restoreRow(itemRow);
+    sets.restoreRow(setRow);
+    return e;
+}
+
+const Evaluation &CatalogueBrowser::current()
+{
+    checkOutfit();
+    return currentOfChecked();
+}
+
+const Evaluation &CatalogueBrowser::currentOfChecked()
+{
+    if (!m_current)
+        m_current = evaluate(m_outfit);
+    return *m_current;
+}
+
+Results CatalogueBrowser::currentResults() { return resultsOf(current().totals); }
+
+QString CatalogueBrowser::currentSetLabel() { return current().setLabel.value_or(m_session.setLabel); }
+
+const CandidateEffect &CatalogueBrowser::effect(int slot, int row)
+{
+    checkOutfit();
+    return effectOfChecked(slot, row);
+}
+
+const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
+{
+    buildIndex();
+    std::vector<int> &known = m_effectOf[size_t(slot)];
+    if (known.empty())
+        known.assign(m_index.names.size(), -1);
+    if (known[size_t(row)] >= 0)
+        return m_effects[size_t(known[size_t(row)])].effect;
+    SlotItems slots = m_outfit;
+    slots[size_t(slot)] = m_index.names[size_t(row)];
+    const Evaluation e = evaluate(slots);
+    CandidateEffect effect;
+    if (e.complete()) {
+        effect.results = resultsOf(e.totals);
+        // An evaluation that never reached set detection leaves the label as it was.
+        effect.setLabel = e.setLabel.value_or(m_session.setLabel);
+    } else {
+        effect.error = e.error;
+    }
+    known[size_t(row)] = int(m_effects.size());
+    m_effects.push_back({slot, row, std::move(effect)});
+    return m_effects.back().effect;
+}
+
+std::optional<qint64> CatalogueBrowser::delta(int slot, int row, int result)
+{
+    checkOutfit();
+    const CandidateEffect &e = effectOfChecked(slot, row);
+    const Evaluation &now = currentOfChecked();
+    if (e.error || !now.complete())
+        return std::nullopt;
+    return qint64(e.results[size_t(result)]) - now.totals[size_t(kResultLabels[size_t(result)].total)];
+}
+
+std::vector<SetRowProgress> CatalogueBrowser::setProgress()
+{
+    const Evaluation &now = current();
+    const Dataset &sets = m_session.catalogue().ADOTable2;
+    std::vector<SetRowProgress> out;
+    if (!sets.isOpen())
+        return out;
+    const int nameColumn = columnOrNone(sets, column::Name);
+    const int numberColumn = columnOrNone(sets, column::SetNumber);
+    const int countColumn = columnOrNone(sets, column::PieceCount);
+    std::array<int, kSlotCount> pieceColumns{};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        pieceColumns[size_t(slot)] = columnOrNone(sets, kSetPieceColumns[size_t(slot)]);
+    for (int row = 0; row < sets.RecordCount(); ++row) {
+        SetRowProgress p;
+        p.row = row;
+        p.bonus = row == now.bonusRow;
+        try {
+            if (nameColumn < 0 || numberColumn < 0 || countColumn < 0)
+                throw AppError(u"%1: Field not found"_s.arg(sets.name()));
+            p.name = conv::textForm(sets.valueAt(row, nameColumn));
+            p.number = conv::wholeNumber(sets.valueAt(row, numberColumn));
+            if (*p.number < 0 || *p.number > kMaxSetNumber)
+                throw AppError(u"set number %1 is outside 0..%2"_s.arg(*p.number).arg(kMaxSetNumber));
+            p.worn = now.totals[size_t(setCounter(*p.number))];
+            const Value count = sets.valueAt(row, countColumn);
+            p.count = conv::wholeNumber(count);
+            p.reached = conv::atLeast(p.worn, count);
+            std::array<bool, kSlotCount> used{};
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                const QString piece = textAt(sets, row, pieceColumns[size_t(slot)]);
+                if (piece.isEmpty() || piece == u"0"_s)
+                    continue;
+                const bool inOwnSlot = m_outfit[size_t(slot)] == piece;
+                used[size_t(slot)] = used[size_t(slot)] || inOwnSlot;
+                p.pieces.push_back({slot, piece, inOwnSlot});
+            }
+            // A piece worn in another slot (a ring on the other hand) counts once.
+            for (SetPiece &piece : p.pieces)
+                for (int slot = 0; slot < kSlotCount && !piece.worn; ++slot)
+                    if (!used[size_t(slot)] && m_outfit[size_t(slot)] == piece.name)
+                        used[size_t(slot)] = piece.worn = true;
+        } catch (const AppError &e) {
+            p.error = e.message();
+        }
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+Outfit CatalogueBrowser::withMissingPieces(const SetRowProgress &set)
+{
+    Outfit outfit = m_session.outfit();
+    std::array<bool, kSlotCount> taken{};
+    for (const SetPiece &piece : set.pieces)
+        if (piece.worn)
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                if (!taken[size_t(slot)] && outfit.slots[size_t(slot)] == piece.name) {
+                    taken[size_t(slot)] = true;
+                    break;
+                }
+    for (const SetPiece &piece : set.pieces) {
+        if (piece.worn)
+            continue;
+        int target = piece.slot;
+        // Its own slot holds another piece of the set: the other slot of the same kind.
+        for (int slot = 0; taken[size_t(target)] && slot < kSlotCount; ++slot)
+            if (!taken[size_t(slot)] && kSlotKinds[size_t(slot)] == kSlotKinds[size_t(piece.slot)])
+                target = slot;
+        outfit.slots[size_t(target)] = piece.name;
+        taken[size_t(target)] = true;
+    }
+    return outfit;
+}
+
+} // namespace browsing

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+#include "ItemBrowserWindow.h"
+
+#include "ItemTableModel.h"
+#include "Look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+QString slotTitle(int slot)
+{
+    const QString &kind = vocab::kSlotKinds[size_t(slot)];
+    return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
+}
+
+BrowsingWindow::BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
+                               const QString &title, QSize size)
+    : QWidget(parent, Qt::Window), m_session(session), m_userAction(std::move(userAction)), m_browser(session)
+{
+    setObjectName(name);
+    setWindowTitle(title);
+    setFont(Look::sansSerif(11));
+    Look::setBackground(this, Look::infoBackground());
+    resize(size);
+}
+
+namespace {
+
+// A spin box whose lowest value stands for "no limit".
+QSpinBox *limitBox(QWidget *parent, const QString &name, int max)
+{
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(-1, max);
+    box->setValue(-1);
+    box->setSpecialValueText(u"любой"_s);
+    box->setAccelerated(true);
+    return box;
+}
+
+std::optional<qint32> limitOf(const QSpinBox *box)
+{
+    return box->value() < 0 ? std::nullopt : std::optional<qint32>(box->value());
+}
+
+} // namespace
+
+ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
+    : BrowsingWindow(session, std::move(userAction), parent, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560))
+    , m_model(new ItemTableModel(m_browser, session.pictures(), this))
+    , m_slot(new QComboBox(this))
+    , m_allKinds(new QCheckBox(u"все виды"_s, this))
+    , m_name(new QLineEdit(this))
+    , m_maxLevel(limitBox(this, u"maxLevel"_s, 100))
+    , m_maxGold(limitBox(this, u"maxGold"_s, std::numeric_limits<int>::max()))
+    , m_onlySets(new QCheckBox(u"только предметы комплектов"_s, this))
+    , m_table(new QTableView(this))
+    , m_count(new QLabel(this))
+{
+
+    m_slot->setObjectName(u"slot"_s);
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        m_slot->addItem(slotTitle(slot));
+    m_allKinds->setObjectName(u"allKinds"_s);
+    m_name->setObjectName(u"name"_s);
+    m_name->setPlaceholderText(u"часть названия"_s);
+    m_name->setClearButtonEnabled(true);
+    m_maxGold->setSpecialValueText(u"любая"_s);
+    m_onlySets->setObjectName(u"onlySets"_s);
+    m_count->setObjectName(u"count"_s);
+
+    auto *target = new QHBoxLayout;
+    target->addWidget(new QLabel(u"Слот:"_s, this));
+    target->addWidget(m_slot);
+    target->addWidget(m_allKinds);
+    target->addSpacing(16);
+    target->addWidget(new QLabel(u"Название:"_s, this));
+    target->addWidget(m_name, 1);
+    auto *limits = new QHBoxLayout;
+    limits->addWidget(new QLabel(u"Уровень до:"_s, this));
+    limits->addWidget(m_maxLevel);
+    limits->addSpacing(16);
+    limits->addWidget(new QLabel(u"Золото до:"_s, this));
+    limits->addWidget(m_maxGold);
+    limits->addSpacing(16);
+    limits->addWidget(m_onlySets);
+    limits->addStretch(1);
+    limits->addWidget(m_count);
+
+    m_table->setObjectName(u"items"_s);
+    m_table->setModel(m_model);
+    m_table->setSortingEnabled(true);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setIconSize(QSize(32, 32));
+    m_table->setWordWrap(false);
+    m_table->verticalHeader()->hide();
+    // Fixed row heights: the view never measures 100,000 rows.
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(34);
+    // Columns as wide as their titles, the texts wider.
+    const QFontMetrics titles(m_table->horizontalHeader()->font());
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_table->setColumnWidth(column, std::max(48, titles.horizontalAdvance(
+                                                         m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 20));
+    m_table->setColumnWidth(0, 38);
+    m_table->setColumnWidth(1, 170);
+    m_table->setColumnWidth(2, 90);
+    m_table->setColumnWidth(m_model->columnCount() - 1, 200);
+    m_table->setColumnWidth(3, 56);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(target);
+    layout->addLayout(limits);
+    layout->addWidget(m_table, 1);
+
+    // Double-click and Enter both activate a row.
+    connect(m_table, &QAbstractItemView::activated, this, &ItemBrowserWindow::putOn);
+    connect(m_slot, &QComboBox::currentIndexChanged, this, &ItemBrowserWindow::targetChanged);
+    connect(m_allKinds, &QCheckBox::toggled, this, &ItemBrowserWindow::targetChanged);
+    connect(m_name, &QLineEdit::textChanged, this, &ItemBrowserWindow::filterChanged);
+    connect(m_maxLevel, &QSpinBox::valueChanged, this, &ItemBrowserWindow::filterChanged);
+    connect(m_maxGold, &QSpinBox::valueChanged, this, &ItemBrowserWindow::filterChanged);
+    connect(m_onlySets, &QCheckBox::toggled, this, &ItemBrowserWindow::filterChanged);
+}
+
+ItemBrowserWindow::~ItemBrowserWindow() = default;
+
+void ItemBrowserWindow::openFor(int slot)
+{
+    const QSignalBlocker blocker(m_slot);
+    m_slot->setCurrentIndex(slot);
+    targetChanged();
+    show();
+    raise();
+    activateWindow();
+    m_table->setFocus();
+}
+
+int ItemBrowserWindow::targetSlot() const { return m_model->targetSlot(); }
+
+void ItemBrowserWindow::outfitChanged()
+{
+    m_model->outfitChanged();
+    updateCount();
+}
+
+void ItemBrowserWindow::targetChanged()
+{
+    m_model->setTarget(m_slot->currentIndex(), m_allKinds->isChecked());
+    updateCount();
+}
+
+void ItemBrowserWindow::filterChanged()
+{
+    m_model->setFilter({m_name->text(), limitOf(m_maxLevel), limitOf(m_maxGold), m_onlySets->isChecked()});
+    updateCount();
+}
+
+void ItemBrowserWindow::putOn(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const int slot = m_model->targetSlot();
+    const QString name = m_browser.name(m_model->catalogueRow(index.row()));
+    m_userAction([&] { m_session.putOn(slot, name); });
+    outfitChanged();
+}
+
+void ItemBrowserWindow::updateCount()
+{
+    m_count->setText(u"Показано %1 из %2"_s.arg(m_model->rowCount()).arg(m_model->listedCount()));
+}

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "CatalogueBrowser.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ItemTableModel;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableView;
+
+// Runs one user action of a window the way the main window runs its own:
+// errors go to the error box and the main window shows what changed.
+using UserAction = std::function<void(const std::function<void()> &action)>;
+
+// What the browsing windows share: the session they look at, the runner of
+// their user actions and the browser; dressed with the window font and the
+// info background.
+class BrowsingWindow : public QWidget {
+public:
+    BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
+                   const QString &title, QSize size);
+
+protected:
+    OutfitSession &m_session;
+    UserAction m_userAction;
+    browsing::CatalogueBrowser m_browser;
+};
+
+// The catalogue browser: every item a slot accepts (or every item), sortable
+// by any column and filtered as the player types, with what putting each one
+// into the slot would change. Double-click or Enter puts the item on.
+class ItemBrowserWindow : public BrowsingWindow {
+    Q_OBJECT
+public:
+    ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
+    ~ItemBrowserWindow() override;
+
+    // Shows the window with a slot as the target (the active slot, from the menu).
+    void openFor(int slot);
+    int targetSlot() const;
+
+public Q_SLOTS:
+    // The outfit or the base parameters changed elsewhere.
+    void outfitChanged();
+
+private:
+    void filterChanged();
+    void targetChanged();
+    void putOn(const QModelIndex &index);
+    void updateCount();
+
+    ItemTableModel *m_model;
+    QComboBox *m_slot;
+    QCheckBox *m_allKinds;
+    QLineEdit *m_name;
+    QSpinBox *m_maxLevel;
+    QSpinBox *m_maxGold;
+    QCheckBox *m_onlySets;
+    QTableView *m_table;
+    QLabel *m_count;
+};
+
+// The name of a slot as the windows show it ("Кольцо 1", "Оружие", ...).
+QString slotTitle(int slot);
+

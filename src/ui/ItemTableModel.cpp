@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+#include "ItemTableModel.h"
+
+#include "AppError.h"
+#include "PictureStore.h"
+
+#include <QColor>
+#include <QCursor>
+#include <QGuiApplication>
+
+#include <array>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+using namespace browsing;
+
+namespace {
+
+enum class Source { Picture, Name, Kind, Result, SetChange, Number, PricePerBattle, SetName, Extra };
+
+struct ColumnDef {
+    Source source;
+    QString title;
+    QString column; // the items table's column, for Kind, Number and Extra
+    int result = -1;
+};
+
+// The changes first, the hero's parameters before the costs.
+constexpr std::array<int, kResultCount> kResultOrder = {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 16, 0, 1, 2, 3, 4, 5, 6};
+
+const std::vector<ColumnDef> &columns()
+{
+    static const std::vector<ColumnDef> defs = [] {
+        std::vector<ColumnDef> d{{Source::Picture, {}, {}},
+                                 {Source::Name, u"Название"_s, vocab::column::Name},
+                                 {Source::Kind, u"Тип"_s, vocab::column::Kind},
+                                 {Source::Number, u"Уровень"_s, vocab::column::Level}};
+        for (int result : kResultOrder)
+            d.push_back({Source::Result, u"Δ "_s + resultTitle(result), {}, result});
+        d.push_back({Source::SetChange, u"Δ Комплект"_s, {}});
+        for (const QString &parameter : vocab::kParameterColumns)
+            d.push_back({Source::Number, parameter, parameter});
+        d.push_back({Source::Number, u"ОА"_s, vocab::column::AmmoPoints});
+        d.push_back({Source::Number, vocab::column::Durability, vocab::column::Durability});
+        d.push_back({Source::PricePerBattle, u"Цена за бой"_s, {}});
+        for (const QString &resource : vocab::kResourceColumns)
+            d.push_back({Source::Number, resource, resource});
+        d.push_back({Source::Number, u"Цена ремонта"_s, vocab::column::RepairPrice});
+        d.push_back({Source::SetName, u"Сет"_s, {}});
+        d.push_back({Source::Extra, u"Доп. свойства"_s, vocab::column::Extra});
+        return d;
+    }();
+    return defs;
+}
+
+const int kFirstResultColumn = 4;
+
+// The set named in a set label, or an empty text.
+QString setOf(const QString &label)
+{
+    const QString prefix = presentation::completedSetText(QString());
+    return label.startsWith(prefix) ? label.mid(prefix.size()) : QString();
+}
+
+QString signedNumber(qint64 v, int result)
+{
+    const QString suffix = vocab::kResultLabels[size_t(result)].control == vocab::kInitiativeLabel ? u"%"_s : QString();
+    return (v > 0 ? u"+"_s : QString()) + QString::number(v) + suffix;
+}
+
+} // namespace
+
+ItemTableModel::ItemTableModel(CatalogueBrowser &browser, const PictureStore &pictures, QObject *parent)
+    : QAbstractTableModel(parent), m_browser(browser), m_pictures(pictures)
+{
+}
+
+int ItemTableModel::resultColumn(int result)
+{
+    for (size_t i = 0; i < kResultOrder.size(); ++i)
+        if (kResultOrder[i] == result)
+            return kFirstResultColumn + int(i);
+    return -1;
+}
+
+void ItemTableModel::setTarget(int slot, bool allKinds)
+{
+    beginResetModel();
+    m_slot = slot;
+    m_allKinds = allKinds;
+    applySort();
+    applyFilter();
+    endResetModel();
+}
+
+void ItemTableModel::setFilter(const Filter &filter)
+{
+    beginResetModel();
+    m_filter = filter;
+    applyFilter();
+    endResetModel();
+}
+
+void ItemTableModel::outfitChanged()
+{
+    const Source sorted = m_sortColumn >= 0 ? columns()[size_t(m_sortColumn)].source : Source::Picture;
+    if (sorted == Source::Result || sorted == Source::SetChange) {
+        setTarget(m_slot, m_allKinds);
+        return;
+    }
+    if (!m_shown.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void ItemTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    setTarget(m_slot, m_allKinds);
+}
+
+void ItemTableModel::applySort()
+{
+    m_listed = m_browser.candidates(m_slot, m_allKinds);
+    if (m_sortColumn < 0)
+        return;
+    const ColumnDef &def = columns()[size_t(m_sortColumn)];
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    CatalogueBrowser &b = m_browser;
+    const bool computesChanges = def.source == Source::Result || def.source == Source::SetChange;
+    if (computesChanges)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    switch (def.source) {
+    case Source::Picture: break;
+    case Source::Name: b.sortBy(m_listed, m_slot, def.column, descending); break;
+    case Source::Kind:
+    case Source::Extra: b.sortByText(m_listed, [&](int row) { return b.text(row, def.column); }, descending); break;
+    case Source::Number: b.sortByNumber(m_listed, b.numbers(m_listed, def.column), descending); break;
+    case Source::Result: b.sortByNumber(m_listed, b.changes(m_slot, m_listed, def.result), descending); break;
+    case Source::SetChange:
+        b.sortByText(m_listed, [&](int row) { return setOf(b.effect(m_slot, row).setLabel); }, descending);
+        break;
+    case Source::PricePerBattle: {
+        std::vector<double> prices;
+        prices.reserve(m_listed.size());
+        for (int row : m_listed)
+            prices.push_back(b.pricePerBattle(row).value_or(std::nan("")));
+        b.sortByNumber(m_listed, prices, descending);
+        break;
+    }
+    case Source::SetName: b.sortByText(m_listed, [&](int row) { return b.setName(row); }, descending); break;
+    }
+    if (computesChanges)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void ItemTableModel::applyFilter() { m_shown = m_browser.filtered(m_listed, m_filter); }
+
+int ItemTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+
+int ItemTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns().size()); }
+
+QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const ColumnDef &def = columns()[size_t(section)];
+    if (role == Qt::DisplayRole)
+        return def.title;
+    if (role == Qt::ToolTipRole && def.source == Source::Result)
+        return u"Как изменится «%1», если надеть предмет"_s.arg(resultTitle(def.result));
+    return {};
+}
+
+QVariant ItemTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = m_shown[size_t(index.row())];
+    const ColumnDef &def = columns()[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole: return display(index.column(), row);
+    case Qt::DecorationRole: return def.source == Source::Picture ? QVariant(picture(row)) : QVariant();
+    case Qt::ForegroundRole: return changeColour(index.column(), row);
+    case Qt::ToolTipRole: return changes(row);
+    case Qt::TextAlignmentRole:
+        return def.source == Source::Name || def.source == Source::Kind || def.source == Source::Extra
+                       || def.source == Source::SetName || def.source == Source::SetChange
+                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default: return {};
+    }
+}
+
+QVariant ItemTableModel::display(int column, int row) const
+{
+    const ColumnDef &def = columns()[size_t(column)];
+    CatalogueBrowser &b = m_browser;
+    switch (def.source) {
+    case Source::Picture: return {};
+    case Source::Name: return b.name(row);
+    case Source::Kind:
+    case Source::Extra:
+    case Source::Number: return b.text(row, def.column);
+    case Source::PricePerBattle: {
+        const std::optional<qint32> p = b.pricePerBattle(row);
+        return p ? QVariant(QString::number(*p)) : QVariant();
+    }
+    case Source::SetName: return b.setName(row);
+    case Source::Result: {
+        const CandidateEffect &e = b.effect(m_slot, row);
+        if (e.error) // the first change column carries the error instead of figures
+            return column == kFirstResultColumn ? QVariant(errorBoxText(*e.error)) : QVariant();
+        const std::optional<qint64> d = b.delta(m_slot, row, def.result);
+        return d && *d != 0 ? QVariant(signedNumber(*d, def.result)) : QVariant();
+    }
+    case Source::SetChange: {
+        const CandidateEffect &e = b.effect(m_slot, row);
+        const QString before = setOf(b.currentSetLabel());
+        const QString after = setOf(e.setLabel);
+        if (e.error || before == after)
+            return {};
+        if (after.isEmpty())
+            return u"− "_s + before;
+        return u"+ "_s + after;
+    }
+    }
+    return {};
+}
+
+QVariant ItemTableModel::changeColour(int column, int row) const
+{
+    const ColumnDef &def = columns()[size_t(column)];
+    CatalogueBrowser &b = m_browser;
+    const QColor better(0, 128, 0), worse(192, 0, 0);
+    if (def.source == Source::Result) {
+        if (b.effect(m_slot, row).error)
+            return worse;
+        const std::optional<qint64> d = b.delta(m_slot, row, def.result);
+        if (!d || *d == 0)
+            return {};
+        return (*d > 0) == higherIsBetter(def.result) ? better : worse;
+    }
+    if (def.source == Source::SetChange) {
+        const CandidateEffect &e = b.effect(m_slot, row);
+        if (e.error || e.setLabel == b.currentSetLabel())
+            return {};
+        return setOf(e.setLabel).isEmpty() ? worse : better;
+    }
+    return {};
+}
+
+QString ItemTableModel::changes(int row) const
+{
+    CatalogueBrowser &b = m_browser;
+    const CandidateEffect &e = b.effect(m_slot, row);
+    if (e.error)
+        return u"Ошибка: "_s + errorBoxText(*e.error);
+    if (!b.current().complete())
+        return u"Текущий образ не рассчитан: "_s + errorBoxText(*b.current().error);
+    QStringList lines;
+    const Results before = b.currentResults();
+    for (int result : kResultOrder) {
+        const qint64 d = qint64(e.results[size_t(result)]) - before[size_t(result)];
+        if (d != 0)
+            lines << u"%1: %2 → %3 (%4)"_s.arg(resultTitle(result)).arg(before[size_t(result)])
+                         .arg(e.results[size_t(result)]).arg(signedNumber(d, result));
+    }
+    const QString setBefore = setOf(b.currentSetLabel());
+    const QString setAfter = setOf(e.setLabel);
+    if (setBefore != setAfter) {
+        if (!setBefore.isEmpty())
+            lines << u"Комплект потерян: %1"_s.arg(setBefore);
+        if (!setAfter.isEmpty())
+            lines << u"Комплект собран: %1"_s.arg(setAfter);
+    }
+    return lines.isEmpty() ? u"Ничего не изменится"_s : lines.join(u'\n');
+}
+
+QPixmap ItemTableModel::picture(int row) const
+{
+    if (QPixmap *known = m_pictureCache.object(row))
+        return *known;
+    QPixmap pixmap;
+    try {
+        if (const std::optional<QImage> image = m_pictures.loadIfPresent(m_browser.name(row)))
+            pixmap = QPixmap::fromImage(image->scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } catch (const AppError &) {
+        // an unreadable picture leaves the cell empty
+    }
+    m_pictureCache.insert(row, new QPixmap(pixmap));
+    return pixmap;
+}

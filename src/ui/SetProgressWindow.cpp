@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+#include "SetProgressWindow.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace browsing;
+
+namespace {
+
+// What a set row gives the outfit, in words.
+QString status(const SetRowProgress &row, const std::vector<SetRowProgress> &all, int bonusRow)
+{
+    if (row.error)
+        return u"не читается: "_s + *row.error;
+    if (row.bonus)
+        return u"даёт бонус"_s;
+    if (!row.reached)
+        return u"не хватает: %1"_s.arg(row.count ? *row.count - row.worn : 0);
+    if (bonusRow >= 0 && all[size_t(bonusRow)].number == row.number)
+        return u"собран, бонус даёт «%1»"_s.arg(all[size_t(bonusRow)].name);
+    if (bonusRow >= 0)
+        return u"собран, но бонус даёт «%1», он раньше в таблице"_s.arg(all[size_t(bonusRow)].name);
+    return u"собран"_s;
+}
+
+} // namespace
+
+SetProgressWindow::SetProgressWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
+    : BrowsingWindow(session, std::move(userAction), parent, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420))
+    , m_summary(new QLabel(this))
+    , m_tree(new QTreeWidget(this))
+{
+
+    m_summary->setObjectName(u"summary"_s);
+    m_tree->setObjectName(u"sets"_s);
+    m_tree->setHeaderLabels({u"Комплект, предмет"_s, u"Номер, слот"_s, u"Надето"_s, u"Бонус"_s});
+    m_tree->setRootIsDecorated(true);
+    m_tree->setUniformRowHeights(true);
+    m_tree->header()->setStretchLastSection(true);
+    m_tree->setColumnWidth(0, 220);
+    m_tree->setColumnWidth(1, 110);
+    m_tree->setColumnWidth(2, 70);
+
+    auto *hint = new QLabel(u"Двойной щелчок надевает недостающие предметы комплекта."_s, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_summary);
+    layout->addWidget(m_tree, 1);
+    layout->addWidget(hint);
+
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &SetProgressWindow::putOnMissingPieces);
+}
+
+void SetProgressWindow::open()
+{
+    outfitChanged();
+    show();
+    raise();
+    activateWindow();
+}
+
+void SetProgressWindow::outfitChanged()
+{
+    m_rows = m_browser.setProgress();
+    const Evaluation &now = m_browser.current();
+    if (now.error)
+        m_summary->setText(u"Образ не рассчитан: "_s + *now.error);
+    else if (now.bonusRow >= 0)
+        m_summary->setText(u"Собран комплект: %1"_s.arg(m_rows[size_t(now.bonusRow)].name));
+    else
+        m_summary->setText(u"Ни один комплект не собран"_s);
+
+    m_tree->clear();
+    QFont bold = font();
+    bold.setBold(true);
+    for (const SetRowProgress &row : m_rows) {
+        auto *item = new QTreeWidgetItem(m_tree);
+        item->setText(0, row.name);
+        item->setText(1, row.number ? QString::number(*row.number) : QString());
+        item->setText(2, u"%1 из %2"_s.arg(row.worn).arg(row.count ? QString::number(*row.count) : u"?"_s));
+        item->setText(3, status(row, m_rows, now.bonusRow));
+        item->setData(0, Qt::UserRole, row.row);
+        if (row.bonus)
+            for (int c = 0; c < 4; ++c)
+                item->setFont(c, bold);
+        for (const SetPiece &piece : row.pieces) {
+            auto *child = new QTreeWidgetItem(item);
+            child->setText(0, piece.name);
+            child->setText(2, piece.worn ? u"надет"_s : u"нет"_s);
+            child->setText(1, slotTitle(piece.slot));
+            child->setForeground(2, piece.worn ? QColor(0, 128, 0) : QColor(192, 0, 0));
+            child->setData(0, Qt::UserRole, row.row);
+        }
+    }
+}
+
+void SetProgressWindow::putOnMissingPieces(QTreeWidgetItem *item)
+{
+    const int row = item->data(0, Qt::UserRole).toInt();
+    if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].error)
+        return;
+    const Outfit outfit = m_browser.withMissingPieces(m_rows[size_t(row)]);
+    m_userAction([&] { m_session.applyOutfit(outfit); });
+    outfitChanged();
+}

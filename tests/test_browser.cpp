@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+#include "CatalogueBrowser.h"
+#include "CatalogueFixture.h"
+#include "EvalProtocol.h"
+#include "OutfitSession.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace browsing;
+
+namespace {
+
+using Item = CatalogueFixture::Item;
+using Set = CatalogueFixture::Set;
+
+// Rings of one set, a ring of none, a ring whose price per battle divides by
+// zero, and a hero set of three pieces with a tier for two and for three.
+void addCatalogue(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо силы"_s, .price = {350}, .params = {2}, .durability = 50, .set = 1, .level = 5});
+    fx.addItem({.name = u"Кольцо ловкости"_s, .price = {200}, .params = {0, 1}, .extra = u"Ловкость"_s,
+                .durability = 10, .set = 1, .level = 3});
+    fx.addItem({.name = u"Кольцо удачи"_s, .price = {100}, .params = {0, 0, 0, 0, 0, 0, 1}, .set = 0});
+    fx.addItem({.name = u"битое кольцо"_s, .price = {5}, .durability = 0});
+    fx.addItem({.name = u"Меч героя"_s, .kind = u"Оружие"_s, .price = {1000}, .params = {3}, .set = 2, .level = 8});
+    fx.addItem({.name = u"Шлем героя"_s, .kind = u"Головной убор"_s, .params = {0, 2}, .set = 2, .level = 6});
+    fx.addItem({.name = u"Сапоги героя"_s, .kind = u"Обувь"_s, .params = {0, 0, 0, 0, 5}, .set = 2});
+    // Fractional and negative knowledge, for a sort that cannot go by whole numbers.
+    fx.exec(uR"(UPDATE TABLE1 SET "Знания" = 2.5 WHERE "Название" = 'Кольцо удачи')"_s);
+    fx.exec(uR"(UPDATE TABLE1 SET "Знания" = -1 WHERE "Название" = 'битое кольцо')"_s);
+    Set strength{.name = u"Сила"_s, .number = 1, .count = 2, .bonus = {3}};
+    strength.pieces[0] = u"Кольцо силы"_s;
+    strength.pieces[1] = u"Кольцо ловкости"_s;
+    fx.addSet(strength);
+    Set hero{.name = u"Герой"_s, .number = 2, .count = 2, .bonus = {0, 1}};
+    hero.pieces[2] = u"Меч героя"_s;
+    hero.pieces[3] = u"Шлем героя"_s;
+    fx.addSet(hero);
+    Set heroFull{.name = u"Герой+"_s, .number = 2, .count = 3, .bonus = {0, 3}, .extra = u"Слава"_s};
+    heroFull.pieces = hero.pieces;
+    heroFull.pieces[5] = u"Сапоги героя"_s;
+    fx.addSet(heroFull);
+}
+
+std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
+{
+    auto session = std::make_unique<OutfitSession>(fx.dir());
+    session->startUp([](const QString &m) { QFAIL(qPrintable(m)); });
+    return session;
+}
+
+void wear(OutfitSession &s, const QStringList &items)
+{
+    Outfit o = s.outfit();
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        o.slots[size_t(slot)] = slot < items.size() && !items[slot].isEmpty() ? items[slot] : vocab::kEmptySlot;
+    s.applyOutfit(o);
+}
+
+QStringList names(CatalogueBrowser &b, const std::vector<int> &rows)
+{
+    QStringList out;
+    for (int row : rows)
+        out << b.name(row);
+    return out;
+}
+
+QJsonObject parsed(const QByteArray &line) { return QJsonDocument::fromJson(line).object(); }
+
+} // namespace
+
+class TestBrowser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { pinLocale("C"); }
+    void init()
+    {
+        m_fx = std::make_unique<CatalogueFixture>();
+        addCatalogue(*m_fx);
+        m_session = start(*m_fx);
+    }
+
+    void changesMatchPuttingOn_data();
+    void changesMatchPuttingOn();
+    void filterAndSort_data();
+    void filterAndSort();
+    void setProgressAgreesWithTheSetLabel();
+    void browseAndSetsChangeNothing();
+
+private:
+    std::unique_ptr<CatalogueFixture> m_fx;
+    std::unique_ptr<OutfitSession> m_session;
+};
+
+void TestBrowser::changesMatchPuttingOn_data()
+{
+    QTest::addColumn<QStringList>("worn");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("setAfterBest"); // the set label with the first candidate on
+
+    QTest::addRow("nothing worn") << QStringList() << 0 << QString();
+    QTest::addRow("second ring gains the set") << QStringList{u"Кольцо силы"_s} << 1
+                                               << presentation::completedSetText(u"Сила"_s);
+    QTest::addRow("replacing a ring loses the set")
+        << QStringList{u"Кольцо ловкости"_s, u"Кольцо ловкости"_s} << 0 << presentation::completedSetText(u"Сила"_s);
+    QTest::addRow("boots step to the next tier")
+        << QStringList{{}, {}, u"Меч героя"_s, u"Шлем героя"_s} << 5 << presentation::completedSetText(u"Герой+"_s);
+}
+
+// Every candidate's change against putting it on for real.
+void TestBrowser::changesMatchPuttingOn()
+{
+    QFETCH(QStringList, worn);
+    QFETCH(int, slot);
+    QFETCH(QString, setAfterBest);
+    OutfitSession &s = *m_session;
+    wear(s, worn);
+    const Outfit before = s.outfit();
+    const Totals totalsBefore = s.Totals;
+    s.catalogue().ADOTable1.First();
+    s.catalogue().ADOTable2.First();
+
+    CatalogueBrowser browser(s);
+    const std::vector<int> rows = browser.candidates(slot, false);
+    QVERIFY(rows.size() >= 1);
+    std::vector<CandidateEffect> effects;
+    std::vector<std::array<std::optional<qint64>, kResultCount>> deltas;
+    for (int row : rows) {
+        effects.push_back(browser.effect(slot, row));
+        deltas.emplace_back();
+        for (int r = 0; r < kResultCount; ++r)
+            deltas.back()[size_t(r)] = browser.delta(slot, row, r);
+    }
+    QCOMPARE(s.catalogue().ADOTable1.currentRow(), 0); // browsing leaves the tables where they were
+    QCOMPARE(s.catalogue().ADOTable2.currentRow(), 0);
+    QCOMPARE(effects[0].setLabel, setAfterBest);
+
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString name = browser.name(rows[i]);
+        const QString error = errorOf([&] { s.putOn(slot, name); });
+        QCOMPARE(effects[i].error.value_or(QString()), error);
+        if (error.isEmpty()) {
+            Totals shown{};
+            for (int r = 0; r < kResultCount; ++r) {
+                const vocab::Total total = vocab::kResultLabels[size_t(r)].total;
+                shown[size_t(total)] = effects[i].results[size_t(r)];
+                QCOMPARE(deltas[i][size_t(r)], std::optional<qint64>(s.Totals[size_t(total)] - totalsBefore[size_t(total)]));
+            }
+            for (size_t c = 0; c < s.resultLabels.size(); ++c)
+                QCOMPARE(presentation::resultCaptions(shown)[c].text, s.resultLabels[c].text);
+            QCOMPARE(effects[i].setLabel, s.setLabel);
+        } else {
+            QCOMPARE(deltas[i][0], std::nullopt);
+        }
+        s.applyOutfit(before);
+    }
+}
+
+void TestBrowser::filterAndSort_data()
+{
+    QTest::addColumn<bool>("allKinds");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<int>("maxLevel"); // -1: no limit
+    QTest::addColumn<int>("maxGold");
+    QTest::addColumn<bool>("onlySets");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString force = u"Кольцо силы"_s, agility = u"Кольцо ловкости"_s, luck = u"Кольцо удачи"_s,
+                  broken = u"битое кольцо"_s;
+    QTest::addRow("a ring slot in table order") << false << QString() << -1 << -1 << false << QString() << false
+                                                << QStringList{force, agility, luck, broken};
+    QTest::addRow("fragment ignores case") << false << u"КОЛЬЦО С"_s << -1 << -1 << false << QString() << false
+                                           << QStringList{force};
+    QTest::addRow("maximum level") << false << QString() << 3 << -1 << false << QString() << false
+                                   << QStringList{agility, luck, broken};
+    QTest::addRow("maximum gold") << false << QString() << -1 << 150 << false << QString() << false
+                                  << QStringList{luck, broken};
+    QTest::addRow("only items of a set") << false << QString() << -1 << -1 << true << QString() << false
+                                         << QStringList{force, agility};
+    QTest::addRow("all kinds") << true << u"героя"_s << -1 << -1 << false << QString() << false
+                               << QStringList{u"Меч героя"_s, u"Шлем героя"_s, u"Сапоги героя"_s};
+    QTest::addRow("gold ascending") << false << QString() << -1 << -1 << false << u"Золото"_s << false
+                                    << QStringList{broken, luck, agility, force};
+    QTest::addRow("gold descending") << false << QString() << -1 << -1 << false << u"золото"_s << true
+                                     << QStringList{force, agility, luck, broken};
+    QTest::addRow("fractional numbers, ties in table order")
+        << false << QString() << -1 << -1 << false << u"Знания"_s << true << QStringList{luck, force, agility, broken};
+    QTest::addRow("names by the catalogue's collation") << false << QString() << -1 << -1 << false << u"Название"_s
+                                                        << false << QStringList{broken, agility, force, luck};
+    QTest::addRow("attack change, ties in table order, failures last")
+        << false << QString() << -1 << -1 << false << u"Label30"_s << true << QStringList{force, agility, luck, broken};
+    QTest::addRow("filtered and sorted by luck change")
+        << false << u"кольцо"_s << -1 << 300 << false << u"Label8"_s << true << QStringList{luck, agility, broken};
+}
+
+void TestBrowser::filterAndSort()
+{
+    QFETCH(bool, allKinds);
+    QFETCH(QString, fragment);
+    QFETCH(int, maxLevel);
+    QFETCH(int, maxGold);
+    QFETCH(bool, onlySets);
+    QFETCH(QString, sort);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, expected);
+
+    CatalogueBrowser browser(*m_session);
+    Filter filter{fragment, maxLevel < 0 ? std::nullopt : std::optional(maxLevel),
+                  maxGold < 0 ? std::nullopt : std::optional(maxGold), onlySets};
+    std::vector<int> rows = browser.filtered(browser.candidates(0, allKinds), filter);
+    if (!sort.isEmpty())
+        browser.sortBy(rows, 0, sort, descending);
+    QCOMPARE(names(browser, rows), expected);
+}
+
+// Over random outfits the set rows agree with the set label, count what set
+// detection counts, and putting a row's missing pieces on wears them all.
+void TestBrowser::setProgressAgreesWithTheSetLabel()
+{
+    OutfitSession &s = *m_session;
+    CatalogueBrowser browser(s);
+    std::map<QString, int> setOf{{u"Кольцо силы"_s, 1}, {u"Кольцо ловкости"_s, 1}, {u"Меч героя"_s, 2},
+                                 {u"Шлем героя"_s, 2}, {u"Сапоги героя"_s, 2}};
+    QRandomGenerator random(12);
+    int reachedWithoutBonus = 0;
+    for (int round = 0; round < 200; ++round) {
+        Outfit o = s.outfit();
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
+            QStringList choices{vocab::kEmptySlot};
+            for (int row : browser.candidates(slot, false))
+                if (browser.name(row) != u"битое кольцо"_s)
+                    choices << browser.name(row);
+            o.slots[size_t(slot)] = choices[random.bounded(int(choices.size()))];
+        }
+        s.applyOutfit(o);
+
+        const std::vector<SetRowProgress> rows = browser.setProgress();
+        QCOMPARE(rows.size(), size_t(3));
+        int bonusRows = 0;
+        for (const SetRowProgress &row : rows) {
+            int worn = 0;
+            for (const QString &item : o.slots)
+                worn += setOf.count(item) && setOf[item] == row.number ? 1 : 0;
+            QCOMPARE(row.worn, worn);
+            QCOMPARE(row.reached, row.worn >= *row.count);
+            if (row.bonus) {
+                ++bonusRows;
+                QCOMPARE(s.setLabel, presentation::completedSetText(row.name));
+            }
+            reachedWithoutBonus += row.reached && !row.bonus;
+        }
+        QCOMPARE(bonusRows, s.setLabel.isEmpty() ? 0 : 1);
+
+        const SetRowProgress &pick = rows[size_t(random.bounded(3))];
+        s.applyOutfit(browser.withMissingPieces(pick));
+        for (const SetPiece &piece : browser.setProgress()[size_t(pick.row)].pieces)
+            QVERIFY2(piece.worn, qPrintable(piece.name));
+    }
+    QVERIFY(reachedWithoutBonus > 0);
+}
+
+void TestBrowser::browseAndSetsChangeNothing()
+{
+    OutfitSession &s = *m_session;
+    wear(s, {u"Кольцо силы"_s});
+    const QJsonObject before = parsed(evalprotocol::stateLine(s, {}));
+
+    QJsonObject browse = parsed(evalprotocol::handleLine(
+        s, R"({"action":"browse","slot":1,"filter":"кольцо","sort":"Label3","descending":true})"));
+    const QJsonArray list = browse.take(u"browse"_s).toArray();
+    QCOMPARE(browse, before);
+    QCOMPARE(list.size(), 4);
+    const QJsonObject agility = list[0].toObject();
+    QCOMPARE(agility[u"name"_s].toString(), u"Кольцо ловкости"_s);
+    QCOMPARE(agility[u"set"_s].toString(), presentation::completedSetText(u"Сила"_s));
+    QCOMPARE(agility[u"results"_s].toObject()[u"Label30"_s].toString(), u"5"_s);
+    QCOMPARE(agility[u"results"_s].toObject()[u"Label3"_s].toString(), u"2"_s);
+    QCOMPARE(list[3].toObject()[u"name"_s].toString(), u"битое кольцо"_s);
+    QCOMPARE(list[3].toObject()[u"error"_s].toString(), u"Floating point division by zero."_s);
+
+    wear(s, {u"Кольцо силы"_s, u"Кольцо ловкости"_s, u"Меч героя"_s, u"Шлем героя"_s});
+    QJsonObject sets = parsed(evalprotocol::handleLine(s, R"({"action":"sets"})"));
+    const QJsonArray rows = sets.take(u"sets"_s).toArray();
+    QCOMPARE(sets, parsed(evalprotocol::stateLine(s, {})));
+    QStringList bonus;
+    for (const QJsonValue &row : rows)
+        if (row[u"bonus"_s].toBool())
+            bonus << row[u"name"_s].toString();
+    QCOMPARE(bonus, QStringList{u"Сила"_s});
+    QCOMPARE(s.setLabel, presentation::completedSetText(u"Сила"_s));
+    const QJsonObject hero = rows[1].toObject();
+    QCOMPARE(hero[u"worn"_s].toInt(), 2);
+    QCOMPARE(hero[u"count"_s].toInt(), 2);
+    QCOMPARE(hero[u"pieces"_s].toArray()[1].toObject(),
+             (QJsonObject{{u"slot"_s, 3}, {u"name"_s, u"Шлем героя"_s}, {u"worn"_s, true}}));
+}
+
+QTEST_GUILESS_MAIN(TestBrowser)
+#include "test_browser.moc"
