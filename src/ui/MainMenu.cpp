@@ -3,7 +3,10 @@
 
 #include "ComparisonWindow.h"
 #include "ErrorBox.h"
+#include "ItemBrowserWindow.h"
 #include "Look.h"
+#include "OptimizerWindow.h"
+#include "SetProgressWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,6 +66,10 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
 
     addEntry(M::Outfit, u"Запомнить для сравнения"_s, {}, &MainMenu::pin);
     addEntry(M::Outfit, u"Окно сравнения"_s, {}, &MainMenu::showComparison);
+    menu(M::Outfit)->addSeparator();
+    addEntry(M::Outfit, u"Каталог вещей…"_s, QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
+    addEntry(M::Outfit, u"Комплекты…"_s, {}, &MainMenu::showSetProgress);
+    addEntry(M::Outfit, u"Подобрать образ…"_s, QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
         ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
@@ -196,6 +203,39 @@ void MainMenu::pasteCode()
 void MainMenu::pin()
 {
     m_window.perform([this] { m_window.session().pin(); });
+}
+
+// A window of the main window's, made at its first use; it runs its user
+// actions through the main window, which shows their errors and follows them.
+template<typename Window>
+Window *MainMenu::windowOnce(Window *&window)
+{
+    if (!window)
+        window = new Window(m_window.session(), [this](const std::function<void()> &action) { m_window.perform(action); },
+                            &m_window);
+    return window;
+}
+
+void MainMenu::showItemBrowser()
+{
+    if (!m_itemBrowser)
+        connect(&m_window, &MainWindow::sessionChanged, windowOnce(m_itemBrowser), &ItemBrowserWindow::outfitChanged);
+    m_itemBrowser->openFor(m_window.session().ActiveSlot);
+}
+
+void MainMenu::showSetProgress()
+{
+    if (!m_setProgress)
+        connect(&m_window, &MainWindow::sessionChanged, windowOnce(m_setProgress), &SetProgressWindow::outfitChanged);
+    m_setProgress->open();
+}
+
+void MainMenu::showOptimizer()
+{
+    OptimizerWindow *optimizer = windowOnce(m_optimizer);
+    optimizer->show();
+    optimizer->raise();
+    optimizer->activateWindow();
 }
 
 void MainMenu::showComparison()

@@ -8,6 +8,9 @@
 #include <QSettings>
 
 class ComparisonWindow;
+class ItemBrowserWindow;
+class OptimizerWindow;
+class SetProgressWindow;
 class QAction;
 
 // The main window's menu bar: outfit files and codes, the catalogue folder,
@@ -33,6 +36,9 @@ public Q_SLOTS:
     void pasteCode();
     void pin();
     void showComparison();
+    void showItemBrowser();
+    void showSetProgress();
+    void showOptimizer();
 
 private:
     QMenu *addMenu(MainWindow::Menu which, const QString &title);
@@ -47,6 +53,8 @@ private:
     // The code actions' keys only while no text field has the focus, so that
     // Copy and Paste keep their usual meaning inside one.
     void focusChanged(QWidget *now);
+    template<typename Window>
+    Window *windowOnce(Window *&window);
 
     MainWindow &m_window;
     std::array<QMenu *, 4> m_menus{};
@@ -56,6 +64,9 @@ private:
     QAction *m_copyCode = nullptr;
     QAction *m_pasteCode = nullptr;
     ComparisonWindow *m_comparison = nullptr;
+    ItemBrowserWindow *m_itemBrowser = nullptr;
+    SetProgressWindow *m_setProgress = nullptr;
+    OptimizerWindow *m_optimizer = nullptr;
 };
 
 // The settings of the fitting room.

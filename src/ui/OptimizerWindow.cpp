@@ -179,7 +179,6 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, UserAction userAction, 
     layout->addLayout(searchRow);
     layout->addWidget(m_result, 1);
     layout->addLayout(buttonRow);
-    Look::useClassicGroupBoxes(this);
 
     connect(m_start, &QPushButton::clicked, this, &OptimizerWindow::startSearch);
     connect(m_cancel, &QPushButton::clicked, this, &OptimizerWindow::cancelSearch);
