@@ -207,12 +207,11 @@ void MainMenu::pin()
 
 // A window of the main window's, made at its first use; it runs its user
 // actions through the main window, which shows their errors and follows them.
-template<typename Window>
-Window *MainMenu::windowOnce(Window *&window)
+template<typename Window> Window *MainMenu::windowOnce(Window *&window)
 {
     if (!window)
-        window = new Window(m_window.session(), [this](const std::function<void()> &action) { m_window.perform(action); },
-                            &m_window);
+        window = new Window(
+            m_window.session(), [this](const std::function<void()> &action) { m_window.perform(action); }, &m_window);
     return window;
 }
 

@@ -53,8 +53,7 @@ private:
     // The code actions' keys only while no text field has the focus, so that
     // Copy and Paste keep their usual meaning inside one.
     void focusChanged(QWidget *now);
-    template<typename Window>
-    Window *windowOnce(Window *&window);
+    template<typename Window> Window *windowOnce(Window *&window);
 
     MainWindow &m_window;
     std::array<QMenu *, 4> m_menus{};
