@@ -131,7 +131,7 @@ void TestBrowser::changesMatchPuttingOn()
 
     CatalogueBrowser browser(s);
     const std::vector<int> rows = browser.candidates(slot, false);
-    QVERIFY(rows.size() >= 1);
+    QVERIFY(!rows.empty());
     std::vector<CandidateEffect> effects;
     std::vector<std::array<std::optional<qint64>, kResultCount>> deltas;
     for (int row : rows) {
@@ -264,7 +264,8 @@ void TestBrowser::setProgressAgreesWithTheSetLabel()
 
         const SetRowProgress &pick = rows[size_t(random.bounded(3))];
         s.applyOutfit(browser.withMissingPieces(pick));
-        for (const SetPiece &piece : browser.setProgress()[size_t(pick.row)].pieces)
+        const std::vector<SetRowProgress> after = browser.setProgress();
+        for (const SetPiece &piece : after[size_t(pick.row)].pieces)
             QVERIFY2(piece.worn, qPrintable(piece.name));
     }
     QVERIFY(reachedWithoutBonus > 0);
@@ -294,7 +295,7 @@ void TestBrowser::browseAndSetsChangeNothing()
     const QJsonArray rows = sets.take(u"sets"_s).toArray();
     QCOMPARE(sets, parsed(evalprotocol::stateLine(s, {})));
     QStringList bonus;
-    for (const QJsonValue &row : rows)
+    for (const QJsonValue row : rows)
         if (row[u"bonus"_s].toBool())
             bonus << row[u"name"_s].toString();
     QCOMPARE(bonus, QStringList{u"Сила"_s});
