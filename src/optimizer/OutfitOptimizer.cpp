@@ -328,7 +328,10 @@ void OutfitOptimizer::Data::readRows(int count)
             found.emplace_back(*name, int(slotOfKind - kSlotKinds.begin()));
     }
     nextRow = end;
-    for (const auto &[name, kindSlot] : found) {
+    for (const auto &entry : found) {
+        // Named apart: a lambda may not capture a structured binding in every compiler we build with.
+        const QString &name = entry.first;
+        const int kindSlot = entry.second;
         if (!guarded([&] { return rows.Locate(column::Name, name); }).value_or(false))
             continue;
         const int index = int(names.size());
