@@ -113,7 +113,7 @@ struct ItemRecord {
     qint32 durability = 1;
     double level = 0;
     qint32 levelWhole = 0;
-    qint8 set = 0;
+    qint16 set = 0;
     bool levelWholeOk = false;
     bool itemOk = false;  // the item pass reads it without error
     bool countOk = false; // the set-and-level pass reads it without error
@@ -288,7 +288,7 @@ void OutfitOptimizer::Data::readItem(ItemRecord &r)
     const auto set = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::SetNumber)); });
     const Comparand level = guarded([&] { return comparand(items.GetFieldValue(column::Level)); }).value_or(Comparand{});
     r.countOk = set && *set >= 0 && *set <= kMaxSetNumber && level.kind == Comparand::Number;
-    r.set = qint8(r.countOk ? *set : 0);
+    r.set = qint16(r.countOk ? *set : 0);
     r.level = double(level.number);
     const auto levelWhole = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Level)); });
     r.levelWholeOk = levelWhole.has_value();
@@ -608,7 +608,7 @@ private:
             if (s.bonus)
                 for (double b : *s.bonus)
                     bonusReach = std::max(bonusReach, std::fabs(b) + 1);
-        const double safe = std::numeric_limits<qint32>::max() / 2;
+        const double safe = std::numeric_limits<qint32>::max() / 2.0;
         for (int p = 0; p < kSpinnerCount; ++p)
             reach[size_t(kFirstParameterAddend + p)] += std::abs(d.base.spinners[size_t(p)]);
         for (int a = 0; a < kAddendCount; ++a)
