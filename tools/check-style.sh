@@ -30,6 +30,12 @@ fi
 [ -f build/dev/compile_commands.json ] || cmake --preset dev >/dev/null
 mapfile -t sources < <(printf '%s\n' "${changed[@]}" | grep '\.cpp$' | grep -v '^tests/fuzz/' || true)
 if [ ${#sources[@]} -gt 0 ]; then
-    printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" clang-tidy -p build/dev --quiet
+    # clang cannot read GCC's precompiled headers: each file is read with its
+    # own includes, which also shows an include that only the set provided.
+    commands=$(mktemp -d)
+    trap 'rm -rf "$commands"' EXIT
+    sed -e 's# -include [^ ]*/cmake_pch\.hxx##g' -e 's# -Winvalid-pch##g' \
+        build/dev/compile_commands.json >"$commands/compile_commands.json"
+    printf '%s\0' "${sources[@]}" | xargs -0 -n 1 -P "$(nproc)" clang-tidy -p "$commands" --quiet
 fi
 echo "check-style: ${#changed[@]} changed files checked"
