@@ -3,6 +3,7 @@
 #include "CatalogueFixture.h"
 #include "ComparisonWindow.h"
 #include "ErrorBox.h"
+#include "FittingSettings.h"
 #include "MainMenu.h"
 #include "MainWindow.h"
 #include "SetChooserDialog.h"
@@ -231,7 +232,7 @@ void TestMenus::catalogueFolder()
     QCOMPARE(m_errors, QStringList());
     QCOMPARE(w.session().SlotItem[0], u"NONE"_s);
     QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"0"_s);
-    QCOMPARE(fittingSettings().value(u"catalogue/folder"_s).toString(), other.dir().absolutePath());
+    QCOMPARE(fittingSettings().value(settingskey::kCatalogueFolder).toString(), other.dir().absolutePath());
     w.wear(u"Кольцо тьмы"_s);
     QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"9"_s);
 
@@ -240,7 +241,7 @@ void TestMenus::catalogueFolder()
     answerFileDialog(empty.path());
     w.trigger(u"Открыть папку каталога…"_s);
     QCOMPARE(m_errors.size(), 4);
-    QCOMPARE(fittingSettings().value(u"catalogue/folder"_s).toString(), other.dir().absolutePath());
+    QCOMPARE(fittingSettings().value(settingskey::kCatalogueFolder).toString(), other.dir().absolutePath());
 }
 
 void TestMenus::comparison()

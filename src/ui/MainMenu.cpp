@@ -2,6 +2,7 @@
 #include "MainMenu.h"
 
 #include "ComparisonWindow.h"
+#include "FittingSettings.h"
 #include "ErrorBox.h"
 #include "ItemBrowserWindow.h"
 #include "Look.h"
@@ -21,11 +22,6 @@ namespace {
 constexpr int kRecentCount = 8;
 
 } // namespace
-
-QSettings fittingSettings()
-{
-    return QSettings(u"Varnhold"_s, u"fitting-room"_s);
-}
 
 MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
 {
@@ -157,16 +153,16 @@ void MainMenu::saveOutfit()
 void MainMenu::rememberRecent(const QString &path)
 {
     QSettings settings = fittingSettings();
-    QStringList recent = settings.value(QLatin1StringView(kRecentOutfitsKey)).toStringList();
+    QStringList recent = settings.value(settingskey::kRecentOutfits).toStringList();
     recent.removeAll(path);
     recent.prepend(path);
-    settings.setValue(QLatin1StringView(kRecentOutfitsKey), recent.mid(0, kRecentCount));
+    settings.setValue(settingskey::kRecentOutfits, recent.mid(0, kRecentCount));
 }
 
 void MainMenu::fillRecentMenu()
 {
     m_recent->clear();
-    const QStringList recent = fittingSettings().value(QLatin1StringView(kRecentOutfitsKey)).toStringList();
+    const QStringList recent = fittingSettings().value(settingskey::kRecentOutfits).toStringList();
     for (const QString &path : recent)
         m_recent->addAction(path, this, [this, path] { openOutfitFile(path); });
     if (recent.isEmpty())
@@ -186,7 +182,7 @@ void MainMenu::openCatalogueFolder()
         ErrorBox::show(message);
     // Only a folder that opened is worth opening at the next start.
     if (errors.isEmpty())
-        fittingSettings().setValue(QLatin1StringView(kCatalogueFolderKey), QDir(folder).absolutePath());
+        fittingSettings().setValue(settingskey::kCatalogueFolder, QDir(folder).absolutePath());
 }
 
 void MainMenu::copyCode()

@@ -5,7 +5,6 @@
 
 #include <QFileDialog>
 #include <QMenuBar>
-#include <QSettings>
 
 class ComparisonWindow;
 class ItemBrowserWindow;
@@ -22,10 +21,6 @@ public:
 
     QMenu *menu(MainWindow::Menu which) const { return m_menus[size_t(which)]; }
     ComparisonWindow *comparisonWindow() const { return m_comparison; }
-
-    // Where outfit settings live; the catalogue folder is read at start-up.
-    static constexpr const char *kCatalogueFolderKey = "catalogue/folder";
-    static constexpr const char *kRecentOutfitsKey = "outfits/recent";
 
 public Q_SLOTS:
     void openOutfit();
@@ -67,6 +62,3 @@ private:
     SetProgressWindow *m_setProgress = nullptr;
     OptimizerWindow *m_optimizer = nullptr;
 };
-
-// The settings of the fitting room.
-QSettings fittingSettings();

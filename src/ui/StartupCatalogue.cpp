@@ -2,10 +2,10 @@
 #include "StartupCatalogue.h"
 
 #include "ErrorBox.h"
+#include "FittingSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 using namespace Qt::StringLiterals;
 
@@ -44,8 +44,7 @@ QString installedSampleFolder(const QString &executableFolder)
 
 QString rememberedFolder()
 {
-    const QSettings settings(u"Varnhold"_s, u"fitting-room"_s);
-    return settings.value(u"catalogue/folder"_s).toString();
+    return fittingSettings().value(settingskey::kCatalogueFolder).toString();
 }
 
 } // namespace startup

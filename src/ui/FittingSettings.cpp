@@ -1,0 +1,9 @@
+// SPDX-License-Identifier: MIT
+#include "FittingSettings.h"
+
+using namespace Qt::StringLiterals;
+
+QSettings fittingSettings()
+{
+    return QSettings(u"Varnhold"_s, u"fitting-room"_s);
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLatin1StringView>
+#include <QSettings>
+
+// The fitting room's settings, kept per user by the platform.
+QSettings fittingSettings();
+
+namespace settingskey {
+
+// The catalogue folder the player opened last; start-up opens it again.
+inline constexpr QLatin1StringView kCatalogueFolder("catalogue/folder");
+// The outfit files opened or saved lately, newest first.
+inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
+
+} // namespace settingskey
