@@ -68,7 +68,7 @@ struct Window {
 
 // Runs `inDialog` on the modal window once it is open; a guard closes any
 // modal window left open so that a failed check cannot hang the test.
-void whenModal(std::function<void(QWidget *)> inDialog)
+void whenModal(const std::function<void(QWidget *)> &inDialog)
 {
     QTimer::singleShot(0, [inDialog] {
         QWidget *modal = QApplication::activeModalWidget();
