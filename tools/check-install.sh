@@ -8,24 +8,24 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-echo "== release build (package preset)"
+echo "== [${SECONDS}s] release build (package preset)"
 cmake --preset package >/dev/null
 cmake --build --preset package
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/fitting-install.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 
-echo "== install into $root"
+echo "== [${SECONDS}s] install into $root"
 DESTDIR="$root" cmake --install build/package >/dev/null
 diff -u packaging/installed-files.txt <(cd "$root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 echo "installed files as listed"
 
-echo "== desktop entry and AppStream data"
+echo "== [${SECONDS}s] desktop entry and AppStream data"
 desktop-file-validate "$root"/usr/share/applications/*.desktop
 appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
 "$root/usr/bin/fitting-room" --version
 
-echo "== Debian package"
+echo "== [${SECONDS}s] Debian package"
 rm -f build/package/fitting-room_*.deb
 cpack --preset package >/dev/null
 deb=$(echo build/package/fitting-room_*.deb)
