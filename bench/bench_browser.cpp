@@ -86,11 +86,21 @@ void screenAfterOutfitChange(benchmark::State &state)
     }
 }
 
+// The floor: each ring put on for real, one after another, and the outfit
+// recalculated without pictures, as the main window would for it. Like the
+// screens above, every ring is an item not looked at just before.
 void recalcWithoutPictures(benchmark::State &state)
 {
     Browsing &b = browsingAt(int(state.range(0)));
-    for (auto _ : state)
+    const std::vector<int> rings = b.browser->candidates(0, false);
+    const QString worn = b.session->SlotItem[0];
+    size_t next = 0;
+    for (auto _ : state) {
+        b.session->SlotItem[0] = b.browser->name(rings[next]);
+        next = (next + 1) % rings.size();
         b.session->recalcTotals();
+    }
+    b.session->SlotItem[0] = worn;
 }
 
 void sortByChange(benchmark::State &state)

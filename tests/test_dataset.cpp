@@ -2,9 +2,12 @@
 #include "AppError.h"
 #include "Catalogue.h"
 #include "CatalogueFixture.h"
+#include "Dataset.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +35,7 @@ private Q_SLOTS:
     void locate_data();
     void locate();
     void locateMissKeepsCurrentRow();
+    void lookupsForgottenOnReopen();
     void listingPass_data();
     void listingPass();
     void recordOperations();
@@ -72,9 +76,12 @@ void TestDataset::locate()
     Catalogue catalogue;
     QCOMPARE(openAndReport(catalogue, fx.dir()), QStringList());
     Dataset &t = catalogue.ADOTable1;
-    t.First();
-    QCOMPARE(t.Locate(kName, key), expectedRow >= 0);
-    QCOMPARE(t.currentRow(), expectedRow >= 0 ? expectedRow : 0);
+    // The same lookup again, answered from the remembered outcome, agrees.
+    for (int lookup = 0; lookup < 2; ++lookup) {
+        t.First();
+        QCOMPARE(t.Locate(kName, key), expectedRow >= 0);
+        QCOMPARE(t.currentRow(), expectedRow >= 0 ? expectedRow : 0);
+    }
 }
 
 void TestDataset::locateMissKeepsCurrentRow()
@@ -88,6 +95,35 @@ void TestDataset::locateMissKeepsCurrentRow()
     QVERIFY(t.Locate(kName, u"c"_s));
     QVERIFY(!t.Locate(kName, u"NONE"_s));
     QCOMPARE(currentName(t), u"c"_s);
+    QVERIFY(t.Locate(kName, u"a"_s));
+    QVERIFY(!t.Locate(kName, u"NONE"_s)); // a remembered miss
+    QCOMPARE(currentName(t), u"a"_s);
+}
+
+void TestDataset::lookupsForgottenOnReopen()
+{
+    CatalogueFixture first, second;
+    for (const QString &n : {u"a"_s, u"b"_s})
+        first.addItem({.name = n, .picture = false});
+    for (const QString &n : {u"b"_s, u"c"_s})
+        second.addItem({.name = n, .picture = false});
+    Dataset t(u"ADOTable1"_s);
+    auto openFrom = [&](const CatalogueFixture &fx) {
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(fx.path(u"BASE.dat"_s).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        t.open(db, u"TABLE1"_s);
+        sqlite3_close(db);
+    };
+    openFrom(first);
+    QVERIFY(t.Locate(kName, u"b"_s));
+    QCOMPARE(t.currentRow(), 1);
+    QVERIFY(!t.Locate(kName, u"c"_s));
+    openFrom(second);
+    QVERIFY(t.Locate(kName, u"b"_s));
+    QCOMPARE(t.currentRow(), 0);
+    QVERIFY(t.Locate(kName, u"c"_s));
+    QCOMPARE(t.currentRow(), 1);
 }
 
 void TestDataset::listingPass_data()

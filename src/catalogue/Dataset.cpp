@@ -198,6 +198,7 @@ void Dataset::close()
     m_decoded.clear();
     m_columnMemo.fill({});
     m_views.clear();
+    m_lookupMemo.fill({});
 }
 
 // --- record operations
@@ -402,7 +403,18 @@ bool Dataset::Locate(const QString &column, const QString &key)
 {
     requireOpen();
     const int c = columnIndex(column);
-    const OrderedView &view = orderedView(c);
+    LookupMemo &memo = m_lookupMemo[(qHash(key) ^ size_t(c)) % m_lookupMemo.size()];
+    if (memo.column != c || memo.key != key)
+        memo = {c, key, search(c, key)};
+    if (!memo.row)
+        return false;
+    m_current = *memo.row;
+    return true;
+}
+
+std::optional<int> Dataset::search(int column, const QString &key)
+{
+    const OrderedView &view = orderedView(column);
     const QByteArray wantedBytes = foldedUtf8(key);
     const std::string_view wanted(wantedBytes.constData(), size_t(wantedBytes.size()));
     const std::string_view pool(view.keyPool);
@@ -421,11 +433,10 @@ bool Dataset::Locate(const QString &column, const QString &key)
             hi = mid;
     }
     if (lo == view.order.size())
-        return false;
+        return std::nullopt;
     const std::string_view found = keyAt(lo);
     const bool matches = wanted.empty() ? found.empty() : found.substr(0, wanted.size()) == wanted;
     if (!matches)
-        return false;
-    m_current = int(view.rows[view.order[lo]]);
-    return true;
+        return std::nullopt;
+    return int(view.rows[view.order[lo]]);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,4 +214,16 @@ private:
     };
     QHash<int, OrderedView> m_views;
     const OrderedView &orderedView(int column);
+
+    // The outcomes of recent lookups: every recalculation looks up the same
+    // few names again, and folding a key costs more than the search. One
+    // entry a hash value, the newest lookup replacing the older.
+    struct LookupMemo {
+        int column = -1;
+        QString key;
+        std::optional<int> row; // none: no row matched
+    };
+    std::array<LookupMemo, 256> m_lookupMemo;
+    // The row a key locates in a column, searched in its ordered view.
+    std::optional<int> search(int column, const QString &key);
 };
