@@ -117,7 +117,7 @@ void sortByChange(benchmark::State &state)
 void sortByColumn(benchmark::State &state)
 {
     Browsing &b = browsingAt(int(state.range(0)));
-    const QString gold = vocab::kResourceColumns[vocab::Gold];
+    const QString &gold = vocab::kResourceColumns[vocab::Gold];
     for (auto _ : state) {
         std::vector<int> rows = b.everyItem;
         b.browser->sortByNumber(rows, b.browser->numbers(rows, gold), false);

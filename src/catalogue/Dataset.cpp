@@ -19,7 +19,7 @@ QString folded(const QString &s) { return s.toCaseFolded(); }
 QByteArray foldedUtf8(const QString &s) { return folded(s).toUtf8(); }
 
 // Texts share blocks of this size; longer ones get a block of their own.
-constexpr size_t kPoolBlock = 16 * 1024;
+constexpr size_t kPoolBlock = size_t{16} * 1024;
 constexpr size_t kOwnBlock = kPoolBlock / 4;
 // Where every empty text points: a stored text always has an address.
 const char kNoBytes[1] = {0};
@@ -396,7 +396,7 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
     view.order.reserve(entries.size());
     for (const Entry &entry : entries)
         view.order.push_back(entry.e);
-    return *m_views.insert(column, std::move(view));
+    return *m_views.emplace(column, std::move(view));
 }
 
 bool Dataset::Locate(const QString &column, const QString &key)
