@@ -15,5 +15,8 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
+options=()
+# CI's machine is thrown away after the run: dpkg need not sync every file it unpacks.
+[ "${FITTING_THROWAWAY_MACHINE:-}" = 1 ] && options+=(-o Dpkg::Options::=--force-unsafe-io)
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${options[@]}" "${missing[@]}"
