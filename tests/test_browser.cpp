@@ -95,6 +95,7 @@ private Q_SLOTS:
     void filterAndSort();
     void setProgressAgreesWithTheSetLabel();
     void browseAndSetsChangeNothing();
+    void anotherCatalogueOfTheSameSize();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fx;
@@ -305,6 +306,28 @@ void TestBrowser::browseAndSetsChangeNothing()
     QCOMPARE(hero[u"count"_s].toInt(), 2);
     QCOMPARE(hero[u"pieces"_s].toArray()[1].toObject(),
              (QJsonObject{{u"slot"_s, 3}, {u"name"_s, u"Шлем героя"_s}, {u"worn"_s, true}}));
+}
+
+// A catalogue folder opened again, its items renamed but as many: the
+// browser reads the new names and evaluates them, nothing of the old kept.
+void TestBrowser::anotherCatalogueOfTheSameSize()
+{
+    OutfitSession &s = *m_session;
+    CatalogueBrowser browser(s);
+    const int ring = browser.candidates(1, false).front();
+    QCOMPARE(browser.name(ring), u"Кольцо силы"_s);
+    QVERIFY(!browser.effect(1, ring).error);
+
+    CatalogueFixture other;
+    addCatalogue(other);
+    other.exec(uR"(UPDATE TABLE1 SET "Название" = "Название" || ' II' WHERE "Название" <> 'NONE')"_s);
+    s.reopen(other.dir(), [](const QString &m) { QFAIL(qPrintable(m)); });
+    QCOMPARE(browser.candidates(1, false).front(), ring); // listed again, as the window does
+    QCOMPARE(browser.name(ring), u"Кольцо силы II"_s);
+    const CandidateEffect effect = browser.effect(1, ring);
+    QVERIFY2(!effect.error, qPrintable(effect.error.value_or(QString())));
+    s.SlotItem[1] = browser.name(ring); // worn for real (its picture is not in that folder)
+    QCOMPARE(browser.currentResults(), effect.results);
 }
 
 QTEST_GUILESS_MAIN(TestBrowser)

@@ -35,6 +35,7 @@ private Q_SLOTS:
 
     void browserPutsTheItemOn();
     void setProgressPutsMissingPiecesOn();
+    void browserListsAnotherCatalogue();
 
 private:
     UserAction runner()
@@ -125,6 +126,26 @@ void TestBrowserWindow::browserPutsTheItemOn()
     table->setCurrentIndex(model->index(0, 1));
     QTest::keyClick(table, Qt::Key_Enter);
     QCOMPARE(m_errors, QStringList{u"Floating point division by zero."_s});
+}
+
+// Another catalogue folder with fewer rings: the open browser lists its rows,
+// none of the old ones.
+void TestBrowserWindow::browserListsAnotherCatalogue()
+{
+    ItemBrowserWindow window(*m_session, runner());
+    window.openFor(0);
+    auto *model = qobject_cast<ItemTableModel *>(window.findChild<QTableView *>(u"items"_s)->model());
+    QCOMPARE(model->rowCount(), 3);
+
+    CatalogueFixture other;
+    other.addBasics();
+    other.addItem({.name = u"Кольцо новое"_s, .params = {1}});
+    m_session->reopen(other.dir(), [this](const QString &m) { m_errors << m; });
+    QCOMPARE(m_errors, QStringList());
+    window.outfitChanged();
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, 1).data().toString(), u"Кольцо новое"_s);
+    QCOMPARE(model->index(0, ItemTableModel::resultColumn(7)).data().toString(), u"+1"_s);
 }
 
 void TestBrowserWindow::setProgressPutsMissingPiecesOn()

@@ -140,9 +140,15 @@ bool CatalogueBrowser::sameOutfit() const
         && sameText(now.morale, m_base.morale);
 }
 
+bool CatalogueBrowser::indexCurrent()
+{
+    return m_index.catalogueGeneration == m_session.catalogue().generation()
+        && int(m_index.names.size()) == rowCount();
+}
+
 void CatalogueBrowser::checkOutfit()
 {
-    if (m_index.built && int(m_index.names.size()) != rowCount())
+    if (m_index.built && !indexCurrent())
         invalidate();
     if (!sameOutfit()) {
         m_outfit = m_session.SlotItem;
@@ -154,11 +160,12 @@ void CatalogueBrowser::checkOutfit()
 
 void CatalogueBrowser::buildIndex()
 {
-    if (m_index.built && int(m_index.names.size()) == rowCount())
+    if (m_index.built && indexCurrent())
         return;
     invalidate();
     Index &x = m_index;
     x.built = true;
+    x.catalogueGeneration = m_session.catalogue().generation();
     const Dataset &items = m_session.catalogue().ADOTable1;
     const int rows = rowCount();
     const int nameColumn = items.isOpen() ? columnOrNone(items, column::Name) : -1;

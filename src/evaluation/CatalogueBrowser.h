@@ -65,11 +65,13 @@ class CatalogueBrowser {
 public:
     explicit CatalogueBrowser(OutfitSession &session);
 
-    // Forgets everything computed: the catalogue changed. An outfit change is
-    // noticed by itself.
+    // Forgets everything computed. A change of the outfit or of the catalogue
+    // (opened again, another folder) is noticed by itself.
     void invalidate();
 
     int rowCount();
+    // Counts the catalogue's openings: rows listed at another count belong to another catalogue.
+    int catalogueGeneration() const { return m_session.catalogue().generation(); }
     // The rows of the items table a slot lists, in table order: the items of
     // the slot's kind, or with allKinds every item of any slot's kind.
     std::vector<int> candidates(int slot, bool allKinds);
@@ -118,6 +120,7 @@ public:
 private:
     struct Index {
         bool built = false;
+        int catalogueGeneration = 0; // the catalogue's count when the index was built
         std::vector<QString> names, foldedNames;
         std::vector<qint8> kind; // index into vocab::kSlotKinds of the first slot taking it, or -1
         std::vector<std::optional<qint32>> level, gold;
@@ -126,6 +129,8 @@ private:
         std::array<QString, vocab::kMaxSetNumber + 1> setNames;
     };
     void buildIndex();
+    // Whether the index was read from the catalogue as it is now.
+    bool indexCurrent();
     // Drops what belongs to another outfit or catalogue.
     void checkOutfit();
     Evaluation evaluate(const SlotItems &slots);

@@ -104,7 +104,9 @@ void ItemTableModel::setFilter(const Filter &filter)
 void ItemTableModel::outfitChanged()
 {
     const Source sorted = m_sortColumn >= 0 ? columns()[size_t(m_sortColumn)].source : Source::Picture;
-    if (sorted == Source::Result || sorted == Source::SetChange) {
+    // Another catalogue folder (or the same one read again) lists other rows.
+    const bool otherCatalogue = m_listedGeneration != m_browser.catalogueGeneration();
+    if (otherCatalogue || sorted == Source::Result || sorted == Source::SetChange) {
         setTarget(m_slot, m_allKinds);
         return;
     }
@@ -124,6 +126,7 @@ void ItemTableModel::sort(int column, Qt::SortOrder order)
 void ItemTableModel::applySort()
 {
     m_listed = m_browser.candidates(m_slot, m_allKinds);
+    m_listedGeneration = m_browser.catalogueGeneration();
     if (m_sortColumn < 0)
         return;
     const ColumnDef &def = columns()[size_t(m_sortColumn)];
