@@ -142,8 +142,7 @@ bool CatalogueBrowser::sameOutfit() const
 
 bool CatalogueBrowser::indexCurrent()
 {
-    return m_index.catalogueGeneration == m_session.catalogue().generation()
-        && int(m_index.names.size()) == rowCount();
+    return m_index.catalogueGeneration == m_session.catalogue().generation() && int(m_index.names.size()) == rowCount();
 }
 
 void CatalogueBrowser::checkOutfit()
