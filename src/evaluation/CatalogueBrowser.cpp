@@ -224,7 +224,7 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
             continue;
         if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold))
             continue;
-        if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(m_index.setNumber[r])]))
+        if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(int(m_index.setNumber[r]))]))
             continue;
         out.push_back(row);
     }
@@ -421,7 +421,7 @@ std::optional<qint32> CatalogueBrowser::pricePerBattle(int row)
 QString CatalogueBrowser::setName(int row)
 {
     buildIndex();
-    const qint8 set = m_index.setNumber[size_t(row)];
+    const int set = m_index.setNumber[size_t(row)];
     return set >= 0 ? m_index.setNames[size_t(set)] : QString();
 }
 
