@@ -224,7 +224,8 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
             continue;
         if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold))
             continue;
-        if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(int(m_index.setNumber[r]))]))
+        if (filter.onlySetItems
+            && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(int(m_index.setNumber[r]))]))
             continue;
         out.push_back(row);
     }
