@@ -183,7 +183,7 @@ void CatalogueBrowser::buildIndex()
         x.level.push_back(wholeNumberAt(items, row, levelColumn));
         x.gold.push_back(wholeNumberAt(items, row, goldColumn));
         const std::optional<qint32> set = wholeNumberAt(items, row, setColumn);
-        x.setNumber.push_back(set && *set >= 0 && *set <= kMaxSetNumber ? qint8(*set) : qint8(-1));
+        x.setNumber.push_back(set && *set >= 0 && *set <= kMaxSetNumber ? qint16(*set) : qint16(-1));
     }
     const Dataset &sets = m_session.catalogue().ADOTable2;
     if (!sets.isOpen())
@@ -224,8 +224,7 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
             continue;
         if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold))
             continue;
-        if (filter.onlySetItems
-            && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(int(m_index.setNumber[r]))]))
+        if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(m_index.setNumber[r])]))
             continue;
         out.push_back(row);
     }
@@ -422,7 +421,7 @@ std::optional<qint32> CatalogueBrowser::pricePerBattle(int row)
 QString CatalogueBrowser::setName(int row)
 {
     buildIndex();
-    const int set = m_index.setNumber[size_t(row)];
+    const qint16 set = m_index.setNumber[size_t(row)];
     return set >= 0 ? m_index.setNames[size_t(set)] : QString();
 }
 

@@ -124,7 +124,7 @@ private:
         std::vector<QString> names, foldedNames;
         std::vector<qint8> kind; // index into vocab::kSlotKinds of the first slot taking it, or -1
         std::vector<std::optional<qint32>> level, gold;
-        std::vector<qint8> setNumber; // -1 when unreadable
+        std::vector<qint16> setNumber; // -1 when unreadable
         std::array<bool, vocab::kMaxSetNumber + 1> setCarried{}; // some set row carries the number
         std::array<QString, vocab::kMaxSetNumber + 1> setNames;
     };
