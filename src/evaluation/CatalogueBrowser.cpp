@@ -140,9 +140,9 @@ bool CatalogueBrowser::sameOutfit() const
         && sameText(now.morale, m_base.morale);
 }
 
-bool CatalogueBrowser::indexCurrent()
+bool CatalogueBrowser::indexCurrent() const
 {
-    return m_index.catalogueGeneration == m_session.catalogue().generation() && int(m_index.names.size()) == rowCount();
+    return m_index.catalogueGeneration == catalogueGeneration();
 }
 
 void CatalogueBrowser::checkOutfit()
@@ -164,7 +164,7 @@ void CatalogueBrowser::buildIndex()
     invalidate();
     Index &x = m_index;
     x.built = true;
-    x.catalogueGeneration = m_session.catalogue().generation();
+    x.catalogueGeneration = catalogueGeneration();
     const Dataset &items = m_session.catalogue().ADOTable1;
     const int rows = rowCount();
     const int nameColumn = items.isOpen() ? columnOrNone(items, column::Name) : -1;

@@ -130,7 +130,7 @@ private:
     };
     void buildIndex();
     // Whether the index was read from the catalogue as it is now.
-    bool indexCurrent();
+    bool indexCurrent() const;
     // Drops what belongs to another outfit or catalogue.
     void checkOutfit();
     Evaluation evaluate(const SlotItems &slots);
