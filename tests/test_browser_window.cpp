@@ -6,8 +6,11 @@
 #include "OutfitSession.h"
 #include "SetProgressWindow.h"
 
+#include <QColor>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
@@ -136,16 +139,22 @@ void TestBrowserWindow::browserListsAnotherCatalogue()
     window.openFor(0);
     auto *model = qobject_cast<ItemTableModel *>(window.findChild<QTableView *>(u"items"_s)->model());
     QCOMPARE(model->rowCount(), 3);
+    const auto thumbnailColour = [&] {
+        return model->index(0, 0).data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(16, 16);
+    };
+    QCOMPARE(thumbnailColour(), QColor(Qt::darkCyan));
 
     CatalogueFixture other;
     other.addBasics();
     other.addItem({.name = u"Кольцо новое"_s, .params = {1}});
+    other.writePicture(u"Кольцо новое"_s, QSize(50, 50), Qt::darkRed);
     m_session->reopen(other.dir(), [this](const QString &m) { m_errors << m; });
     QCOMPARE(m_errors, QStringList());
     window.outfitChanged();
     QCOMPARE(model->rowCount(), 1);
     QCOMPARE(model->index(0, 1).data().toString(), u"Кольцо новое"_s);
     QCOMPARE(model->index(0, ItemTableModel::resultColumn(7)).data().toString(), u"+1"_s);
+    QCOMPARE(thumbnailColour(), QColor(Qt::darkRed)); // not the old catalogue's picture of that row
 }
 
 void TestBrowserWindow::setProgressPutsMissingPiecesOn()

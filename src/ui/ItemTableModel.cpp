@@ -125,8 +125,11 @@ void ItemTableModel::sort(int column, Qt::SortOrder order)
 
 void ItemTableModel::applySort()
 {
+    const int generation = m_browser.catalogueGeneration();
+    if (generation != m_listedGeneration)
+        m_pictureCache.clear(); // kept by row, and the rows are another catalogue's now
     m_listed = m_browser.candidates(m_slot, m_allKinds);
-    m_listedGeneration = m_browser.catalogueGeneration();
+    m_listedGeneration = generation;
     if (m_sortColumn < 0)
         return;
     const ColumnDef &def = columns()[size_t(m_sortColumn)];
