@@ -6,6 +6,7 @@
 # shares a set must define the macros the headers test (QT_WIDGETS_LIB, ...)
 # as its owner does, or GCC ignores the set and parses the headers itself.
 # Every file still includes what it uses, so FITTING_PCH=OFF builds too.
+option(FITTING_PCH "Precompile the Qt and standard headers" ON)
 
 set(fitting_core_headers
   <algorithm> <array> <cmath> <functional> <limits> <map> <memory> <optional> <vector>
@@ -17,12 +18,30 @@ set(fitting_widget_headers ${fitting_core_headers}
   <QVBoxLayout> <QWidget>)
 set(fitting_test_headers ${fitting_widget_headers} <QTest>)
 
-# Owner of a set, then the targets that share it.
+# The targets that follow `owner` use the set it precompiles.
+function(fitting_reuse_precompiled_headers owner)
+  if(FITTING_PCH)
+    foreach(target IN LISTS ARGN)
+      if(TARGET ${target})
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+      endif()
+    endforeach()
+  endif()
+endfunction()
+
+# `owner` precompiles `headers` for itself and the targets that follow.
 function(fitting_share_precompiled_headers owner headers)
-  target_precompile_headers(${owner} PRIVATE ${headers})
-  foreach(target IN LISTS ARGN)
-    if(TARGET ${target})
-      target_precompile_headers(${target} REUSE_FROM ${owner})
-    endif()
-  endforeach()
+  if(FITTING_PCH)
+    target_precompile_headers(${owner} PRIVATE ${headers})
+    fitting_reuse_precompiled_headers(${owner} ${ARGN})
+  endif()
+endfunction()
+
+# The program's libraries and tools (those of them that the including project defines).
+function(fitting_precompile_program_headers)
+  fitting_share_precompiled_headers(fitting_catalogue "${fitting_core_headers}"
+    fitting_jet fitting_core fitting_check fitting_optimizer fitting_eval_protocol fitting-eval fitting-catalogue)
+  if(TARGET fitting_ui)
+    fitting_share_precompiled_headers(fitting_ui "${fitting_widget_headers}")
+  endif()
 endfunction()
