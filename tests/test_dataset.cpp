@@ -2,12 +2,9 @@
 #include "AppError.h"
 #include "Catalogue.h"
 #include "CatalogueFixture.h"
-#include "Dataset.h"
 
 #include <QFile>
 #include <QTest>
-
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -107,19 +104,14 @@ void TestDataset::lookupsForgottenOnReopen()
         first.addItem({.name = n, .picture = false});
     for (const QString &n : {u"b"_s, u"c"_s})
         second.addItem({.name = n, .picture = false});
-    Dataset t(u"ADOTable1"_s);
-    auto openFrom = [&](const CatalogueFixture &fx) {
-        sqlite3 *db = nullptr;
-        QCOMPARE(sqlite3_open_v2(fx.path(u"BASE.dat"_s).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
-        t.open(db, u"TABLE1"_s);
-        sqlite3_close(db);
-    };
-    openFrom(first);
+    Catalogue catalogue;
+    QCOMPARE(openAndReport(catalogue, first.dir()), QStringList());
+    Dataset &t = catalogue.ADOTable1;
     QVERIFY(t.Locate(kName, u"b"_s));
     QCOMPARE(t.currentRow(), 1);
     QVERIFY(!t.Locate(kName, u"c"_s));
-    openFrom(second);
+    catalogue.close(); // as opening another catalogue folder does
+    QCOMPARE(openAndReport(catalogue, second.dir()), QStringList());
     QVERIFY(t.Locate(kName, u"b"_s));
     QCOMPARE(t.currentRow(), 0);
     QVERIFY(t.Locate(kName, u"c"_s));
