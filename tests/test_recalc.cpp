@@ -2,6 +2,7 @@
 #include "AppError.h"
 #include "CatalogueFixture.h"
 #include "OutfitSession.h"
+#include "Presentation.h"
 
 #include <QFile>
 #include <QTest>
@@ -78,6 +79,7 @@ private Q_SLOTS:
     void mendedFaults_data();
     void mendedFaults();
     void closedCatalogue();
+    void anotherCatalogueWithOtherColumns();
     void itemChooserList();
     void itemDetailsSignRule();
     void setChooser();
@@ -380,6 +382,42 @@ void TestRecalc::closedCatalogue()
     QCOMPARE(shownResults(s), QString());
     QCOMPARE(errorOf([&] { s.openItemChooser(0); }), u"ADOTable1: Cannot perform this operation on a closed dataset"_s);
     QCOMPARE(errorOf([&] { s.openSetChooser(); }), u"ADOTable2: Cannot perform this operation on a closed dataset"_s);
+}
+
+// The recalculation keeps the columns it found; another catalogue, with
+// the columns elsewhere or missing, must be read by its own.
+void TestRecalc::anotherCatalogueWithOtherColumns()
+{
+    CatalogueFixture first, moved, lacking;
+    for (CatalogueFixture *fx : {&first, &moved, &lacking}) {
+        fx->addBasics();
+        fx->addItem({.name = u"Кольцо"_s, .price = {100, 2}, .params = {3, 4}, .set = 1, .level = 2});
+        fx->addSet({.name = u"Одно кольцо"_s, .number = 1, .count = 1, .bonus = {0, 0, 1}});
+    }
+    // Every column one place to the right.
+    for (const char *table : {"TABLE1", "TABLE2"})
+        moved.exec(uR"(ALTER TABLE %1 RENAME TO old; CREATE TABLE %1 AS SELECT 0 AS "Лишний", * FROM old;
+                       DROP TABLE old)"_s.arg(QLatin1StringView(table)));
+    moved.exec(uR"(UPDATE TABLE1 SET "Нападение" = 5 WHERE "Название" = 'Кольцо')"_s);
+    lacking.exec(uR"(ALTER TABLE TABLE1 DROP COLUMN "Защита")"_s);
+    const QString firstResults = u"Label27=100 Label22=2 Label30=3 Label3=5 Label4=1 Label7=1 Label12=2 Label21=35"_s;
+
+    auto s = start(first);
+    wear(*s, {u"Кольцо"_s});
+    QCOMPARE(shownResults(*s), firstResults);
+    QCOMPARE(s->setLabel, presentation::completedSetText(u"Одно кольцо"_s));
+    const auto report = [](const QString &m) { QFAIL(qPrintable(m)); };
+
+    s->reopen(moved.dir(), report);
+    wear(*s, {u"Кольцо"_s});
+    QCOMPARE(shownResults(*s), u"Label27=100 Label22=2 Label30=5 Label3=5 Label4=1 Label7=1 Label12=2 Label21=35"_s);
+
+    s->reopen(lacking.dir(), report);
+    QCOMPARE(errorOf([&] { wear(*s, {u"Кольцо"_s}); }), u"ADOTable1: Field 'Защита' not found"_s);
+
+    s->reopen(first.dir(), report);
+    wear(*s, {u"Кольцо"_s});
+    QCOMPARE(shownResults(*s), firstResults);
 }
 
 void TestRecalc::itemChooserList()

@@ -184,10 +184,12 @@ void Dataset::open(sqlite3 *db, const QString &table)
     m_texts = std::move(store.texts);
     m_current = 0;
     m_open = true;
+    ++m_layoutVersion;
 }
 
 void Dataset::close()
 {
+    ++m_layoutVersion;
     m_open = false;
     m_rowCount = m_current = 0;
     m_columns.clear();

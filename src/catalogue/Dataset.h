@@ -56,11 +56,16 @@ public:
     void appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn, QStringList &out);
 
     int currentRow() const { return m_current; }
+    // Moves at every open and close: a column index from columnOf() holds
+    // while this stays the same.
+    quint64 layoutVersion() const { return m_layoutVersion; }
     // Reading any row without moving the current one, for views of the whole
     // table: a column's index (raises as GetFieldValue does), then the cell
     // of that column in a row (empty outside the table).
     int columnOf(const QString &column) const { requireOpen(); return columnIndex(column); }
     Value valueAt(int row, int column) const { return row >= 0 && row < m_rowCount ? cell(row, column) : Value(); }
+    // GetFieldValue for a column index found before.
+    Value currentValue(int column) const { return valueAt(m_current, column); }
     // Makes a row current again after a reader moved the table.
     void restoreRow(int row) { if (row >= 0 && row < m_rowCount) m_current = row; }
     bool isOnLastRow() const { return m_rowCount == 0 || m_current == m_rowCount - 1; }
@@ -182,6 +187,7 @@ private:
 
     QString m_name;
     bool m_open = false;
+    quint64 m_layoutVersion = 0;
     int m_rowCount = 0;
     int m_current = 0;
     QHash<QString, int> m_columns; // case-folded name -> index

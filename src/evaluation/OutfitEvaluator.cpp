@@ -14,6 +14,19 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
+const QString &OutfitEvaluator::columnName(Field field)
+{
+    const int f = int(field);
+    if (f < int(Field::FirstParameter))
+        return kResourceColumns[size_t(f - int(Field::FirstResource))];
+    if (f < int(Field::AmmoPoints))
+        return kParameterColumns[size_t(f - int(Field::FirstParameter))];
+    static const std::array<const QString *, size_t(Field::Count) - size_t(Field::AmmoPoints)> kOthers
+        = {&column::AmmoPoints, &column::RepairPrice, &column::Extra, &column::Durability,
+           &column::Level,      &column::SetNumber,   &column::Name,  &column::PieceCount};
+    return *kOthers[size_t(f - int(Field::AmmoPoints))];
+}
+
 namespace {
 
 // A row's name for an error message, even when it has no text form.
@@ -27,6 +40,18 @@ QString rowName(const Dataset &table)
 }
 
 } // namespace
+
+Value OutfitEvaluator::Columns::operator[](Field field)
+{
+    if (m_layoutVersion != m_table.layoutVersion()) {
+        m_layoutVersion = m_table.layoutVersion();
+        m_index.fill(-1);
+    }
+    int &index = m_index[size_t(field)];
+    if (index < 0)
+        index = m_table.columnOf(columnName(field)); // raises, and keeps raising, for a column the table lacks
+    return m_table.currentValue(index);
+}
 
 long double pricePerBattleIncrement(qint32 gold, qint32 durability)
 {
@@ -98,44 +123,44 @@ void OutfitEvaluator::resetTotals(const BaseParameters &base)
 void OutfitEvaluator::itemPass(const SlotItems &slots)
 {
     Totals &totals = m_result.totals;
-    const Dataset &items = m_catalogue.ADOTable1;
     for (const QString &name : slots) {
         if (name == kEmptySlot)
             continue;
         locateItem(name);
-        addPrices(totals, items);
+        addPrices(totals);
         for (int p = 0; p < kParameterCount; ++p)
             totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
-                                                                   items.GetFieldValue(kParameterColumns[size_t(p)]));
-        totals[AmmoPoints] = conv::addToTotal(totals[AmmoPoints], items.GetFieldValue(column::AmmoPoints));
-        totals[RepairPrice] = conv::addToTotal(totals[RepairPrice], items.GetFieldValue(column::RepairPrice));
-        const QString extra = conv::textForm(items.GetFieldValue(column::Extra));
+                                                                   m_items[parameterField(p)]);
+        totals[AmmoPoints] = conv::addToTotal(totals[AmmoPoints], m_items[Field::AmmoPoints]);
+        totals[RepairPrice] = conv::addToTotal(totals[RepairPrice], m_items[Field::RepairPrice]);
+        const QString extra = conv::textForm(m_items[Field::Extra]);
         if (!extra.isEmpty())
             m_result.memo.append(extra);
         addPricePerBattle();
     }
 }
 
-Dataset &OutfitEvaluator::locateItem(const QString &name)
+void OutfitEvaluator::locateItem(const QString &name)
 {
-    Dataset &items = m_catalogue.ADOTable1;
+    Dataset &items = m_items.table();
     if (!items.Locate(column::Name, name))
         throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
-    return items;
 }
 
-void OutfitEvaluator::addPrices(Totals &totals, const Dataset &items)
+void OutfitEvaluator::addPrices(Totals &totals)
 {
     for (int r = 0; r < kResourceCount; ++r)
         totals[size_t(kFirstResource + r)] = conv::addToTotal(totals[size_t(kFirstResource + r)],
-                                                              items.GetFieldValue(kResourceColumns[size_t(r)]));
+                                                              m_items[resourceField(r)]);
 }
 
 std::array<qint32, kResourceCount> OutfitEvaluator::purchasePrice(const QStringList &names)
 {
     Totals totals{};
-    for (const QString &name : names)
-        addPrices(totals, locateItem(name));
+    for (const QString &name : names) {
+        locateItem(name);
+        addPrices(totals);
+    }
     std::array<qint32, kResourceCount> price{};
     std::copy_n(totals.begin() + kFirstResource, kResourceCount, price.begin());
     return price;
@@ -143,17 +168,19 @@ std::array<qint32, kResourceCount> OutfitEvaluator::purchasePrice(const QStringL
 
 void OutfitEvaluator::addPricePerBattle()
 {
-    const Dataset &items = m_catalogue.ADOTable1;
-    const qint32 durability = conv::wholeNumber(items.GetFieldValue(column::Durability));
-    const qint32 gold = conv::wholeNumber(items.GetFieldValue(vocab::kResourceColumns[Gold]));
+    const qint32 durability = conv::wholeNumber(m_items[Field::Durability]);
+    const qint32 gold = conv::wholeNumber(m_items[resourceField(Gold)]);
     m_result.totals[PricePerBattle] = addPricePerBattleStep(m_result.totals[PricePerBattle], gold, durability);
 }
 
-qint32 OutfitEvaluator::setNumber(Dataset &table, const QString &tableName)
+qint32 OutfitEvaluator::setNumber(Columns &table, const QString &tableName)
 {
-    const qint32 s = conv::wholeNumber(table.GetFieldValue(column::SetNumber));
+    const qint32 s = conv::wholeNumber(table[Field::SetNumber]);
     if (s < 0 || s > kMaxSetNumber)
-        throw AppError(u"%1: set number %2 of \"%3\" is outside 0..%4"_s.arg(tableName).arg(s).arg(rowName(table)).arg(kMaxSetNumber));
+        throw AppError(u"%1: set number %2 of \"%3\" is outside 0..%4"_s.arg(tableName)
+                           .arg(s)
+                           .arg(rowName(table.table()))
+                           .arg(kMaxSetNumber));
     return s;
 }
 
@@ -166,29 +193,30 @@ qint32 OutfitEvaluator::setNumber(Dataset &table, const QString &tableName)
 void OutfitEvaluator::setAndLevelPass(const SlotItems &slots)
 {
     Totals &totals = m_result.totals;
-    Dataset &items = m_catalogue.ADOTable1;
+    Dataset &items = m_items.table();
     for (const QString &name : slots) {
         items.First();
         items.Locate(column::Name, name);
-        const qint32 s = setNumber(items, u"TABLE1"_s);
+        const qint32 s = setNumber(m_items, u"TABLE1"_s);
         ++totals[size_t(setCounter(s))];
-        if (conv::lessThan(totals[RequiredLevel], items.GetFieldValue(column::Level)))
-            totals[RequiredLevel] = conv::wholeNumber(items.GetFieldValue(column::Level));
+        const Value level = m_items[Field::Level];
+        if (conv::lessThan(totals[RequiredLevel], level))
+            totals[RequiredLevel] = conv::wholeNumber(level);
     }
 }
 
 void OutfitEvaluator::setDetection()
 {
-    Dataset &sets = m_catalogue.ADOTable2;
+    Dataset &sets = m_sets.table();
     sets.First();
     for (int counter = 0; counter < sets.RecordCount(); ++counter) {
-        const qint32 s = setNumber(sets, u"TABLE2"_s);
+        const qint32 s = setNumber(m_sets, u"TABLE2"_s);
         const qint32 worn = m_result.totals[size_t(setCounter(s))];
-        if (conv::atLeast(worn, sets.GetFieldValue(column::PieceCount))) {
-            applySetBonus(conv::textForm(sets.GetFieldValue(column::Name)), worn);
+        if (conv::atLeast(worn, m_sets[Field::PieceCount])) {
+            applySetBonus(conv::textForm(m_sets[Field::Name]), worn);
             // Named after the row whose bonus was added: the next tier, when the bonus stepped to it.
             m_result.setLabel = presentation::completedSetText(QString());
-            *m_result.setLabel += conv::textForm(sets.GetFieldValue(column::Name));
+            *m_result.setLabel += conv::textForm(m_sets[Field::Name]);
             return;
         }
         m_result.setLabel = QString();
@@ -199,20 +227,20 @@ void OutfitEvaluator::setDetection()
 void OutfitEvaluator::applySetBonus(const QString &name, qint32 wornCount)
 {
     Totals &totals = m_result.totals;
-    Dataset &sets = m_catalogue.ADOTable2;
+    Dataset &sets = m_sets.table();
     sets.Locate(column::Name, name);
-    if (conv::differs(wornCount, sets.GetFieldValue(column::PieceCount)) && !sets.isOnLastRow()) {
+    if (conv::differs(wornCount, m_sets[Field::PieceCount]) && !sets.isOnLastRow()) {
         // The next row is the set's next tier only when it carries the same set number.
-        const qint32 located = setNumber(sets, u"TABLE2"_s);
+        const qint32 located = setNumber(m_sets, u"TABLE2"_s);
         sets.Next();
-        if (setNumber(sets, u"TABLE2"_s) != located)
+        if (setNumber(m_sets, u"TABLE2"_s) != located)
             sets.Locate(column::Name, name);
     }
     m_result.bonusRow = sets.currentRow();
     for (int p = 0; p < kParameterCount; ++p)
         totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
-                                                               sets.GetFieldValue(kParameterColumns[size_t(p)]));
-    const QString extra = conv::textForm(sets.GetFieldValue(column::Extra));
+                                                               m_sets[parameterField(p)]);
+    const QString extra = conv::textForm(m_sets[Field::Extra]);
     if (!extra.isEmpty())
         m_result.memo.append(extra);
 }

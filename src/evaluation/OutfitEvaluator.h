@@ -55,18 +55,54 @@ public:
     std::array<qint32, vocab::kResourceCount> purchasePrice(const QStringList &names);
 
 private:
+    // The columns an evaluation reads, numbered so that their indices can be
+    // kept: the seven prices and the seven parameters in vocabulary order,
+    // then the rest.
+    enum class Field : int {
+        FirstResource,
+        FirstParameter = FirstResource + vocab::kResourceCount,
+        AmmoPoints = FirstParameter + vocab::kParameterCount,
+        RepairPrice,
+        Extra,
+        Durability,
+        Level,
+        SetNumber,
+        Name,
+        PieceCount,
+        Count
+    };
+    static Field resourceField(int r) { return Field(int(Field::FirstResource) + r); }
+    static Field parameterField(int p) { return Field(int(Field::FirstParameter) + p); }
+    static const QString &columnName(Field field);
+    // One table's column indices, found at the first read of each: looking a
+    // column up by its name at every read was most of an evaluation.
+    class Columns {
+    public:
+        explicit Columns(Dataset &table) : m_table(table) {}
+        Dataset &table() const { return m_table; }
+        // The field in the table's current row; raises as Dataset::GetFieldValue does.
+        Value operator[](Field field);
+
+    private:
+        Dataset &m_table;
+        quint64 m_layoutVersion = ~quint64(0);
+        std::array<int, size_t(Field::Count)> m_index{};
+    };
+
     // Makes the item of that name the current row of the items table.
-    Dataset &locateItem(const QString &name);
-    static void addPrices(Totals &totals, const Dataset &items);
+    void locateItem(const QString &name);
+    void addPrices(Totals &totals);
     void resetTotals(const BaseParameters &base);
     void itemPass(const SlotItems &slots);
     void addPricePerBattle();
     void setAndLevelPass(const SlotItems &slots);
     void setDetection();
     void applySetBonus(const QString &name, qint32 wornCount);
-    qint32 setNumber(Dataset &table, const QString &tableName);
+    qint32 setNumber(Columns &table, const QString &tableName);
 
     Catalogue &m_catalogue;
+    Columns m_items{m_catalogue.ADOTable1};
+    Columns m_sets{m_catalogue.ADOTable2};
     Evaluation m_result;
 };
 
