@@ -48,11 +48,14 @@ std::vector<int> firstScreen(browsing::CatalogueBrowser &browser)
     return screen;
 }
 
+// Every change of every row, as the change columns show them.
 void computeScreen(browsing::CatalogueBrowser &browser, std::span<const int> screen)
 {
-    for (int row : screen)
+    for (int row : screen) {
+        const browsing::CandidateEffect &effect = browser.effect(0, row);
         for (int result = 0; result < browsing::kResultCount; ++result)
-            benchmark::DoNotOptimize(browser.delta(0, row, result));
+            benchmark::DoNotOptimize(effect.changes ? (*effect.changes)[size_t(result)] : 0);
+    }
 }
 
 // Scrolling the rings: every time a screen of rows not seen before. After

@@ -390,14 +390,10 @@ std::vector<double> CatalogueBrowser::changes(int slot, const std::vector<int> &
 {
     std::vector<double> out(rows.size(), std::nan(""));
     checkOutfit();
-    const Evaluation &now = currentOfChecked();
-    if (!now.complete())
-        return out;
-    const qint32 before = now.totals[size_t(kResultLabels[size_t(result)].total)];
     for (size_t i = 0; i < rows.size(); ++i) {
         const CandidateEffect &e = effectOfChecked(slot, rows[i]);
-        if (!e.error)
-            out[i] = double(qint64(e.results[size_t(result)]) - before);
+        if (e.changes)
+            out[i] = double((*e.changes)[size_t(result)]);
     }
     return out;
 }
@@ -468,12 +464,19 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
         known.assign(m_index.names.size(), -1);
     if (known[size_t(row)] >= 0)
         return m_effects[size_t(known[size_t(row)])].effect;
-    SlotItems slots = m_outfit;
-    slots[size_t(slot)] = m_index.names[size_t(row)];
-    const Evaluation e = evaluate(slots);
+    const Evaluation &now = currentOfChecked();
+    // The candidate goes into the remembered outfit and out again: no copy of the outfit per candidate.
+    QString worn = std::exchange(m_outfit[size_t(slot)], m_index.names[size_t(row)]);
+    const Evaluation e = evaluate(m_outfit);
+    m_outfit[size_t(slot)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {
         effect.results = resultsOf(e.totals);
+        if (now.complete()) {
+            effect.changes.emplace();
+            for (size_t r = 0; r < size_t(kResultCount); ++r)
+                (*effect.changes)[r] = qint64(effect.results[r]) - now.totals[size_t(kResultLabels[r].total)];
+        }
         // An evaluation that never reached set detection leaves the label as it was.
         effect.setLabel = e.setLabel.value_or(m_session.setLabel);
     } else {
@@ -486,12 +489,8 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
 
 std::optional<qint64> CatalogueBrowser::delta(int slot, int row, int result)
 {
-    checkOutfit();
-    const CandidateEffect &e = effectOfChecked(slot, row);
-    const Evaluation &now = currentOfChecked();
-    if (e.error || !now.complete())
-        return std::nullopt;
-    return qint64(e.results[size_t(result)]) - now.totals[size_t(kResultLabels[size_t(result)].total)];
+    const CandidateEffect &e = effect(slot, row);
+    return e.changes ? std::optional<qint64>((*e.changes)[size_t(result)]) : std::nullopt;
 }
 
 std::vector<SetRowProgress> CatalogueBrowser::setProgress()

@@ -20,6 +20,7 @@ namespace browsing {
 
 inline constexpr int kResultCount = int(vocab::kResultLabels.size());
 using Results = std::array<qint32, kResultCount>;
+using Changes = std::array<qint64, kResultCount>;
 
 // The title of a result of the result panel (by its index in vocab::kResultLabels).
 QString resultTitle(int result);
@@ -32,7 +33,10 @@ int resultOfLabel(const QString &control);
 struct CandidateEffect {
     std::optional<QString> error; // the evaluation failed: no figures
     Results results{};            // the totals the eighteen result labels would show
-    QString setLabel;             // the set label as it would read
+    // What each result would change by; none when this evaluation or the
+    // outfit's own failed.
+    std::optional<Changes> changes;
+    QString setLabel; // the set label as it would read
 };
 
 struct Filter {
@@ -106,8 +110,9 @@ public:
     Results currentResults();
     // The set label of the outfit worn now, as the main window shows it.
     QString currentSetLabel();
-    // The effect of putting the item of a row into a slot; computed once per
-    // outfit, slot and row. The reference holds until the browser is next used.
+    // The effect of putting the item of a row into a slot, all its changes
+    // with it; computed once per outfit, slot and row. The reference holds
+    // until the browser is next used.
     const CandidateEffect &effect(int slot, int row);
     // The change of one result, nullopt when either evaluation failed.
     std::optional<qint64> delta(int slot, int row, int result);

@@ -219,8 +219,8 @@ QVariant ItemTableModel::display(int column, int row) const
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error) // the first change column carries the error instead of figures
             return column == kFirstResultColumn ? QVariant(errorBoxText(*e.error)) : QVariant();
-        const std::optional<qint64> d = b.delta(m_slot, row, def.result);
-        return d && *d != 0 ? QVariant(signedNumber(*d, def.result)) : QVariant();
+        const qint64 d = e.changes ? (*e.changes)[size_t(def.result)] : 0;
+        return d != 0 ? QVariant(signedNumber(d, def.result)) : QVariant();
     }
     case Source::SetChange: {
         const CandidateEffect &e = b.effect(m_slot, row);
@@ -242,12 +242,13 @@ QVariant ItemTableModel::changeColour(int column, int row) const
     CatalogueBrowser &b = m_browser;
     const QColor better(0, 128, 0), worse(192, 0, 0);
     if (def.source == Source::Result) {
-        if (b.effect(m_slot, row).error)
+        const CandidateEffect &e = b.effect(m_slot, row);
+        if (e.error)
             return worse;
-        const std::optional<qint64> d = b.delta(m_slot, row, def.result);
-        if (!d || *d == 0)
+        const qint64 d = e.changes ? (*e.changes)[size_t(def.result)] : 0;
+        if (d == 0)
             return {};
-        return (*d > 0) == higherIsBetter(def.result) ? better : worse;
+        return (d > 0) == higherIsBetter(def.result) ? better : worse;
     }
     if (def.source == Source::SetChange) {
         const CandidateEffect &e = b.effect(m_slot, row);
@@ -264,12 +265,12 @@ QString ItemTableModel::changes(int row) const
     const CandidateEffect &e = b.effect(m_slot, row);
     if (e.error)
         return u"Ошибка: "_s + errorBoxText(*e.error);
-    if (!b.current().complete())
-        return u"Текущий образ не рассчитан: "_s + errorBoxText(*b.current().error);
+    if (!e.changes)
+        return u"Текущий образ не рассчитан: "_s + errorBoxText(b.current().error.value_or(QString()));
     QStringList lines;
     const Results before = b.currentResults();
     for (int result : kResultOrder) {
-        const qint64 d = qint64(e.results[size_t(result)]) - before[size_t(result)];
+        const qint64 d = (*e.changes)[size_t(result)];
         if (d != 0)
             lines << u"%1: %2 → %3 (%4)"_s.arg(resultTitle(result)).arg(before[size_t(result)])
                          .arg(e.results[size_t(result)]).arg(signedNumber(d, result));
