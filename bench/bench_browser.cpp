@@ -37,6 +37,16 @@ Browsing &browsingAt(int items)
         b.session = bench::openSession(bench::catalogue(items));
         b.browser = std::make_unique<browsing::CatalogueBrowser>(*b.session);
         b.everyItem = b.browser->candidates(0, true);
+        // Every ring worn once before anything is measured: the first lookup
+        // orders the names and the first read of a row decodes its texts,
+        // once for the table's life. Left in, they would fall on whichever
+        // benchmark ran first, and its first timing would set its iterations.
+        const QString worn = b.session->SlotItem[0];
+        for (int ring : b.browser->candidates(0, false)) {
+            b.session->SlotItem[0] = b.browser->name(ring);
+            b.session->recalcTotals();
+        }
+        b.session->SlotItem[0] = worn;
     }
     return b;
 }
