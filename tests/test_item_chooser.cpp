@@ -391,12 +391,14 @@ void TestItemChooser::rowDrawing()
     QFETCH(QList<int>, iconLefts);
     QFETCH(int, lineEnd);
 
-    QImage image;
+    QImage image, repainted;
     runChooser(m_entries, [&] {
         image = paintRow(row, selected);
+        repainted = paintRow(row, selected); // from the texts shaped the first time
         m_form->done(0);
     });
     QVERIFY(m_errors.isEmpty());
+    QCOMPARE(repainted, image);
     const QPalette palette = list()->palette();
     const QColor background = palette.color(QPalette::Active, selected ? QPalette::Highlight : QPalette::Base);
     const QColor ink = palette.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);

@@ -6,6 +6,7 @@
 #include "ModalResult.h"
 #include "PictureBox.h"
 
+#include <QCache>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -75,6 +76,9 @@ struct ItemChooserDialog::Controls {
     QListWidget *listBox1 = nullptr;
     QPlainTextEdit *memo1 = nullptr;
     std::map<QString, QLabel *> valueLabels; // the details captions by control name
+    // The rows' texts shaped for drawing, names and amounts apart (their
+    // fonts differ): every repaint of the list draws the same texts again.
+    QCache<QString, QStaticText> shapedNames{1024}, shapedAmounts{1024};
 };
 
 ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
@@ -240,16 +244,20 @@ void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRe
     const int top = rect.top();
 
     // A text cell painted in the row's colour, with the text's top-left at (x, y);
-    // gives the text's width.
-    // The text is shaped once, for its width and its drawing alike.
-    const auto write = [&](int x, int y, const QString &text) {
-        QStaticText shaped(text);
-        shaped.setTextFormat(Qt::PlainText);
-        shaped.prepare(painter.transform(), painter.font());
-        const QRect cell(x, y, qRound(shaped.size().width()), painter.fontMetrics().height());
+    // gives the text's width. The text is shaped once, for its width and its
+    // drawing alike, and kept for the next repaint.
+    const auto write = [&](QCache<QString, QStaticText> &shapedTexts, int x, int y, const QString &text) {
+        QStaticText *shaped = shapedTexts.object(text);
+        if (!shaped) {
+            shaped = new QStaticText(text);
+            shaped->setTextFormat(Qt::PlainText);
+            shaped->prepare(painter.transform(), painter.font());
+            shapedTexts.insert(text, shaped);
+        }
+        const QRect cell(x, y, qRound(shaped->size().width()), painter.fontMetrics().height());
         painter.fillRect(cell, background);
         painter.setPen(ink);
-        painter.drawStaticText(QPoint(x, y), shaped);
+        painter.drawStaticText(QPoint(x, y), *shaped);
         return cell.width();
     };
 
@@ -269,7 +277,7 @@ void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRe
     } catch (...) {
         // A file that is no bitmap: the row goes on without a picture.
     }
-    write(left + (pictureDrawn ? kTextBesidePicture : 2), top + 2, name);
+    write(m_controls->shapedNames, left + (pictureDrawn ? kTextBesidePicture : 2), top + 2, name);
 
     painter.setFont(priceFont);
     const std::array<std::optional<qint32>, 7> prices = m_session.priceLine(name);
@@ -279,7 +287,7 @@ void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRe
             continue;
         painter.drawImage(QPoint(x, top + 26), Look::icon(kPriceIcons[r]));
         x += 26;
-        x += write(x, top + 30, QString::number(*prices[r])) + 2;
+        x += write(m_controls->shapedAmounts, x, top + 30, QString::number(*prices[r])) + 2;
     }
     painter.restore();
 }
