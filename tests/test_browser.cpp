@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -91,6 +93,7 @@ private Q_SLOTS:
 
     void changesMatchPuttingOn_data();
     void changesMatchPuttingOn();
+    void noChangesWhileTheOutfitFails();
     void filterAndSort_data();
     void filterAndSort();
     void setProgressAgreesWithTheSetLabel();
@@ -164,6 +167,25 @@ void TestBrowser::changesMatchPuttingOn()
         }
         s.applyOutfit(before);
     }
+}
+
+// An outfit whose own evaluation fails has no figures to change from: a
+// candidate that would mend it shows its figures, but no change.
+void TestBrowser::noChangesWhileTheOutfitFails()
+{
+    OutfitSession &s = *m_session;
+    QCOMPARE(errorOf([&] { wear(s, {u"битое кольцо"_s}); }), u"Floating point division by zero"_s);
+    CatalogueBrowser browser(s);
+    const std::vector<int> rings = browser.candidates(0, false);
+    const auto luck = std::find_if(rings.begin(), rings.end(),
+                                   [&](int row) { return browser.name(row) == u"Кольцо удачи"_s; });
+    QVERIFY(luck != rings.end());
+    const CandidateEffect &effect = browser.effect(0, *luck);
+    QVERIFY(!effect.error);
+    QCOMPARE(effect.results[size_t(resultOfLabel(u"Label8"_s))], 1); // luck
+    QVERIFY(!effect.changes);
+    QCOMPARE(browser.delta(0, *luck, 0), std::nullopt);
+    QVERIFY(std::isnan(browser.changes(0, {*luck}, 0)[0]));
 }
 
 void TestBrowser::filterAndSort_data()
