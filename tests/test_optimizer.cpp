@@ -152,6 +152,8 @@ private Q_SLOTS:
     void knownOptimum();
     void sameScoreAsTryingEveryOutfit();
     void keptSlotsStay();
+    void differentRingsAreDifferentNames_data();
+    void differentRingsAreDifferentNames();
     void cancelStops();
 };
 
@@ -234,7 +236,7 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
         QString sql;
         QStringList names;
         for (int i = 0; i < 9; ++i) {
-            const QString kind = vocab::kSlotKinds[size_t(random.bounded(1, 9))];
+            const QString &kind = vocab::kSlotKinds[size_t(random.bounded(1, 9))];
             const QString name = stems[random.bounded(int(stems.size()))] + (i % 3 ? QString() : u" %1"_s.arg(i));
             if (names.contains(name) || random.bounded(3) == 0)
                 continue;
@@ -306,6 +308,49 @@ void TestOptimizer::keptSlotsStay()
     QVERIFY(same);
     QCOMPARE(same->slots[0], u"Перстень"_s);
     QCOMPARE(same->slots[1], u"Перстень"_s);
+}
+
+void TestOptimizer::differentRingsAreDifferentNames_data()
+{
+    QTest::addColumn<bool>("twoRows"); // the better ring written twice
+    QTest::addColumn<int>("keptSlot"); // the ring slot kept with the better ring, or -1
+    QTest::addColumn<QString>("ring0");
+    QTest::addColumn<QString>("ring1");
+
+    QTest::newRow("neither kept") << false << -1 << u"Перстень"_s << u"Кольцо"_s;
+    QTest::newRow("the first ring slot kept") << false << 0 << u"Перстень"_s << u"Кольцо"_s;
+    QTest::newRow("the second ring slot kept") << false << 1 << u"Кольцо"_s << u"Перстень"_s;
+    QTest::newRow("two rows of one name") << true << -1 << u"Перстень"_s << u"Кольцо"_s;
+}
+
+// "Different rings" means different names: not the kept ring again, nor a
+// second row of the same name.
+void TestOptimizer::differentRingsAreDifferentNames()
+{
+    QFETCH(bool, twoRows);
+    QFETCH(int, keptSlot);
+    QFETCH(QString, ring0);
+    QFETCH(QString, ring1);
+
+    const QString better = itemSql({u"Перстень"_s, kRing, u"0"_s, u"2"_s});
+    const auto opened = openCatalogue(better + (twoRows ? better : QString())
+                                      + itemSql({u"Кольцо"_s, kRing, u"0"_s, u"1"_s}));
+    SlotItems worn = emptySlots();
+    Goal goal;
+    goal.distinctRings = true;
+    if (keptSlot >= 0) {
+        worn[size_t(keptSlot)] = u"Перстень"_s;
+        goal.keep[size_t(keptSlot)] = true;
+    }
+    const BaseParameters base;
+    for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
+        const std::optional<Optimum> found
+            = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
+        QVERIFY(found);
+        QCOMPARE(found->slots[0], ring0);
+        QCOMPARE(found->slots[1], ring1);
+        checkAgainstEvaluator(opened->catalogue, base, goal, *found);
+    }
 }
 
 void TestOptimizer::cancelStops()

@@ -152,6 +152,9 @@ struct OutfitOptimizer::Data {
 
     QStringList names;
     std::vector<qint32> recordOfName;
+    // One index a name: rows of the same name and a kept slot's item are one
+    // item, so that "different rings" can tell them apart by index.
+    QHash<QString, qint32> indexOfName;
     std::vector<ItemRecord> items;
     std::vector<std::array<double, kAddendCount>> fractions;
     int emptyRecord = -1;
@@ -180,6 +183,8 @@ struct OutfitOptimizer::Data {
         return dim == kPerBattleDim ? perBattle(r) : add(r, dim == kAmmoDim ? kAmmoAddend : dim);
     }
     Choice choice(int name) const;
+    // The index of a name whose lookup landed on `row`; `isNew` tells whether it was made now.
+    qint32 nameIndex(const QString &name, int row, bool &isNew);
     int recordAt(int row);
     void readItem(ItemRecord &r);
     void readRows(int count);
@@ -334,13 +339,28 @@ void OutfitOptimizer::Data::readRows(int count)
         const int kindSlot = entry.second;
         if (!guarded([&] { return rows.Locate(column::Name, name); }).value_or(false))
             continue;
-        const int index = int(names.size());
-        names << name;
-        recordOfName.push_back(recordAt(rows.currentRow()));
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            if (!goal.keep[size_t(slot)] && kSlotKinds[size_t(slot)] == kSlotKinds[size_t(kindSlot)])
-                slotNames[size_t(slot)].push_back(index);
+        bool isNew = false;
+        const qint32 index = nameIndex(name, rows.currentRow(), isNew);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            std::vector<qint32> &list = slotNames[size_t(slot)];
+            if (!goal.keep[size_t(slot)] && kSlotKinds[size_t(slot)] == kSlotKinds[size_t(kindSlot)]
+                && (isNew || std::find(list.begin(), list.end(), index) == list.end()))
+                list.push_back(index);
+        }
     }
+}
+
+qint32 OutfitOptimizer::Data::nameIndex(const QString &name, int row, bool &isNew)
+{
+    const auto known = indexOfName.constFind(name);
+    isNew = known == indexOfName.cend();
+    if (!isNew)
+        return *known;
+    const auto index = qint32(names.size());
+    names << name;
+    recordOfName.push_back(recordAt(row));
+    indexOfName.insert(name, index);
+    return index;
 }
 
 OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base,
@@ -379,9 +399,8 @@ OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, co
         if (name == kEmptySlot) {
             d.slotNames[size_t(slot)].push_back(-1);
         } else if (guarded([&] { return items.Locate(column::Name, name); }).value_or(false)) {
-            d.slotNames[size_t(slot)].push_back(qint32(d.names.size()));
-            d.names << name;
-            d.recordOfName.push_back(d.recordAt(items.currentRow()));
+            bool isNew = false;
+            d.slotNames[size_t(slot)].push_back(d.nameIndex(name, items.currentRow(), isNew));
         } else {
             d.possible = false; // a kept item the catalogue lacks: every evaluation fails
         }
