@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "AppError.h"
 #include "CatalogueBrowser.h"
 #include "CatalogueFixture.h"
 #include "EvalProtocol.h"
@@ -98,6 +99,9 @@ private Q_SLOTS:
     void filterAndSort();
     void setProgressAgreesWithTheSetLabel();
     void browseAndSetsChangeNothing();
+    void unreadableNumbersSortLast();
+    void noBonusUnlessAddedWhole_data();
+    void noBonusUnlessAddedWhole();
     void anotherCatalogueOfTheSameSize();
 
 private:
@@ -328,6 +332,59 @@ void TestBrowser::browseAndSetsChangeNothing()
     QCOMPARE(hero[u"count"_s].toInt(), 2);
     QCOMPARE(hero[u"pieces"_s].toArray()[1].toObject(),
              (QJsonObject{{u"slot"_s, 3}, {u"name"_s, u"Шлем героя"_s}, {u"worn"_s, true}}));
+}
+
+// A text is sorted by the number the recalculation would read from it; a
+// text it cannot read ("1,000", "inf") has no key and goes last either way.
+void TestBrowser::unreadableNumbersSortLast()
+{
+    CatalogueFixture fx;
+    fx.addBasics();
+    for (const QString &name : {u"Плащ огня"_s, u"Плащ ветра"_s, u"Плащ тени"_s, u"Плащ звёзд"_s})
+        fx.addItem({.name = name, .kind = u"Плащ"_s});
+    fx.exec(uR"(UPDATE TABLE1 SET "Ртуть" = CASE "Название" WHEN 'Плащ огня' THEN 3 WHEN 'Плащ ветра' THEN ' 7 '
+                WHEN 'Плащ тени' THEN '1,000' WHEN 'Плащ звёзд' THEN 'inf' ELSE 0 END)"_s);
+    const auto session = start(fx);
+    CatalogueBrowser browser(*session);
+    for (const bool descending : {false, true}) {
+        std::vector<int> rows = browser.candidates(7, false);
+        browser.sortBy(rows, 7, u"Ртуть"_s, descending);
+        QStringList expected{u"Плащ огня"_s, u"Плащ ветра"_s};
+        if (descending)
+            std::reverse(expected.begin(), expected.end());
+        expected << u"Плащ тени"_s << u"Плащ звёзд"_s;
+        QCOMPARE(names(browser, rows), expected);
+    }
+}
+
+void TestBrowser::noBonusUnlessAddedWhole_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("a text in a bonus column") << uR"(UPDATE TABLE2 SET "Защита" = 'x' WHERE "Название" = 'Сила')"_s;
+    QTest::newRow("no extra column in the set table") << uR"(ALTER TABLE TABLE2 DROP COLUMN "Доп")"_s;
+}
+
+// A set bonus that fails while it is added is not received: no set row is
+// marked, and the sets line says that the outfit could not be evaluated.
+void TestBrowser::noBonusUnlessAddedWhole()
+{
+    QFETCH(QString, sql);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    fx.exec(sql);
+    const auto session = start(fx);
+    OutfitSession &s = *session;
+    const QString error = errorOf([&] { wear(s, {u"Кольцо силы"_s, u"Кольцо ловкости"_s}); });
+    QVERIFY(!error.isEmpty());
+
+    CatalogueBrowser browser(s);
+    QCOMPARE(browser.current().bonusRow, -1);
+    const QJsonObject line = parsed(evalprotocol::handleLine(s, R"({"action":"sets"})"));
+    QCOMPARE(line[u"evaluationError"_s].toString(), errorBoxText(error));
+    const QJsonArray rows = line[u"sets"_s].toArray();
+    QCOMPARE(rows.size(), 3);
+    for (const QJsonValue row : rows)
+        QVERIFY2(!row[u"bonus"_s].toBool(), qPrintable(row[u"name"_s].toString()));
 }
 
 // A catalogue folder opened again, its items renamed but as many: the

@@ -3,8 +3,6 @@
 
 #include "AppError.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -373,13 +371,13 @@ std::vector<double> CatalogueBrowser::numbers(const std::vector<int> &rows, cons
         switch (v.kind()) {
         case Value::Kind::Integer: out[i] = double(v.asInteger()); break;
         case Value::Kind::Real: out[i] = v.asReal(); break;
-        case Value::Kind::Text: {
-            bool ok = false;
-            const double d = QLocale().toDouble(v.asText().trimmed(), &ok);
-            if (ok)
-                out[i] = d;
+        case Value::Kind::Text:
+            // A text is the number the recalculation would add, or no key.
+            try {
+                out[i] = conv::numberForArithmetic(v);
+            } catch (const AppError &) {
+            }
             break;
-        }
         default: break;
         }
     }

@@ -236,11 +236,12 @@ void OutfitEvaluator::applySetBonus(const QString &name, qint32 wornCount)
         if (setNumber(m_sets, u"TABLE2"_s) != located)
             sets.Locate(column::Name, name);
     }
-    m_result.bonusRow = sets.currentRow();
     for (int p = 0; p < kParameterCount; ++p)
         totals[size_t(kFirstParameter + p)] = conv::addToTotal(totals[size_t(kFirstParameter + p)],
                                                                m_sets[parameterField(p)]);
     const QString extra = conv::textForm(m_sets[Field::Extra]);
     if (!extra.isEmpty())
         m_result.memo.append(extra);
+    // Only a bonus added whole counts as received: a failure above leaves none.
+    m_result.bonusRow = sets.currentRow();
 }

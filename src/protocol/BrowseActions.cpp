@@ -87,6 +87,9 @@ void listSets(ActionContext &c)
             sets.append(row);
         }
         c.extra.insert(u"sets"_s, sets);
+        // The counts and the bonus are of an outfit that could not be evaluated through.
+        if (const std::optional<QString> &error = browser.current().error)
+            c.extra.insert(u"evaluationError"_s, errorBoxText(*error));
     });
 }
 
