@@ -99,7 +99,8 @@ private Q_SLOTS:
     void filterAndSort();
     void setProgressAgreesWithTheSetLabel();
     void browseAndSetsChangeNothing();
-    void unreadableNumbersSortLast();
+    void unreadableKeysSortLast_data();
+    void unreadableKeysSortLast();
     void noBonusUnlessAddedWhole_data();
     void noBonusUnlessAddedWhole();
     void anotherCatalogueOfTheSameSize();
@@ -334,27 +335,41 @@ void TestBrowser::browseAndSetsChangeNothing()
              (QJsonObject{{u"slot"_s, 3}, {u"name"_s, u"Шлем героя"_s}, {u"worn"_s, true}}));
 }
 
-// A text is sorted by the number the recalculation would read from it; a
-// text it cannot read ("1,000", "inf") has no key and goes last either way.
-void TestBrowser::unreadableNumbersSortLast()
+// Cells without a key sort last either way: a text the recalculation cannot
+// read as a number ("1,000", "inf") in a number column, a name that is no text.
+void TestBrowser::unreadableKeysSortLast_data()
 {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("descending");
+    QTest::addColumn<QStringList>("expected"); // "" for the row without a name
+
+    QTest::newRow("numbers ascending") << u"Ртуть"_s << false
+                                       << QStringList{u"Плащ огня"_s, u"Плащ ветра"_s, u"Плащ тени"_s, QString()};
+    QTest::newRow("numbers descending") << u"Ртуть"_s << true
+                                        << QStringList{u"Плащ ветра"_s, u"Плащ огня"_s, u"Плащ тени"_s, QString()};
+    QTest::newRow("names ascending") << u"Название"_s << false
+                                     << QStringList{u"Плащ ветра"_s, u"Плащ огня"_s, u"Плащ тени"_s, QString()};
+    QTest::newRow("names descending") << u"Название"_s << true
+                                      << QStringList{u"Плащ тени"_s, u"Плащ огня"_s, u"Плащ ветра"_s, QString()};
+}
+
+void TestBrowser::unreadableKeysSortLast()
+{
+    QFETCH(QString, column);
+    QFETCH(bool, descending);
+    QFETCH(QStringList, expected);
     CatalogueFixture fx;
     fx.addBasics();
     for (const QString &name : {u"Плащ огня"_s, u"Плащ ветра"_s, u"Плащ тени"_s, u"Плащ звёзд"_s})
         fx.addItem({.name = name, .kind = u"Плащ"_s});
     fx.exec(uR"(UPDATE TABLE1 SET "Ртуть" = CASE "Название" WHEN 'Плащ огня' THEN 3 WHEN 'Плащ ветра' THEN ' 7 '
-                WHEN 'Плащ тени' THEN '1,000' WHEN 'Плащ звёзд' THEN 'inf' ELSE 0 END)"_s);
+                WHEN 'Плащ тени' THEN '1,000' WHEN 'Плащ звёзд' THEN 'inf' ELSE 0 END;
+                UPDATE TABLE1 SET "Название" = NULL WHERE "Название" = 'Плащ звёзд')"_s);
     const auto session = start(fx);
     CatalogueBrowser browser(*session);
-    for (const bool descending : {false, true}) {
-        std::vector<int> rows = browser.candidates(7, false);
-        browser.sortBy(rows, 7, u"Ртуть"_s, descending);
-        QStringList expected{u"Плащ огня"_s, u"Плащ ветра"_s};
-        if (descending)
-            std::reverse(expected.begin(), expected.end());
-        expected << u"Плащ тени"_s << u"Плащ звёзд"_s;
-        QCOMPARE(names(browser, rows), expected);
-    }
+    std::vector<int> rows = browser.candidates(7, false);
+    browser.sortBy(rows, 7, column, descending);
+    QCOMPARE(names(browser, rows), expected);
 }
 
 void TestBrowser::noBonusUnlessAddedWhole_data()

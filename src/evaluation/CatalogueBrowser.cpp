@@ -74,15 +74,21 @@ std::optional<qint32> wholeNumberAt(const Dataset &table, int row, int column)
     }
 }
 
-QString textAt(const Dataset &table, int row, int column)
+// A cell's text form; none for a cell without one or a column the table lacks.
+std::optional<QString> readableTextAt(const Dataset &table, int row, int column)
 {
     if (column < 0)
-        return {};
+        return std::nullopt;
     try {
         return conv::textForm(table.valueAt(row, column));
     } catch (const AppError &) {
-        return {};
+        return std::nullopt;
     }
+}
+
+QString textAt(const Dataset &table, int row, int column)
+{
+    return readableTextAt(table, row, column).value_or(QString());
 }
 
 bool isTextColumn(const QString &column)
@@ -173,7 +179,9 @@ void CatalogueBrowser::buildIndex()
     x.names.reserve(size_t(rows));
     x.foldedNames.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row) {
-        x.names.push_back(textAt(items, row, nameColumn));
+        const std::optional<QString> name = readableTextAt(items, row, nameColumn);
+        x.nameReadable.push_back(name.has_value());
+        x.names.push_back(name.value_or(QString()));
         x.foldedNames.push_back(x.names.back().toCaseFolded());
         const QString kind = textAt(items, row, kindColumn);
         const auto slot = std::find(kSlotKinds.begin(), kSlotKinds.end(), kind);
@@ -311,21 +319,29 @@ void CatalogueBrowser::sortByNumber(std::vector<int> &rows, const std::vector<do
     std::copy(missing.begin(), missing.end(), out);
 }
 
-void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<QString(int)> &key, bool descending)
+void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<std::optional<QString>(int)> &key,
+                                  bool descending)
 {
     struct Keyed {
         QString key;
         int row;
     };
     std::vector<Keyed> keyed;
+    std::vector<int> missing;
     keyed.reserve(rows.size());
-    for (int row : rows)
-        keyed.push_back({key(row).toCaseFolded(), row});
+    for (int row : rows) {
+        if (const std::optional<QString> k = key(row))
+            keyed.push_back({k->toCaseFolded(), row});
+        else
+            missing.push_back(row);
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
         return descending ? b.key < a.key : a.key < b.key;
     });
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = keyed[i].row;
+    auto out = rows.begin();
+    for (const Keyed &k : keyed)
+        *out++ = k.row;
+    std::copy(missing.begin(), missing.end(), out);
 }
 
 void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &key, bool descending)
@@ -339,9 +355,15 @@ void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &k
     const int column = items.columnOf(key); // raises for a column the table lacks
     if (column == items.columnOf(column::Name)) {
         buildIndex();
-        sortByText(rows, [&](int row) { return m_index.names[size_t(row)]; }, descending);
+        sortByText(
+            rows,
+            [&](int row) {
+                return m_index.nameReadable[size_t(row)] ? std::optional(m_index.names[size_t(row)]) : std::nullopt;
+            },
+            descending);
     } else if (isTextColumn(key)) {
-        sortByText(rows, [&](int row) { return textAt(items, row, column); }, descending);
+        sortByText(
+            rows, [&](int row) { return readableTextAt(items, row, column); }, descending);
     } else {
         sortByNumber(rows, numbers(rows, key), descending);
     }
@@ -349,8 +371,13 @@ void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &k
 
 QString CatalogueBrowser::text(int row, const QString &column)
 {
+    return readableText(row, column).value_or(QString());
+}
+
+std::optional<QString> CatalogueBrowser::readableText(int row, const QString &column)
+{
     const Dataset &items = m_session.catalogue().ADOTable1;
-    return items.isOpen() ? textAt(items, row, columnOrNone(items, column)) : QString();
+    return items.isOpen() ? readableTextAt(items, row, columnOrNone(items, column)) : std::nullopt;
 }
 
 std::optional<double> CatalogueBrowser::number(int row, const QString &column)

@@ -87,7 +87,7 @@ public:
     // failed evaluation) go last either way. Number keys come one per row,
     // NaN for none.
     void sortByNumber(std::vector<int> &rows, const std::vector<double> &keys, bool descending);
-    void sortByText(std::vector<int> &rows, const std::function<QString(int row)> &key, bool descending);
+    void sortByText(std::vector<int> &rows, const std::function<std::optional<QString>(int row)> &key, bool descending);
     // The keys of a catalogue column and of a result's change, for sortByNumber.
     std::vector<double> numbers(const std::vector<int> &rows, const QString &column);
     std::vector<double> changes(int slot, const std::vector<int> &rows, int result);
@@ -98,6 +98,8 @@ public:
 
     // Cells of the items table, the current row staying put.
     QString text(int row, const QString &column);
+    // The same, none for a cell without a text form.
+    std::optional<QString> readableText(int row, const QString &column);
     std::optional<double> number(int row, const QString &column);
     QString name(int row) { return m_index.names[size_t(row)]; }
     // The price per battle of the item alone.
@@ -126,7 +128,8 @@ private:
     struct Index {
         bool built = false;
         int catalogueGeneration = 0; // the catalogue's count when the index was built
-        std::vector<QString> names, foldedNames;
+        std::vector<QString> names, foldedNames; // an unreadable name as an empty text
+        std::vector<bool> nameReadable;
         std::vector<qint8> kind; // index into vocab::kSlotKinds of the first slot taking it, or -1
         std::vector<std::optional<qint32>> level, gold;
         std::vector<qint16> setNumber; // -1 when unreadable

@@ -142,11 +142,20 @@ void ItemTableModel::applySort()
     case Source::Picture: break;
     case Source::Name: b.sortBy(m_listed, m_slot, def.column, descending); break;
     case Source::Kind:
-    case Source::Extra: b.sortByText(m_listed, [&](int row) { return b.text(row, def.column); }, descending); break;
+    case Source::Extra:
+        b.sortByText(
+            m_listed, [&](int row) { return b.readableText(row, def.column); }, descending);
+        break;
     case Source::Number: b.sortByNumber(m_listed, b.numbers(m_listed, def.column), descending); break;
     case Source::Result: b.sortByNumber(m_listed, b.changes(m_slot, m_listed, def.result), descending); break;
     case Source::SetChange:
-        b.sortByText(m_listed, [&](int row) { return setOf(b.effect(m_slot, row).setLabel); }, descending);
+        b.sortByText(
+            m_listed,
+            [&](int row) {
+                const CandidateEffect &e = b.effect(m_slot, row);
+                return e.error ? std::nullopt : std::optional(setOf(e.setLabel));
+            },
+            descending);
         break;
     case Source::PricePerBattle: {
         std::vector<double> prices;
@@ -156,7 +165,10 @@ void ItemTableModel::applySort()
         b.sortByNumber(m_listed, prices, descending);
         break;
     }
-    case Source::SetName: b.sortByText(m_listed, [&](int row) { return b.setName(row); }, descending); break;
+    case Source::SetName:
+        b.sortByText(
+            m_listed, [&](int row) { return std::optional(b.setName(row)); }, descending);
+        break;
     }
     if (computesChanges)
         QGuiApplication::restoreOverrideCursor();
