@@ -53,10 +53,10 @@ QString summary(const QJsonObject &line)
     QStringList words{line[u"faction"_s].toVariant().toString()};
     for (int i = 1; i <= 4; ++i)
         words << line[u"base"_s][u"Edit%1"_s.arg(i)].toString();
-    for (const QJsonValue &slot : line[u"slots"_s].toArray())
+    for (const QJsonValue slot : line[u"slots"_s].toArray())
         if (!slot.toString().endsWith(u"NONE.bmp"_s))
             words << QFileInfo(slot.toString()).completeBaseName();
-    for (const QJsonValue &error : line[u"errors"_s].toArray())
+    for (const QJsonValue error : line[u"errors"_s].toArray())
         words << u"!"_s + error.toString();
     return words.join(u' ');
 }
@@ -73,6 +73,8 @@ class TestPlanning : public QObject {
 private Q_SLOTS:
     void undoRedo_data();
     void undoRedo();
+    void stepsOfFailedActions_data();
+    void stepsOfFailedActions();
     void undoReturnsEveryStateLine();
     void codeRoundTrip();
     void badCodes_data();
@@ -141,6 +143,47 @@ void TestPlanning::undoRedo()
     QFETCH(QStringList, states);
     CatalogueFixture fx;
     addCatalogue(fx);
+    Session s(fx);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        QCOMPARE(summary(s.send(actions[i])), states[i]);
+}
+
+void TestPlanning::stepsOfFailedActions_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("states"); // summary() after each action
+    const QString missingDoll = u"!Cannot open file images/kukla6.bmp."_s;
+    QTest::addRow("a faction whose doll is missing")
+        << QStringList{uR"({"action":"faction","index":5})"_s, uR"({"action":"undo"})"_s, uR"({"action":"redo"})"_s}
+        << QStringList{u"5 0 1 0 0 "_s + missingDoll, u"0 0 1 0 0"_s, u"5 0 1 0 0 "_s + missingDoll};
+    const QString code = codeOf(
+        {5,
+         {2, 0, 0, 0},
+         {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    QTest::addRow("a loaded code whose doll is missing")
+        << QStringList{uR"({"action":"load","code":"%1"})"_s.arg(code), uR"({"action":"undo"})"_s}
+        << QStringList{u"5 2 0 0 0 Шлем "_s + missingDoll, u"0 0 1 0 0"_s};
+    QTest::addRow("a set with a piece that cannot be read")
+        << QStringList{uR"({"action":"set","name":"Обрывок"})"_s, uR"({"action":"spin","spinner":1,"step":"up"})"_s,
+                       uR"({"action":"undo"})"_s, uR"({"action":"undo"})"_s}
+        << QStringList{u"0 0 1 0 0 !Could not convert variant of type (Null) into type (String)"_s,
+                       u"0 1 1 0 0 Кольцо огня"_s, u"0 0 1 0 0 Кольцо огня"_s, u"0 0 1 0 0"_s};
+}
+
+// An action that changes the outfit and then fails is one step all the same,
+// and what it changed is consistent: an outfit is put on whole even when
+// its faction's doll cannot be read; a set leaves no slot named "0".
+void TestPlanning::stepsOfFailedActions()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, states);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    QVERIFY(QFile::remove(fx.path(u"images/kukla6.bmp"_s)));
+    CatalogueFixture::Set torn{.name = u"Обрывок"_s};
+    torn.pieces[0] = u"Кольцо огня"_s;
+    fx.addSet(torn);
+    fx.exec(uR"(UPDATE TABLE2 SET "Оружие" = NULL WHERE "Название" = 'Обрывок')"_s);
     Session s(fx);
     for (qsizetype i = 0; i < actions.size(); ++i)
         QCOMPARE(summary(s.send(actions[i])), states[i]);

@@ -438,6 +438,9 @@ void TestRobustness::badCellInAChooser_data()
     QTest::addRow("set list") << u"TABLE2"_s << vocab::column::Name << u"sets"_s << u"Пустота"_s;
     QTest::addRow("third piece of a set") << u"TABLE2"_s << u"Оружие"_s << u"put on set"_s
                                           << u"A1 A1 NONE NONE NONE NONE NONE NONE NONE"_s;
+    // The free third slot ("0") read before the failing fourth is emptied, not left named "0".
+    QTest::addRow("fourth piece of a set") << u"TABLE2"_s << u"Шляпа"_s << u"put on set"_s
+                                           << u"A1 A1 NONE NONE NONE NONE NONE NONE NONE"_s;
     // clang-format on
 }
 

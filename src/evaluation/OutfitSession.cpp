@@ -52,8 +52,10 @@ private:
 } // namespace
 
 // Marks one user action: the state before it is kept until the action
-// reaches RecalcOutfit, which records the step. Nested actions (an outfit
-// applied by a code) belong to the outermost one.
+// reaches RecalcOutfit, which records the step. An action that changed the
+// state but failed before that (a faction whose doll cannot be read) is a
+// step too, recorded when it ends, so that undo never skips a change.
+// Nested actions (an outfit applied by a code) belong to the outermost one.
 class OutfitSession::StepScope {
 public:
     StepScope(OutfitSession &session, const QString &text) : m_session(session), m_owner(!session.m_pendingStep)
@@ -64,7 +66,7 @@ public:
     ~StepScope()
     {
         if (m_owner)
-            m_session.m_pendingStep.reset();
+            m_session.recordStep();
     }
     StepScope(const StepScope &) = delete;
     StepScope &operator=(const StepScope &) = delete;
@@ -122,26 +124,56 @@ void OutfitSession::chooseFaction(int index)
     RecalcOutfit();
 }
 
-void OutfitSession::setFaction(int index)
+namespace {
+
+void checkFaction(int index)
 {
     if (index < 0 || index >= int(kFactions.size()))
         throw AppError(u"List index out of bounds (%1)"_s.arg(index));
+}
+
+} // namespace
+
+void OutfitSession::setFaction(int index)
+{
+    checkFaction(index);
     factionIndex = index;
     loadDoll(index);
+    applyFactionValues();
+}
+
+void OutfitSession::applyFactionValues()
+{
     applyFactionBaseValues();
-    base.morale = index == 1 ? u"0"_s : u"1"_s;
+    base.morale = factionIndex == Necromancer ? u"0"_s : u"1"_s;
 }
 
 void OutfitSession::applyOutfit(const Outfit &outfit, const QString &stepText)
 {
     const StepScope step(*this, stepText);
+    checkFaction(outfit.faction);
     for (int position : outfit.spinners)
         if (position < 0 || position > kSpinnerMax)
             throw AppError(u"Spinner position %1 is outside 0..%2"_s.arg(position).arg(kSpinnerMax));
-    setFaction(outfit.faction);
+    // A doll that cannot be read does not stop the outfit: all of it is put
+    // on and recalculated, then the doll's error is the one raised.
+    std::optional<QString> dollError;
+    try {
+        setFaction(outfit.faction);
+    } catch (const AppError &e) {
+        dollError = e.message();
+        applyFactionValues();
+    }
     base.spinners = outfit.spinners;
     SlotItem = outfit.slots;
-    RecalcOutfit();
+    try {
+        RecalcOutfit();
+    } catch (const AppError &) {
+        if (!dollError)
+            throw;
+    }
+    if (dollError)
+        throw AppError(*dollError);
 }
 
 Outfit OutfitSession::outfit() const
@@ -261,16 +293,26 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
     if (choice.button != SetChoice::Ok)
         return;
     const StepScope step(*this, choice.entry.value_or(u"Комплект"_s));
+    // The set table marks a slot the set leaves free with "0". Such a slot is
+    // emptied also when a later piece cannot be read, so that no slot is left
+    // holding "0" as an item's name.
+    const auto emptyFreeSlots = [this] {
+        for (QString &item : SlotItem)
+            if (item == u"0"_s)
+                item = kEmptySlot;
+    };
     if (choice.entry) {
         Dataset &sets = m_catalogue.ADOTable2;
         sets.Locate(column::Name, *choice.entry);
-        for (int slot = 0; slot < kSlotCount; ++slot)
-            SlotItem[size_t(slot)] = conv::textForm(sets.GetFieldValue(kSetPieceColumns[size_t(slot)]));
+        try {
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                SlotItem[size_t(slot)] = conv::textForm(sets.GetFieldValue(kSetPieceColumns[size_t(slot)]));
+        } catch (const AppError &) {
+            emptyFreeSlots();
+            throw;
+        }
     }
-    // The set table marks a slot the set leaves free with "0".
-    for (QString &item : SlotItem)
-        if (item == u"0"_s)
-            item = kEmptySlot;
+    emptyFreeSlots();
     RecalcOutfit();
 }
 

@@ -171,7 +171,7 @@ private:
     };
     OutfitState state() const { return {factionIndex, base, SlotItem}; }
     // Restores a state and recalculates; the first error is kept for undo()/redo().
-    void restore(const OutfitState &state);
+    void restore(const OutfitState &target);
     // Applies an outfit read from a code or a file, all or nothing: reading
     // found no problem and the catalogue has every name.
     void applyChecked(const Outfit &read, QStringList problems, const QString &stepText);
@@ -183,6 +183,8 @@ private:
     // The faction with its doll and base values, without recalculating.
     void setFaction(int index);
     void applyFactionBaseValues();
+    // The base values and the base morale of the faction set now.
+    void applyFactionValues();
     void loadSlotPictures();
 
     QDir m_directory;
