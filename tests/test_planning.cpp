@@ -363,6 +363,7 @@ void TestPlanning::comparison()
 {
     CatalogueFixture fx;
     addCatalogue(fx);
+    fx.addItem({.name = u"Кольцо трещины"_s, .price = {5}, .durability = 0});
     Session s(fx);
     s.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
     s.send(uR"({"action":"choose","slot":3,"item":"Шлем"})"_s);
@@ -385,6 +386,15 @@ void TestPlanning::comparison()
     QCOMPARE(cost[u"Золото"_s].toInt(), 350);
     QCOMPARE(cost[u"Руда"_s].toInt(), 2);
     QCOMPARE(cost[u"Древесина"_s].toInt(), 0);
+
+    // B whose evaluation fails: its partial totals are neither shown nor compared.
+    const QJsonObject failed
+        = s.send(uR"({"action":"choose","slot":1,"item":"Кольцо трещины"})"_s)[u"compare"_s].toObject();
+    QCOMPARE(failed[u"errorB"_s].toString(), u"Floating point division by zero."_s);
+    QVERIFY(!failed.contains(u"errorA"_s));
+    QCOMPARE(failed[u"A"_s][u"Label3"_s].toString(), u"4"_s);
+    QCOMPARE(failed[u"B"_s][u"Label3"_s].toString(), QString());
+    QVERIFY(failed[u"difference"_s][u"Label27"_s].isNull());
 
     QCOMPARE(comparison::itemsToBuy({u"a"_s, u"NONE"_s, u"b"_s}, {u"b"_s, u"c"_s, u"c"_s, u"NONE"_s}),
              (QStringList{u"c"_s, u"c"_s}));

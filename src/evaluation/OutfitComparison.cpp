@@ -29,14 +29,22 @@ QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
 Comparison compare(const Evaluation &a, const Evaluation &b)
 {
     Comparison result;
+    result.errorA = a.error;
+    result.errorB = b.error;
     const ResultCaptions captionsA = presentation::resultCaptions(a.totals);
     const ResultCaptions captionsB = presentation::resultCaptions(b.totals);
     for (size_t i = 0; i < kResultLabels.size(); ++i) {
         const Total total = kResultLabels[i].total;
-        // Widened: the difference of two 32-bit totals may not fit in 32 bits.
-        const qint64 difference = qint64(b.totals[size_t(total)]) - a.totals[size_t(total)];
-        const qint32 clamped = qint32(std::clamp<qint64>(difference, INT32_MIN, INT32_MAX));
-        result.rows[i] = {kResultLabels[i], captionsA[i].text, captionsB[i].text, clamped, verdict(total, clamped)};
+        Row &row = result.rows[i];
+        row.label = kResultLabels[i];
+        row.a = a.complete() ? captionsA[i].text : QString();
+        row.b = b.complete() ? captionsB[i].text : QString();
+        if (a.complete() && b.complete()) {
+            // Widened: the difference of two 32-bit totals may not fit in 32 bits.
+            const qint64 difference = qint64(b.totals[size_t(total)]) - a.totals[size_t(total)];
+            row.difference = qint32(std::clamp<qint64>(difference, INT32_MIN, INT32_MAX));
+            row.verdict = verdict(total, row.difference);
+        }
     }
     result.setA = a.setLabel.value_or(QString());
     result.setB = b.setLabel.value_or(QString());

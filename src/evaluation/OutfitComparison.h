@@ -14,9 +14,9 @@ enum class Verdict { Same, Better, Worse };
 
 struct Row {
     vocab::ResultLabel label; // the result label and the totals entry it shows
-    QString a; // the captions as the result panel shows them
+    QString a; // the captions as the result panel shows them; empty for an outfit not evaluated through
     QString b;
-    qint32 difference = 0; // B - A
+    qint32 difference = 0; // B - A; 0 unless both were evaluated through
     Verdict verdict = Verdict::Same;
 };
 
@@ -26,6 +26,9 @@ struct Comparison {
     // reading their prices raised.
     std::array<qint32, vocab::kResourceCount> switchingCost{};
     std::optional<QString> costError;
+    // The errors that stopped the evaluation of A or B: its totals are partial and not shown.
+    std::optional<QString> errorA;
+    std::optional<QString> errorB;
     QString setA; // the set each outfit completes, as its set label reads
     QString setB;
 };

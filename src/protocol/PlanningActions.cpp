@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "PlanningActions.h"
 
+#include "AppError.h"
 #include "OutfitSession.h"
 
 using namespace Qt::StringLiterals;
@@ -42,13 +43,18 @@ void addComparison(ActionContext &c)
     const std::optional<comparison::Comparison> compared = c.session.compareWithPinned();
     if (!compared)
         return;
+    const bool bothEvaluated = !compared->errorA && !compared->errorB;
     QJsonObject a, b, difference;
     for (const comparison::Row &row : compared->rows) {
         a.insert(row.label.control, row.a);
         b.insert(row.label.control, row.b);
-        difference.insert(row.label.control, row.difference);
+        difference.insert(row.label.control, bothEvaluated ? QJsonValue(row.difference) : QJsonValue());
     }
     QJsonObject result{{u"A"_s, a}, {u"B"_s, b}, {u"difference"_s, difference}};
+    if (compared->errorA)
+        result.insert(u"errorA"_s, errorBoxText(*compared->errorA));
+    if (compared->errorB)
+        result.insert(u"errorB"_s, errorBoxText(*compared->errorB));
     if (compared->costError) {
         result.insert(u"cost"_s, QJsonValue());
         result.insert(u"costError"_s, *compared->costError);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ComparisonWindow.h"
 
+#include "AppError.h"
 #include "Look.h"
 
 #include <QApplication>
@@ -152,8 +153,17 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
 void ComparisonWindow::refresh()
 {
     const std::optional<comparison::Comparison> compared = m_session.compareWithPinned();
-    m_notice->setText(compared ? QString() : u"Ничего не запомнено: «Образ» → «Запомнить для сравнения»."_s);
-    m_notice->setVisible(!compared);
+    QStringList notices;
+    if (!compared)
+        notices << u"Ничего не запомнено: «Образ» → «Запомнить для сравнения»."_s;
+    else {
+        if (compared->errorA)
+            notices << u"Образ A не рассчитан: "_s + errorBoxText(*compared->errorA);
+        if (compared->errorB)
+            notices << u"Образ B не рассчитан: "_s + errorBoxText(*compared->errorB);
+    }
+    m_notice->setText(notices.join(u'\n'));
+    m_notice->setVisible(!notices.isEmpty());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const ValueRow &row = m_rows[i];
         if (!compared) {
@@ -164,7 +174,7 @@ void ComparisonWindow::refresh()
         const comparison::Row &values = compared->rows[i];
         row.a->setText(values.a);
         row.b->setText(values.b);
-        row.difference->setText(signedText(values.difference));
+        row.difference->setText(compared->errorA || compared->errorB ? QString() : signedText(values.difference));
         using comparison::Verdict;
         colour(row.difference,
                values.verdict == Verdict::Better      ? std::optional(kBetter)
