@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueCheck.h"
 #include "CatalogueFixture.h"
+#include "PictureStore.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void findings_data();
     void findings();
     void emptySlotRowMissing();
+    void judgedAsTheProgramReads();
     void sampleCatalogue();
     void exitStatus_data();
     void exitStatus();
@@ -167,6 +169,26 @@ void TestCatalogueCheck::findings()
     // Pictures are found whatever their letter case; the empty slot's own kind is no fault.
     QVERIFY2(!all.join(u'\n').contains(u"Шлем.bmp"_s), qPrintable(all.join(u'\n')));
     QVERIFY2(!all.join(u'\n').contains(u"Пусто"_s), qPrintable(all.join(u'\n')));
+}
+
+// The check judges what the program does: a level below 0 is never read as
+// a whole number; of two pictures differing in letter case, the one the
+// program would open, whatever order the folder lists them in.
+void TestCatalogueCheck::judgedAsTheProgramReads()
+{
+    CatalogueFixture c;
+    c.addBasics();
+    c.addItem(CatalogueFixture::Item{.name = u"Ab"_s, .picture = false});
+    c.addItem(CatalogueFixture::Item{.name = u"Глубь"_s, .level = -3000000000LL});
+    c.writePicture(u"AB"_s);
+    writeFile(c.path(u"images/aB.bmp"_s), "BMgarbage");
+    const catalogue_check::Report report = catalogue_check::checkCatalogue(c.dir());
+    QStringList all;
+    for (const Finding &f : report.findings)
+        all << describe(f);
+    QVERIFY2(!all.join(u'\n').contains(u"Уровень"_s), qPrintable(all.join(u'\n')));
+    const bool programFails = !errorOf([&] { (void)PictureStore(c.dir()).load(u"Ab"_s); }).isEmpty();
+    QCOMPARE(all.join(u'\n').contains(u"images/Ab.bmp"_s), programFails);
 }
 
 void TestCatalogueCheck::emptySlotRowMissing()

@@ -75,7 +75,12 @@ std::optional<QString> useError(Use use, const Value &v)
         case Use::Text: (void)conv::textForm(v); break;
         case Use::Added: (void)conv::addToTotal(0, v); break;
         case Use::Whole: (void)conv::wholeNumber(v); break;
-        case Use::Level: (void)conv::lessThan(0, v); (void)conv::wholeNumber(v); break;
+        case Use::Level:
+            // The required level starts at 0 and only grows: a level the comparison
+            // never finds above the total is never converted.
+            if (conv::lessThan(0, v))
+                (void)conv::wholeNumber(v);
+            break;
         case Use::PieceCount: (void)conv::lessThan(0, v); break;
         }
     } catch (const AppError &e) {
@@ -409,7 +414,7 @@ void Checker::readItems()
         const Where where{kItemTable, r + 1, itemName(r)};
         Value gold, durability;
         for (const ColumnUse &c : columns) {
-            Value v = c.column == &column::Name ? std::move(name) : items.GetFieldValue(*c.column);
+            Value v = c.column == &column::Name ? name : items.GetFieldValue(*c.column);
             checkCell(where, c, v);
             if (c.column == &column::Kind)
                 item.kind = attempt<QString>([&] { return conv::textForm(v); });
@@ -733,7 +738,9 @@ void Checker::checkPictures()
         const QString file = it.fileName();
         if (file.endsWith(u".bmp"_s))
             stems.insert(file.chopped(4));
-        if (const QString folded = file.toCaseFolded(); folded.endsWith(u".bmp"_s))
+        // The first file in the folder's order, as the program takes it.
+        if (const QString folded = file.toCaseFolded();
+            folded.endsWith(u".bmp"_s) && !byFolded.contains(folded.chopped(4)))
             byFolded.insert(folded.chopped(4), file.chopped(4));
     }
     QSet<QString> checked; // the pictures of the program's own names and of set pieces
@@ -877,7 +884,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype kBlock = 32 * 1024;
+    static constexpr qsizetype kBlock = qsizetype(32) * 1024;
     QTextStream &m_out;
     QString m_block;
 };
