@@ -64,7 +64,7 @@ void computeScreen(browsing::CatalogueBrowser &browser, std::span<const int> scr
     for (int row : screen) {
         const browsing::CandidateEffect &effect = browser.effect(0, row);
         for (int result = 0; result < browsing::kResultCount; ++result)
-            benchmark::DoNotOptimize(effect.changes ? (*effect.changes)[size_t(result)] : 0);
+            benchmark::DoNotOptimize(effect.change(result));
     }
 }
 

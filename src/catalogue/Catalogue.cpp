@@ -18,7 +18,6 @@ Catalogue::~Catalogue()
 
 void Catalogue::close()
 {
-    ++m_generation;
     ADOTable1.close();
     ADOTable2.close();
     sqlite3_close(m_db);
@@ -84,7 +83,6 @@ void Catalogue::openTable(Dataset &table, const QString &path, const QString &ta
 
 void Catalogue::open(const QDir &directory, const ErrorReport &report)
 {
-    ++m_generation;
     const QString path = directory.absoluteFilePath(QStringLiteral("BASE.dat"));
     auto attempt = [&](auto &&step) {
         try {

@@ -31,8 +31,8 @@ public:
     void open(const QDir &directory, const ErrorReport &report);
     // Closes both tables and the connection, so that open() can read another file.
     void close();
-    // Counts the openings and closings: what was read at another count is stale.
-    int generation() const { return m_generation; }
+    // Counts the tables' openings and closings: what was read at another count is stale.
+    quint64 generation() const { return ADOTable1.layoutVersion() + ADOTable2.layoutVersion(); }
 
     Dataset ADOTable1{QStringLiteral("ADOTable1")};
     Dataset ADOTable2{QStringLiteral("ADOTable2")};
@@ -43,6 +43,5 @@ private:
 
     struct sqlite3 *m_db = nullptr;
     std::unique_ptr<QTemporaryDir> m_jetCopy; // while open() reads the copy of a Jet file
-    QString m_connectError;                   // a Jet file that failed fails once
-    int m_generation = 0;
+    QString m_connectError; // a Jet file that failed fails once
 };

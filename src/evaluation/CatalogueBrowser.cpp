@@ -239,6 +239,16 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
 
 namespace {
 
+// The rows in the order of their keys, then the rows without a key.
+template<typename Keyed>
+void placeInOrder(std::vector<int> &rows, const std::vector<Keyed> &keyed, const std::vector<int> &missing)
+{
+    auto out = rows.begin();
+    for (const Keyed &k : keyed)
+        *out++ = k.row;
+    std::copy(missing.begin(), missing.end(), out);
+}
+
 struct WholeKeyed {
     std::uint32_t key; // the key with its sign bit flipped: unsigned order is signed order
     int row;
@@ -285,10 +295,7 @@ bool sortWholeKeys(std::vector<int> &rows, const std::vector<double> &keys, bool
         keyed.push_back({std::uint32_t(qint32(k)) ^ 0x80000000u, rows[i]});
     }
     radixSort(keyed);
-    auto out = rows.begin();
-    for (const WholeKeyed &k : keyed)
-        *out++ = k.row;
-    std::copy(missing.begin(), missing.end(), out);
+    placeInOrder(rows, keyed, missing);
     return true;
 }
 
@@ -313,10 +320,7 @@ void CatalogueBrowser::sortByNumber(std::vector<int> &rows, const std::vector<do
             keyed.push_back({descending ? -keys[i] : keys[i], rows[i]});
     }
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) { return a.key < b.key; });
-    auto out = rows.begin();
-    for (const Keyed &k : keyed)
-        *out++ = k.row;
-    std::copy(missing.begin(), missing.end(), out);
+    placeInOrder(rows, keyed, missing);
 }
 
 void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<std::optional<QString>(int)> &key,
@@ -338,10 +342,7 @@ void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<st
     std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
         return descending ? b.key < a.key : a.key < b.key;
     });
-    auto out = rows.begin();
-    for (const Keyed &k : keyed)
-        *out++ = k.row;
-    std::copy(missing.begin(), missing.end(), out);
+    placeInOrder(rows, keyed, missing);
 }
 
 void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &key, bool descending)
@@ -416,9 +417,8 @@ std::vector<double> CatalogueBrowser::changes(int slot, const std::vector<int> &
     std::vector<double> out(rows.size(), std::nan(""));
     checkOutfit();
     for (size_t i = 0; i < rows.size(); ++i) {
-        const CandidateEffect &e = effectOfChecked(slot, rows[i]);
-        if (e.changes)
-            out[i] = double((*e.changes)[size_t(result)]);
+        if (const std::optional<qint64> change = effectOfChecked(slot, rows[i]).change(result))
+            out[i] = double(*change);
     }
     return out;
 }
@@ -514,8 +514,7 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
 
 std::optional<qint64> CatalogueBrowser::delta(int slot, int row, int result)
 {
-    const CandidateEffect &e = effect(slot, row);
-    return e.changes ? std::optional<qint64>((*e.changes)[size_t(result)]) : std::nullopt;
+    return effect(slot, row).change(result);
 }
 
 std::vector<SetRowProgress> CatalogueBrowser::setProgress()

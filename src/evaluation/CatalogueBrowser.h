@@ -37,6 +37,12 @@ struct CandidateEffect {
     // outfit's own failed.
     std::optional<Changes> changes;
     QString setLabel; // the set label as it would read
+
+    // The change of one result (by its index in vocab::kResultLabels), none without changes.
+    std::optional<qint64> change(int result) const
+    {
+        return changes ? std::optional((*changes)[size_t(result)]) : std::nullopt;
+    }
 };
 
 struct Filter {
@@ -75,7 +81,7 @@ public:
 
     int rowCount();
     // Counts the catalogue's openings: rows listed at another count belong to another catalogue.
-    int catalogueGeneration() const { return m_session.catalogue().generation(); }
+    quint64 catalogueGeneration() const { return m_session.catalogue().generation(); }
     // The rows of the items table a slot lists, in table order: the items of
     // the slot's kind, or with allKinds every item of any slot's kind.
     std::vector<int> candidates(int slot, bool allKinds);
@@ -127,7 +133,7 @@ public:
 private:
     struct Index {
         bool built = false;
-        int catalogueGeneration = 0; // the catalogue's count when the index was built
+        quint64 catalogueGeneration = 0; // the catalogue's count when the index was built
         std::vector<QString> names, foldedNames; // an unreadable name as an empty text
         std::vector<bool> nameReadable;
         std::vector<qint8> kind; // index into vocab::kSlotKinds of the first slot taking it, or -1

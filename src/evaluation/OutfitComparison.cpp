@@ -39,7 +39,7 @@ Comparison compare(const Evaluation &a, const Evaluation &b)
         row.label = kResultLabels[i];
         row.a = a.complete() ? captionsA[i].text : QString();
         row.b = b.complete() ? captionsB[i].text : QString();
-        if (a.complete() && b.complete()) {
+        if (result.bothEvaluated()) {
             // Widened: the difference of two 32-bit totals may not fit in 32 bits.
             const qint64 difference = qint64(b.totals[size_t(total)]) - a.totals[size_t(total)];
             row.difference = qint32(std::clamp<qint64>(difference, INT32_MIN, INT32_MAX));

@@ -29,6 +29,7 @@ struct Comparison {
     // The errors that stopped the evaluation of A or B: its totals are partial and not shown.
     std::optional<QString> errorA;
     std::optional<QString> errorB;
+    bool bothEvaluated() const { return !errorA && !errorB; }
     QString setA; // the set each outfit completes, as its set label reads
     QString setB;
 };

@@ -43,12 +43,11 @@ void addComparison(ActionContext &c)
     const std::optional<comparison::Comparison> compared = c.session.compareWithPinned();
     if (!compared)
         return;
-    const bool bothEvaluated = !compared->errorA && !compared->errorB;
     QJsonObject a, b, difference;
     for (const comparison::Row &row : compared->rows) {
         a.insert(row.label.control, row.a);
         b.insert(row.label.control, row.b);
-        difference.insert(row.label.control, bothEvaluated ? QJsonValue(row.difference) : QJsonValue());
+        difference.insert(row.label.control, compared->bothEvaluated() ? QJsonValue(row.difference) : QJsonValue());
     }
     QJsonObject result{{u"A"_s, a}, {u"B"_s, b}, {u"difference"_s, difference}};
     if (compared->errorA)

@@ -174,7 +174,7 @@ void ComparisonWindow::refresh()
         const comparison::Row &values = compared->rows[i];
         row.a->setText(values.a);
         row.b->setText(values.b);
-        row.difference->setText(compared->errorA || compared->errorB ? QString() : signedText(values.difference));
+        row.difference->setText(compared->bothEvaluated() ? signedText(values.difference) : QString());
         using comparison::Verdict;
         colour(row.difference,
                values.verdict == Verdict::Better      ? std::optional(kBetter)

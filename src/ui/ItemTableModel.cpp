@@ -125,7 +125,7 @@ void ItemTableModel::sort(int column, Qt::SortOrder order)
 
 void ItemTableModel::applySort()
 {
-    const int generation = m_browser.catalogueGeneration();
+    const quint64 generation = m_browser.catalogueGeneration();
     if (generation != m_listedGeneration)
         m_pictureCache.clear(); // kept by row, and the rows are another catalogue's now
     m_listed = m_browser.candidates(m_slot, m_allKinds);
@@ -231,7 +231,7 @@ QVariant ItemTableModel::display(int column, int row) const
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error) // the first change column carries the error instead of figures
             return column == kFirstResultColumn ? QVariant(errorBoxText(*e.error)) : QVariant();
-        const qint64 d = e.changes ? (*e.changes)[size_t(def.result)] : 0;
+        const qint64 d = e.change(def.result).value_or(0);
         return d != 0 ? QVariant(signedNumber(d, def.result)) : QVariant();
     }
     case Source::SetChange: {
@@ -257,7 +257,7 @@ QVariant ItemTableModel::changeColour(int column, int row) const
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error)
             return worse;
-        const qint64 d = e.changes ? (*e.changes)[size_t(def.result)] : 0;
+        const qint64 d = e.change(def.result).value_or(0);
         if (d == 0)
             return {};
         return (d > 0) == higherIsBetter(def.result) ? better : worse;

@@ -7,6 +7,7 @@
 #include <QCache>
 #include <QPixmap>
 
+#include <optional>
 #include <vector>
 
 class PictureStore;
@@ -58,6 +59,6 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_listed; // the slot's candidates, in sort order
     std::vector<int> m_shown;  // those passing the filter
-    int m_listedGeneration = -1; // the catalogue's count when m_listed was made
+    std::optional<quint64> m_listedGeneration; // the catalogue's count when m_listed was made
     mutable QCache<int, QPixmap> m_pictureCache{256};
 };
