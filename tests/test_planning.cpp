@@ -66,6 +66,25 @@ QString codeOf(const Outfit &outfit)
     return outfitcode::encode(outfit);
 }
 
+// The code of an outfit wearing only the helmet.
+QString helmetCode(int faction, const std::array<int, vocab::kSpinnerCount> &spinners)
+{
+    SlotItems slots;
+    slots.fill(vocab::kEmptySlot);
+    slots[0] = u"Шлем"_s;
+    return codeOf({faction, spinners, slots});
+}
+
+// Sends each action and compares the state line with what was expected after it.
+void playActions(CatalogueFixture &fx)
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, states); // summary() after each action
+    Session s(fx);
+    for (qsizetype i = 0; i < actions.size(); ++i)
+        QCOMPARE(summary(s.send(actions[i])), states[i]);
+}
+
 } // namespace
 
 class TestPlanning : public QObject {
@@ -128,10 +147,7 @@ void TestPlanning::undoRedo_data()
                        uR"({"action":"redo"})"_s}
         << QStringList{u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s, u"0 0 1 0 0"_s,
                        u"0 0 1 0 0 !Cannot open file images/Кольцо без картинки.bmp."_s};
-    const QString code = codeOf(
-        {4,
-         {7, 0, 0, 3},
-         {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    const QString code = helmetCode(4, {7, 0, 0, 3});
     QTest::addRow("a loaded code is one step")
         << QStringList{uR"({"action":"load","code":"%1"})"_s.arg(code), uR"({"action":"undo"})"_s}
         << QStringList{u"4 7 0 0 3 Шлем"_s, u"0 0 1 0 0"_s};
@@ -139,13 +155,9 @@ void TestPlanning::undoRedo_data()
 
 void TestPlanning::undoRedo()
 {
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, states);
     CatalogueFixture fx;
     addCatalogue(fx);
-    Session s(fx);
-    for (qsizetype i = 0; i < actions.size(); ++i)
-        QCOMPARE(summary(s.send(actions[i])), states[i]);
+    playActions(fx);
 }
 
 void TestPlanning::stepsOfFailedActions_data()
@@ -156,10 +168,7 @@ void TestPlanning::stepsOfFailedActions_data()
     QTest::addRow("a faction whose doll is missing")
         << QStringList{uR"({"action":"faction","index":5})"_s, uR"({"action":"undo"})"_s, uR"({"action":"redo"})"_s}
         << QStringList{u"5 0 1 0 0 "_s + missingDoll, u"0 0 1 0 0"_s, u"5 0 1 0 0 "_s + missingDoll};
-    const QString code = codeOf(
-        {5,
-         {2, 0, 0, 0},
-         {u"Шлем"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}});
+    const QString code = helmetCode(5, {2, 0, 0, 0});
     QTest::addRow("a loaded code whose doll is missing")
         << QStringList{uR"({"action":"load","code":"%1"})"_s.arg(code), uR"({"action":"undo"})"_s}
         << QStringList{u"5 2 0 0 0 Шлем "_s + missingDoll, u"0 0 1 0 0"_s};
@@ -175,8 +184,6 @@ void TestPlanning::stepsOfFailedActions_data()
 // its faction's doll cannot be read; a set leaves no slot named "0".
 void TestPlanning::stepsOfFailedActions()
 {
-    QFETCH(QStringList, actions);
-    QFETCH(QStringList, states);
     CatalogueFixture fx;
     addCatalogue(fx);
     QVERIFY(QFile::remove(fx.path(u"images/kukla6.bmp"_s)));
@@ -184,9 +191,7 @@ void TestPlanning::stepsOfFailedActions()
     torn.pieces[0] = u"Кольцо огня"_s;
     fx.addSet(torn);
     fx.exec(uR"(UPDATE TABLE2 SET "Оружие" = NULL WHERE "Название" = 'Обрывок')"_s);
-    Session s(fx);
-    for (qsizetype i = 0; i < actions.size(); ++i)
-        QCOMPARE(summary(s.send(actions[i])), states[i]);
+    playActions(fx);
 }
 
 // Undo after any action returns exactly the state line before it, redo the
