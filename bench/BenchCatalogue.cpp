@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "BenchCatalogue.h"
 #include "CatalogueSchema.h"
-#include "Vocabulary.h"
+#include "evaluation/Vocabulary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,21 +54,29 @@ const std::array<KindNames, KindCount> kKinds = {{
 }};
 
 const std::array<QString, 40> kOwners = {
-    u"северного ветра"_s, u"лесного стрелка"_s, u"тёмного мага"_s, u"старого рыцаря"_s, u"горного короля"_s,
-    u"морского змея"_s, u"огненного дракона"_s, u"ледяной бури"_s, u"лунного света"_s, u"солнечного жреца"_s,
-    u"болотной ведьмы"_s, u"степного кочевника"_s, u"тайного ордена"_s, u"пепельного легиона"_s, u"белого волка"_s,
-    u"чёрного ворона"_s, u"золотого льва"_s, u"железной стражи"_s, u"древнего короля"_s, u"пустынного странника"_s,
-    u"ночного охотника"_s, u"кровавой луны"_s, u"звёздного неба"_s, u"каменного великана"_s, u"грозового утёса"_s,
-    u"зимнего рассвета"_s, u"весенней грозы"_s, u"осеннего листопада"_s, u"вечного пламени"_s, u"бездонной пропасти"_s,
-    u"павшего героя"_s, u"святого паладина"_s, u"дикого варвара"_s, u"мудрого друида"_s, u"хитрого вора"_s,
-    u"верного оруженосца"_s, u"гномьего кузнеца"_s, u"эльфийского лучника"_s, u"демонического князя"_s, u"безымянного бродяги"_s,
+    u"северного ветра"_s,  u"лесного стрелка"_s,     u"тёмного мага"_s,        u"старого рыцаря"_s,
+    u"горного короля"_s,   u"морского змея"_s,       u"огненного дракона"_s,   u"ледяной бури"_s,
+    u"лунного света"_s,    u"солнечного жреца"_s,    u"болотной ведьмы"_s,     u"степного кочевника"_s,
+    u"тайного ордена"_s,   u"пепельного легиона"_s,  u"белого волка"_s,        u"чёрного ворона"_s,
+    u"золотого льва"_s,    u"железной стражи"_s,     u"древнего короля"_s,     u"пустынного странника"_s,
+    u"ночного охотника"_s, u"кровавой луны"_s,       u"звёздного неба"_s,      u"каменного великана"_s,
+    u"грозового утёса"_s,  u"зимнего рассвета"_s,    u"весенней грозы"_s,      u"осеннего листопада"_s,
+    u"вечного пламени"_s,  u"бездонной пропасти"_s,  u"павшего героя"_s,       u"святого паладина"_s,
+    u"дикого варвара"_s,   u"мудрого друида"_s,      u"хитрого вора"_s,        u"верного оруженосца"_s,
+    u"гномьего кузнеца"_s, u"эльфийского лучника"_s, u"демонического князя"_s, u"безымянного бродяги"_s,
 };
 
 const std::array<QString, 10> kExtras = {
-    u"Сопротивление магии огня +10%"_s, u"Защита от проклятий"_s, u"+1 к скорости на поле боя"_s,
-    u"Снижает стоимость заклинаний школы Тьмы на 1"_s, u"Удар молнией при атаке с вероятностью 5%"_s,
-    u"Регенерация 2 единиц здоровья в ход"_s, u"Иммунитет к ослеплению"_s, u"+15% к опыту за бой"_s,
-    u"Ответный удар без ограничения"_s, u"Сопротивление магии воды +10%"_s,
+    u"Сопротивление магии огня +10%"_s,
+    u"Защита от проклятий"_s,
+    u"+1 к скорости на поле боя"_s,
+    u"Снижает стоимость заклинаний школы Тьмы на 1"_s,
+    u"Удар молнией при атаке с вероятностью 5%"_s,
+    u"Регенерация 2 единиц здоровья в ход"_s,
+    u"Иммунитет к ослеплению"_s,
+    u"+15% к опыту за бой"_s,
+    u"Ответный удар без ограничения"_s,
+    u"Сопротивление магии воды +10%"_s,
 };
 
 // A small deterministic generator, so every run measures the same catalogue.
@@ -154,7 +162,8 @@ ItemRow makeItem(Random &random, Kind kind, int serial)
 }
 
 // A random unreserved item of the kind, or -1.
-int pickUnreserved(Random &random, const std::vector<ItemRow> &rows, const std::vector<std::vector<int>> &byKind, Kind kind)
+int pickUnreserved(Random &random, const std::vector<ItemRow> &rows, const std::vector<std::vector<int>> &byKind,
+                   Kind kind)
 {
     const std::vector<int> &candidates = byKind[kind];
     for (int attempt = 0; attempt < 64 && !candidates.empty(); ++attempt) {
@@ -189,11 +198,14 @@ void writeDatabase(const QString &file, const std::vector<ItemRow> &items, const
         throw std::runtime_error("cannot create " + path.toStdString());
     }
     std::unique_ptr<sqlite3, decltype(&sqlite3_close)> guard(db, &sqlite3_close);
-    check(db, sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr));
+    check(db,
+          sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN", nullptr, nullptr, nullptr));
     check(db, sqlite3_exec(db, kCatalogueSchema, nullptr, nullptr, nullptr));
 
     sqlite3_stmt *s = nullptr;
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO TABLE1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &s, nullptr));
+    check(db,
+          sqlite3_prepare_v2(db, "INSERT INTO TABLE1 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &s,
+                             nullptr));
     for (const ItemRow &row : items) {
         int c = 1;
         bindText(db, s, c++, row.name);
@@ -213,7 +225,9 @@ void writeDatabase(const QString &file, const std::vector<ItemRow> &items, const
     }
     sqlite3_finalize(s);
 
-    check(db, sqlite3_prepare_v2(db, "INSERT INTO TABLE2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &s, nullptr));
+    check(db,
+          sqlite3_prepare_v2(db, "INSERT INTO TABLE2 VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &s,
+                             nullptr));
     for (const SetRow &row : sets) {
         int c = 1;
         bindText(db, s, c++, row.name);

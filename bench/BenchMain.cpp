@@ -22,9 +22,9 @@ namespace {
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     explicit CollectingReporter(Results &results)
-        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular), m_results(results)
-    {
-    }
+        : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular)
+        , m_results(results)
+    {}
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -38,8 +38,10 @@ public:
             }
             const long long argument = run.run_name.args.empty() ? 0 : std::atoll(run.run_name.args.c_str());
             // Benchmarks of work done in other processes ask for wall time.
-            const double seconds = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
-            m_results.add(run.run_name.function_name, argument, seconds / benchmark::GetTimeUnitMultiplier(run.time_unit));
+            const double seconds = run.run_name.time_type.empty() ? run.GetAdjustedCPUTime()
+                                                                  : run.GetAdjustedRealTime();
+            m_results.add(run.run_name.function_name, argument,
+                          seconds / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
     }
 
@@ -78,10 +80,14 @@ std::optional<double> Results::seconds(const std::string &name, long long argume
 std::string formatted(double value, Unit unit)
 {
     switch (unit) {
-    case Unit::Mebibytes: return format("%.1f MiB", value / (1024.0 * 1024.0));
-    case Unit::Kibibytes: return format("%.0f KiB", value / 1024.0);
-    case Unit::Factor: return format("%.2f x", value);
-    case Unit::Time: break;
+    case Unit::Mebibytes:
+        return format("%.1f MiB", value / (1024.0 * 1024.0));
+    case Unit::Kibibytes:
+        return format("%.0f KiB", value / 1024.0);
+    case Unit::Factor:
+        return format("%.2f x", value);
+    case Unit::Time:
+        break;
     }
     if (value < 1e-3)
         return format("%.1f us", value * 1e6);
@@ -96,8 +102,8 @@ void Table::ratio(const std::string &benchmark, const std::string &size, std::op
     if (!figure || !floor || *floor <= 0)
         return;
     const double r = *figure / *floor;
-    m_rows.push_back({benchmark, size, formatted(*figure, unit), formatted(*floor, unit), format("%.2f", r), goal,
-                      r <= bound});
+    m_rows.push_back(
+        {benchmark, size, formatted(*figure, unit), formatted(*floor, unit), format("%.2f", r), goal, r <= bound});
 }
 
 void Table::limit(const std::string &benchmark, const std::string &size, std::optional<double> figure, double bound,
@@ -105,8 +111,8 @@ void Table::limit(const std::string &benchmark, const std::string &size, std::op
 {
     if (!figure)
         return;
-    m_rows.push_back({benchmark, size, formatted(*figure, unit), formatted(bound, unit), format("%.2f", *figure / bound),
-                      goal, *figure <= bound});
+    m_rows.push_back({benchmark, size, formatted(*figure, unit), formatted(bound, unit),
+                      format("%.2f", *figure / bound), goal, *figure <= bound});
 }
 
 int Table::publish() const

@@ -3,7 +3,7 @@
 
 #include "BenchCatalogue.h"
 
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QImage>
 #include <QStringList>

@@ -5,8 +5,8 @@
 // the same numbers; and one keystroke in the name filter.
 #include "BenchMain.h"
 #include "BenchSession.h"
-#include "CatalogueBrowser.h"
-#include "ItemTableModel.h"
+#include "evaluation/CatalogueBrowser.h"
+#include "ui/ItemTableModel.h"
 
 #include <QCoreApplication>
 
@@ -200,8 +200,12 @@ int main(int argc, char **argv)
     const int largest = bench::kSizes[std::size(bench::kSizes) - 1];
     for (int n : {bench::kSizes[0], largest}) {
         benchmark::RegisterBenchmark("screen_changes", screenChanges)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("screen_after_outfit_change", screenAfterOutfitChange)->Arg(n)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("recalc_without_pictures", recalcWithoutPictures)->Arg(n)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("screen_after_outfit_change", screenAfterOutfitChange)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("recalc_without_pictures", recalcWithoutPictures)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("sort_by_change", sortByChange)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("sort_by_change_floor", sortByChangeFloor)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("sort_by_column", sortByColumn)->Arg(n)->Unit(benchmark::kMillisecond);

@@ -5,8 +5,8 @@
 #include "BenchMain.h"
 #include "BenchCatalogue.h"
 
-#include "Catalogue.h"
-#include "CatalogueCheck.h"
+#include "catalogue/Catalogue.h"
+#include "check/CatalogueCheck.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 // done in the child processes.
 #include "BenchMain.h"
 
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -73,8 +73,8 @@ void exportFloor(benchmark::State &state)
 
 void judge(const bench::Results &r, bench::Table &t)
 {
-    t.ratio("open Jet catalogue", std::to_string(g_items), r.seconds("open_jet", 0), r.seconds("open_jet_floor", 0), 2.0,
-            "<= 2 x mdb-export (wall)");
+    t.ratio("open Jet catalogue", std::to_string(g_items), r.seconds("open_jet", 0), r.seconds("open_jet_floor", 0),
+            2.0, "<= 2 x mdb-export (wall)");
 }
 
 } // namespace

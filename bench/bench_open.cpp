@@ -39,8 +39,12 @@ quint64 readTable(sqlite3 *db, const char *sql)
     while (sqlite3_step(s) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(s, c)) {
-            case SQLITE_INTEGER: sum += quint64(sqlite3_column_int64(s, c)); break;
-            case SQLITE_FLOAT: sum += quint64(sqlite3_column_double(s, c)); break;
+            case SQLITE_INTEGER:
+                sum += quint64(sqlite3_column_int64(s, c));
+                break;
+            case SQLITE_FLOAT:
+                sum += quint64(sqlite3_column_double(s, c));
+                break;
             case SQLITE_TEXT:
             case SQLITE_BLOB: {
                 const auto *bytes = static_cast<const unsigned char *>(sqlite3_column_blob(s, c));
@@ -48,7 +52,8 @@ quint64 readTable(sqlite3 *db, const char *sql)
                 sum += quint64(n) + (n > 0 ? bytes[0] : 0);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -59,7 +64,8 @@ quint64 readTable(sqlite3 *db, const char *sql)
 void openFloor(benchmark::State &state)
 {
     const bench::GeneratedCatalogue &c = bench::catalogue(int(state.range(0)));
-    const QByteArray uri = QUrl::fromLocalFile(c.dir.absoluteFilePath(u"BASE.dat"_s)).toEncoded() + "?mode=ro&immutable=1";
+    const QByteArray uri = QUrl::fromLocalFile(c.dir.absoluteFilePath(u"BASE.dat"_s)).toEncoded()
+        + "?mode=ro&immutable=1";
     for (auto _ : state) {
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)

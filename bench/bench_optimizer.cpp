@@ -6,7 +6,7 @@
 #include "BenchMain.h"
 #include "BenchSession.h"
 
-#include "OutfitOptimizer.h"
+#include "optimizer/OutfitOptimizer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -136,8 +136,8 @@ int main(int argc, char **argv)
     }
     const auto judge = [](const bench::Results &r, bench::Table &t) {
         for (int n : kSmall)
-            t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n), r.seconds("every_outfit", n),
-                    1.0, "<= trying every outfit");
+            t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n),
+                    r.seconds("every_outfit", n), 1.0, "<= trying every outfit");
         const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
         int largest = 0;
         for (const auto &[n, seconds] : goals) {

@@ -3,7 +3,7 @@
 // decoding the five pictures those rows show.
 #include "BenchMain.h"
 #include "BenchSession.h"
-#include "ItemChooserDialog.h"
+#include "ui/ItemChooserDialog.h"
 
 #include <QApplication>
 #include <QListWidget>

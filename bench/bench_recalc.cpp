@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,8 +44,8 @@ void judge(const bench::Results &r, bench::Table &t)
     for (int n : bench::kSizes)
         t.ratio("recalc", std::to_string(n), r.seconds("recalc", n), r.seconds("recalc_floor", n), 1.3,
                 "<= 1.3 x decode 9 pictures");
-    t.ratio("evaluation (no pictures)", "100000",
-            r.seconds("evaluation", 100000), r.seconds("evaluation", 100), 2.0, "<= 2 x at 100 items");
+    t.ratio("evaluation (no pictures)", "100000", r.seconds("evaluation", 100000), r.seconds("evaluation", 100), 2.0,
+            "<= 2 x at 100 items");
 }
 
 } // namespace

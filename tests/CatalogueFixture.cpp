@@ -2,8 +2,8 @@
 #include "CatalogueFixture.h"
 #include "CatalogueSchema.h"
 
-#include "AppError.h"
-#include "OutfitSession.h"
+#include "catalogue/AppError.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QFile>
 #include <QImage>
@@ -58,9 +58,12 @@ void CatalogueFixture::addItem(const Item &item)
 {
     exec(u"INSERT INTO TABLE1 VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)"_s
              .arg(quoted(item.name), quoted(item.kind), numbers(item.price), numbers(item.params))
-             .arg(item.ammo).arg(item.repair)
+             .arg(item.ammo)
+             .arg(item.repair)
              .arg(quoted(item.extra))
-             .arg(item.durability).arg(item.set).arg(item.level));
+             .arg(item.durability)
+             .arg(item.set)
+             .arg(item.level));
     if (item.picture)
         writePicture(item.name);
 }
@@ -80,9 +83,9 @@ void CatalogueFixture::addSet(const Set &set)
     QStringList pieces;
     for (const QString &p : set.pieces)
         pieces << quoted(p);
-    exec(u"INSERT INTO TABLE2 VALUES (%1, %2, %3, %4, %5, %6)"_s
-             .arg(quoted(set.name))
-             .arg(set.number).arg(set.count)
+    exec(u"INSERT INTO TABLE2 VALUES (%1, %2, %3, %4, %5, %6)"_s.arg(quoted(set.name))
+             .arg(set.number)
+             .arg(set.count)
              .arg(numbers(set.bonus), quoted(set.extra), pieces.join(u", "_s)));
 }
 

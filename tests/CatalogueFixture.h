@@ -25,7 +25,7 @@ public:
     struct Item {
         QString name;
         QString kind = QStringLiteral("Кольцо");
-        std::array<qint64, 7> price{};  // gold, wood, ore, mercury, sulfur, crystals, gems
+        std::array<qint64, 7> price{}; // gold, wood, ore, mercury, sulfur, crystals, gems
         std::array<qint64, 7> params{}; // attack, defence, spell power, knowledge, initiative, morale, luck
         qint64 ammo = 0;
         qint64 repair = 0;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
-#include "ErrorBox.h"
-#include "JpegBanner.h"
-#include "PictureBox.h"
-#include "AboutDialog.h"
+#include "catalogue/AppError.h"
+#include "ui/ErrorBox.h"
+#include "ui/JpegBanner.h"
+#include "ui/PictureBox.h"
+#include "ui/AboutDialog.h"
 
 #include <QFile>
 #include <QLabel>
@@ -110,7 +110,6 @@ void TestAbout::window()
     QFETCH(QString, control);
     QFETCH(QString, text);
     QCOMPARE(m_form->findChild<QLabel *>(control)->text(), text);
-
 
     QCOMPARE(m_form->windowTitle(), u"О программе"_s);
     QCOMPARE(m_form->size(), QSize(231, 344));

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
-#include "CatalogueBrowser.h"
+#include "catalogue/AppError.h"
+#include "evaluation/CatalogueBrowser.h"
 #include "CatalogueFixture.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,8 +30,13 @@ void addCatalogue(CatalogueFixture &fx)
 {
     fx.addBasics();
     fx.addItem({.name = u"Кольцо силы"_s, .price = {350}, .params = {2}, .durability = 50, .set = 1, .level = 5});
-    fx.addItem({.name = u"Кольцо ловкости"_s, .price = {200}, .params = {0, 1}, .extra = u"Ловкость"_s,
-                .durability = 10, .set = 1, .level = 3});
+    fx.addItem({.name = u"Кольцо ловкости"_s,
+                .price = {200},
+                .params = {0, 1},
+                .extra = u"Ловкость"_s,
+                .durability = 10,
+                .set = 1,
+                .level = 3});
     fx.addItem({.name = u"Кольцо удачи"_s, .price = {100}, .params = {0, 0, 0, 0, 0, 0, 1}, .set = 0});
     fx.addItem({.name = u"битое кольцо"_s, .price = {5}, .durability = 0});
     fx.addItem({.name = u"Меч героя"_s, .kind = u"Оружие"_s, .price = {1000}, .params = {3}, .set = 2, .level = 8});
@@ -77,7 +82,10 @@ QStringList names(CatalogueBrowser &b, const std::vector<int> &rows)
     return out;
 }
 
-QJsonObject parsed(const QByteArray &line) { return QJsonDocument::fromJson(line).object(); }
+QJsonObject parsed(const QByteArray &line)
+{
+    return QJsonDocument::fromJson(line).object();
+}
 
 } // namespace
 
@@ -117,8 +125,8 @@ void TestBrowser::changesMatchPuttingOn_data()
     QTest::addColumn<QString>("setAfterBest"); // the set label with the first candidate on
 
     QTest::addRow("nothing worn") << QStringList() << 0 << QString();
-    QTest::addRow("second ring gains the set") << QStringList{u"Кольцо силы"_s} << 1
-                                               << presentation::completedSetText(u"Сила"_s);
+    QTest::addRow("second ring gains the set")
+        << QStringList{u"Кольцо силы"_s} << 1 << presentation::completedSetText(u"Сила"_s);
     QTest::addRow("replacing a ring loses the set")
         << QStringList{u"Кольцо ловкости"_s, u"Кольцо ловкости"_s} << 0 << presentation::completedSetText(u"Сила"_s);
     QTest::addRow("boots step to the next tier")
@@ -162,7 +170,8 @@ void TestBrowser::changesMatchPuttingOn()
             for (int r = 0; r < kResultCount; ++r) {
                 const vocab::Total total = vocab::kResultLabels[size_t(r)].total;
                 shown[size_t(total)] = effects[i].results[size_t(r)];
-                QCOMPARE(deltas[i][size_t(r)], std::optional<qint64>(s.Totals[size_t(total)] - totalsBefore[size_t(total)]));
+                QCOMPARE(deltas[i][size_t(r)],
+                         std::optional<qint64>(s.Totals[size_t(total)] - totalsBefore[size_t(total)]));
             }
             for (size_t c = 0; c < s.resultLabels.size(); ++c)
                 QCOMPARE(presentation::resultCaptions(shown)[c].text, s.resultLabels[c].text);
@@ -206,10 +215,10 @@ void TestBrowser::filterAndSort_data()
 
     const QString force = u"Кольцо силы"_s, agility = u"Кольцо ловкости"_s, luck = u"Кольцо удачи"_s,
                   broken = u"битое кольцо"_s;
-    QTest::addRow("a ring slot in table order") << false << QString() << -1 << -1 << false << QString() << false
-                                                << QStringList{force, agility, luck, broken};
-    QTest::addRow("fragment ignores case") << false << u"КОЛЬЦО С"_s << -1 << -1 << false << QString() << false
-                                           << QStringList{force};
+    QTest::addRow("a ring slot in table order")
+        << false << QString() << -1 << -1 << false << QString() << false << QStringList{force, agility, luck, broken};
+    QTest::addRow("fragment ignores case")
+        << false << u"КОЛЬЦО С"_s << -1 << -1 << false << QString() << false << QStringList{force};
     QTest::addRow("maximum level") << false << QString() << 3 << -1 << false << QString() << false
                                    << QStringList{agility, luck, broken};
     QTest::addRow("maximum gold") << false << QString() << -1 << 150 << false << QString() << false
@@ -258,8 +267,11 @@ void TestBrowser::setProgressAgreesWithTheSetLabel()
 {
     OutfitSession &s = *m_session;
     CatalogueBrowser browser(s);
-    std::map<QString, int> setOf{{u"Кольцо силы"_s, 1}, {u"Кольцо ловкости"_s, 1}, {u"Меч героя"_s, 2},
-                                 {u"Шлем героя"_s, 2}, {u"Сапоги героя"_s, 2}};
+    std::map<QString, int> setOf{{u"Кольцо силы"_s, 1},
+                                 {u"Кольцо ловкости"_s, 1},
+                                 {u"Меч героя"_s, 2},
+                                 {u"Шлем героя"_s, 2},
+                                 {u"Сапоги героя"_s, 2}};
     QRandomGenerator random(12);
     int reachedWithoutBonus = 0;
     for (int round = 0; round < 200; ++round) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "ErrorBox.h"
-#include "ItemBrowserWindow.h"
-#include "ItemTableModel.h"
-#include "OutfitSession.h"
-#include "SetProgressWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/ItemBrowserWindow.h"
+#include "ui/ItemTableModel.h"
+#include "evaluation/OutfitSession.h"
+#include "ui/SetProgressWindow.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -60,10 +60,10 @@ private:
 void TestBrowserWindow::initTestCase()
 {
     m_fx.addBasics();
-    m_fx.addItem({.name = kStrong, .price = {350}, .params = {2}, .extra = u"Огонь"_s, .durability = 50, .set = 1,
-                  .level = 5});
-    m_fx.addItem({.name = kAgile, .price = {200, 0, 2}, .params = {0, 1, 0, 0, 3}, .durability = 10, .set = 1,
-                  .level = 3});
+    m_fx.addItem(
+        {.name = kStrong, .price = {350}, .params = {2}, .extra = u"Огонь"_s, .durability = 50, .set = 1, .level = 5});
+    m_fx.addItem(
+        {.name = kAgile, .price = {200, 0, 2}, .params = {0, 1, 0, 0, 3}, .durability = 10, .set = 1, .level = 3});
     m_fx.addItem({.name = kBroken, .price = {5}, .durability = 0});
     m_fx.addItem({.name = u"Меч"_s, .kind = u"Оружие"_s, .params = {4}, .level = 2});
     CatalogueFixture::Set strength{.name = u"Сила"_s, .number = 1, .count = 2, .bonus = {3}};

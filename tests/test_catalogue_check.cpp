@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "CatalogueCheck.h"
+#include "check/CatalogueCheck.h"
 #include "CatalogueFixture.h"
-#include "PictureStore.h"
+#include "catalogue/PictureStore.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -38,26 +38,26 @@ void plant(CatalogueFixture &c)
 {
     using Item = CatalogueFixture::Item;
     using Set = CatalogueFixture::Set;
-    c.addNoneRow();                                                  // 1
+    c.addNoneRow(); // 1
     c.exec(u"UPDATE TABLE1 SET \"Номер сета\" = 7, \"Уровень\" = 2"_s); // the empty slot counts for set 7, level 2
     c.writeDolls();
     QFile::remove(c.path(u"images/kukla3.bmp"_s));
-    c.addItem(Item{.name = u"Кольцо силы"_s, .set = 1});                           // 2
-    c.addItem(Item{.name = u"кольцо СИЛЫ"_s, .set = 1, .picture = false});         // 3
-    c.addItem(Item{.name = u"Кольцо силы мастера"_s});                             // 4
-    c.addItem(Item{.name = u"Меч"_s, .kind = u"Оружие "_s});                       // 5
+    c.addItem(Item{.name = u"Кольцо силы"_s, .set = 1}); // 2
+    c.addItem(Item{.name = u"кольцо СИЛЫ"_s, .set = 1, .picture = false}); // 3
+    c.addItem(Item{.name = u"Кольцо силы мастера"_s}); // 4
+    c.addItem(Item{.name = u"Меч"_s, .kind = u"Оружие "_s}); // 5
     c.addItem(Item{.name = u"Шлем"_s, .kind = u"Головной убор"_s, .picture = false}); // 6
     c.writePicture(u"шлем"_s); // found whatever the letter case
-    c.addItem(Item{.name = u"Кираса"_s, .kind = u"Броня"_s});                      // 7
-    c.addItem(Item{.name = u"Сапоги"_s, .kind = u"Обувь"_s});                      // 8
-    c.addItem(Item{.name = u"Плащ"_s, .kind = u"Плащ"_s});                         // 9
+    c.addItem(Item{.name = u"Кираса"_s, .kind = u"Броня"_s}); // 7
+    c.addItem(Item{.name = u"Сапоги"_s, .kind = u"Обувь"_s}); // 8
+    c.addItem(Item{.name = u"Плащ"_s, .kind = u"Плащ"_s}); // 9
     c.addItem(Item{.name = u"Амулет"_s, .kind = u"Предмет на шею"_s, .price = {30}, .durability = 0}); // 10
-    c.addItem(Item{.name = u"Щит"_s, .kind = u"Щит"_s, .set = 41});                // 11
-    c.addItem(Item{.name = u"Посох"_s, .kind = u"Оружие"_s, .picture = false});   // 12
-    c.addItem(Item{.name = u"Кольцо тьмы"_s, .set = 2, .picture = false});         // 13
+    c.addItem(Item{.name = u"Щит"_s, .kind = u"Щит"_s, .set = 41}); // 11
+    c.addItem(Item{.name = u"Посох"_s, .kind = u"Оружие"_s, .picture = false}); // 12
+    c.addItem(Item{.name = u"Кольцо тьмы"_s, .set = 2, .picture = false}); // 13
     writeFile(c.path(u"images/Кольцо тьмы.bmp"_s), claimedBitmap(50, 50));
-    c.addItem(Item{.name = u"Кулон"_s, .kind = u"Предмет на шею"_s});              // 14
-    c.addItem(Item{.name = u"Перстень"_s, .set = 5});                              // 15
+    c.addItem(Item{.name = u"Кулон"_s, .kind = u"Предмет на шею"_s}); // 14
+    c.addItem(Item{.name = u"Перстень"_s, .set = 5}); // 15
     c.exec(u"UPDATE TABLE1 SET \"Золото\" = NULL WHERE rowid = 6;"
            u"UPDATE TABLE1 SET \"Защита\" = 2.5 WHERE rowid = 7;"
            u"UPDATE TABLE1 SET \"Удача\" = '3,5' WHERE rowid = 8;"
@@ -67,25 +67,27 @@ void plant(CatalogueFixture &c)
     Set strength{.name = u"Сила"_s, .number = 1, .count = 2};
     strength.pieces[0] = u"Кольцо силы"_s;
     strength.pieces[1] = u"Кольцо силы мастера"_s; // carries set 0
-    strength.pieces[2] = u"Секира"_s;              // no such item
-    strength.pieces[3] = u"Кираса"_s;              // armour in the hat slot
-    c.addSet(strength);                                                            // 1
+    strength.pieces[2] = u"Секира"_s; // no such item
+    strength.pieces[3] = u"Кираса"_s; // armour in the hat slot
+    c.addSet(strength); // 1
     Set fullStrength = strength;
     fullStrength.count = 3;
     fullStrength.pieces[2] = u"0"_s;
-    c.addSet(fullStrength);                                                        // 2: listed, never put on
-    c.addSet(Set{.name = u"Тьма"_s, .number = 2, .count = 1});                     // 3
-    c.addSet(Set{.name = u"Иное"_s, .number = 3, .count = 2});                     // 4: no item carries set 3
-    c.addSet(Set{.name = u"Тьма-2"_s, .number = 2, .count = 2});                   // 5: apart from row 3
-    c.addSet(Set{.name = u"Пустые"_s, .number = 7, .count = 5});                   // 6: the empty slot's set
-    c.addSet(Set{.name = u"Вне"_s, .number = -1, .count = 1});                     // 7
-    c.addSet(Set{.name = u"Общее"_s, .number = 4, .count = 1});                    // 8
-    c.addSet(Set{.name = u"общее"_s, .number = 5, .count = 1});                    // 9: looks up row 8
+    c.addSet(fullStrength); // 2: listed, never put on
+    c.addSet(Set{.name = u"Тьма"_s, .number = 2, .count = 1}); // 3
+    c.addSet(Set{.name = u"Иное"_s, .number = 3, .count = 2}); // 4: no item carries set 3
+    c.addSet(Set{.name = u"Тьма-2"_s, .number = 2, .count = 2}); // 5: apart from row 3
+    c.addSet(Set{.name = u"Пустые"_s, .number = 7, .count = 5}); // 6: the empty slot's set
+    c.addSet(Set{.name = u"Вне"_s, .number = -1, .count = 1}); // 7
+    c.addSet(Set{.name = u"Общее"_s, .number = 4, .count = 1}); // 8
+    c.addSet(Set{.name = u"общее"_s, .number = 5, .count = 1}); // 9: looks up row 8
 }
 
 QString describe(const Finding &f)
 {
-    return u"%1 %2 %3 %4"_s.arg(f.severity == Severity::Error ? u"error"_s : u"warning"_s, f.table).arg(f.row).arg(f.message);
+    return u"%1 %2 %3 %4"_s.arg(f.severity == Severity::Error ? u"error"_s : u"warning"_s, f.table)
+        .arg(f.row)
+        .arg(f.message);
 }
 
 } // namespace
@@ -127,25 +129,40 @@ void TestCatalogueCheck::findings_data()
     const Severity E = Severity::Error, W = Severity::Warning;
     QTest::addRow("empty slot's level") << E << u"TABLE1"_s << 1 << u"requires level 2"_s;
     QTest::addRow("empty slot's set used by a set") << E << u"TABLE1"_s << 1 << u"set number 7, which row 6"_s;
-    QTest::addRow("names equal ignoring case") << E << u"TABLE1"_s << 3 << u"\"Кольцо силы\" of row 2 when letter case is ignored"_s;
-    QTest::addRow("name begins another") << W << u"TABLE1"_s << 2 << u"the name begins \"Кольцо силы мастера\" (row 4); the lookup by name of \"Кольцо силы\" finds this row"_s;
+    QTest::addRow("names equal ignoring case")
+        << E << u"TABLE1"_s << 3 << u"\"Кольцо силы\" of row 2 when letter case is ignored"_s;
+    QTest::addRow("name begins another")
+        << W << u"TABLE1"_s << 2
+        << u"the name begins \"Кольцо силы мастера\" (row 4); the lookup by name of \"Кольцо силы\" finds this row"_s;
     QTest::addRow("kind no slot accepts") << W << u"TABLE1"_s << 5 << u"\"Оружие \" is accepted by no slot"_s;
-    QTest::addRow("empty cell") << E << u"TABLE1"_s << 6 << u"«Золото» is empty: the program stops with \"Invalid variant operation\""_s;
+    QTest::addRow("empty cell") << E << u"TABLE1"_s << 6
+                                << u"«Золото» is empty: the program stops with \"Invalid variant operation\""_s;
     QTest::addRow("fraction") << W << u"TABLE1"_s << 7 << u"«Защита» holds the fraction 2,5: the program uses 2"_s;
-    QTest::addRow("number as text") << W << u"TABLE1"_s << 8 << u"«Удача» holds the text \"3,5\" where a number belongs: the program reads it as 4"_s;
-    QTest::addRow("text that is no number") << E << u"TABLE1"_s << 9 << u"Could not convert variant of type (String) into type (Double)"_s;
-    QTest::addRow("durability 0") << E << u"TABLE1"_s << 10 << u"«Прочность» is 0: wearing this item stops the program with \"Floating point division by zero\""_s;
+    QTest::addRow("number as text")
+        << W << u"TABLE1"_s << 8
+        << u"«Удача» holds the text \"3,5\" where a number belongs: the program reads it as 4"_s;
+    QTest::addRow("text that is no number")
+        << E << u"TABLE1"_s << 9 << u"Could not convert variant of type (String) into type (Double)"_s;
+    QTest::addRow("durability 0")
+        << E << u"TABLE1"_s << 10
+        << u"«Прочность» is 0: wearing this item stops the program with \"Floating point division by zero\""_s;
     QTest::addRow("set number out of range, items") << E << u"TABLE1"_s << 11 << u"«Номер сета» is 41, outside 0..40"_s;
-    QTest::addRow("item picture missing") << E << u"TABLE1"_s << 12 << u"no picture images/Посох.bmp: the program cannot open it when the item is worn"_s;
+    QTest::addRow("item picture missing")
+        << E << u"TABLE1"_s << 12 << u"no picture images/Посох.bmp: the program cannot open it when the item is worn"_s;
     QTest::addRow("item picture not decodable") << E << u"TABLE1"_s << 13 << u"\"Bitmap image is not valid\""_s;
     QTest::addRow("empty extra cell") << E << u"TABLE1"_s << 14 << u"not an empty cell"_s;
-    QTest::addRow("piece of another set") << E << u"TABLE2"_s << 1 << u"\"Кольцо силы мастера\", which carries set number 0, not 1"_s;
-    QTest::addRow("piece missing from items") << E << u"TABLE2"_s << 1 << u"«Оружие» names \"Секира\", which no item of TABLE1 is called"_s;
+    QTest::addRow("piece of another set")
+        << E << u"TABLE2"_s << 1 << u"\"Кольцо силы мастера\", which carries set number 0, not 1"_s;
+    QTest::addRow("piece missing from items")
+        << E << u"TABLE2"_s << 1 << u"«Оружие» names \"Секира\", which no item of TABLE1 is called"_s;
     QTest::addRow("piece of the wrong kind") << W << u"TABLE2"_s << 1 << u"«Шляпа» names \"Кираса\", a \"Броня\""_s;
     QTest::addRow("set entry never put on") << W << u"TABLE2"_s << 2 << u"choosing it puts on the pieces of row 1"_s;
-    QTest::addRow("tier without items") << W << u"TABLE2"_s << 4 << u"never added: no item that a slot takes carries set number 3"_s;
-    QTest::addRow("rows of a set apart") << E << u"TABLE2"_s << 5 << u"rows of set 2 are apart: this row does not follow its row 3"_s;
-    QTest::addRow("tier that never applies") << W << u"TABLE2"_s << 5 << u"never added: an earlier row of set 2 holds first"_s;
+    QTest::addRow("tier without items") << W << u"TABLE2"_s << 4
+                                        << u"never added: no item that a slot takes carries set number 3"_s;
+    QTest::addRow("rows of a set apart") << E << u"TABLE2"_s << 5
+                                         << u"rows of set 2 are apart: this row does not follow its row 3"_s;
+    QTest::addRow("tier that never applies")
+        << W << u"TABLE2"_s << 5 << u"never added: an earlier row of set 2 holds first"_s;
     QTest::addRow("set number out of range, sets") << E << u"TABLE2"_s << 7 << u"«Номер сета» is -1, outside 0..40"_s;
     QTest::addRow("bonus of another set") << E << u"TABLE2"_s << 9 << u"bonus of row 8 (\"Общее\", set 4) is added"_s;
     QTest::addRow("doll picture missing") << E << u"images"_s << 0 << u"no picture images/kukla3.bmp"_s;
@@ -208,8 +225,8 @@ void TestCatalogueCheck::emptySlotRowMissing()
 // names, for the lookup to show, and nothing else to report.
 void TestCatalogueCheck::sampleCatalogue()
 {
-    const catalogue_check::Report report =
-        catalogue_check::checkCatalogue(QDir(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/data"_s));
+    const catalogue_check::Report report = catalogue_check::checkCatalogue(
+        QDir(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/data"_s));
     QVERIFY(!report.findings.empty());
     for (const Finding &f : report.findings) {
         QVERIFY2(f.severity == Severity::Warning && f.table == u"TABLE1"_s && f.message.contains(u"the name begins"_s),

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The small shared pieces of the windows: the transparency of pictures drawn
 // by their bottom-left pixel, and the spinner's arrows.
-#include "Look.h"
-#include "UpDown.h"
+#include "ui/Look.h"
+#include "ui/UpDown.h"
 
 #include <QLineEdit>
 #include <QStyle>

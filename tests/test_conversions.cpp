@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "Value.h"
+#include "catalogue/Value.h"
 
 #include <QTest>
 
@@ -60,14 +60,15 @@ void TestConversions::wholeNumber_data()
     QTest::addRow("text") << Value::text(u"12"_s) << u"12"_s;
     QTest::addRow("text in the locale's form") << Value::text(u"3,5"_s) << u"4"_s;
     QTest::addRow("text with blanks") << Value::text(u" 12 "_s) << u"12"_s;
-    QTest::addRow("text that is no number") << Value::text(u"abc"_s)
-                                            << u"Could not convert variant of type (String) into type (Integer)"_s;
-    QTest::addRow("text with a group separator") << Value::text(u"1.000"_s)
-                                                 << u"Could not convert variant of type (String) into type (Integer)"_s;
+    QTest::addRow("text that is no number")
+        << Value::text(u"abc"_s) << u"Could not convert variant of type (String) into type (Integer)"_s;
+    QTest::addRow("text with a group separator")
+        << Value::text(u"1.000"_s) << u"Could not convert variant of type (String) into type (Integer)"_s;
     QTest::addRow("empty text") << Value::text(QString())
                                 << u"Could not convert variant of type (String) into type (Integer)"_s;
     QTest::addRow("null") << Value() << nullToInteger;
-    QTest::addRow("blob") << Value::blob("x") << u"Could not convert variant of type (Array Byte) into type (Integer)"_s;
+    QTest::addRow("blob") << Value::blob("x")
+                          << u"Could not convert variant of type (Array Byte) into type (Integer)"_s;
     QTest::addRow("largest") << Value::integer(2147483647) << u"2147483647"_s;
     QTest::addRow("beyond 32 bits") << Value::integer(2147483648LL)
                                     << u"Overflow while converting variant of type (Int64) into type (Integer)"_s;
@@ -115,8 +116,8 @@ void TestConversions::addToTotal_data()
     QTest::addRow("2 + 2.5 rounds to even") << 2 << Value::real(2.5) << u"4"_s;
     QTest::addRow("3 + 2.5 rounds to even") << 3 << Value::real(2.5) << u"6"_s;
     QTest::addRow("text") << 1 << Value::text(u"2,5"_s) << u"4"_s;
-    QTest::addRow("text that is no number") << 1 << Value::text(u"x"_s)
-                                            << u"Could not convert variant of type (String) into type (Double)"_s;
+    QTest::addRow("text that is no number")
+        << 1 << Value::text(u"x"_s) << u"Could not convert variant of type (String) into type (Double)"_s;
     QTest::addRow("null") << 1 << Value() << invalidOp;
     QTest::addRow("sum beyond 32 bits") << 2147483647 << Value::integer(1) << doubleOverflow;
     QTest::addRow("negative sum beyond 32 bits") << -2147483647 - 1 << Value::integer(-1) << doubleOverflow;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
-#include "Catalogue.h"
+#include "catalogue/AppError.h"
+#include "catalogue/Catalogue.h"
 #include "CatalogueFixture.h"
 
 #include <QFile>
@@ -52,8 +52,7 @@ void TestDataset::locate_data()
     QTest::addRow("extension found by its own name") << ring << u"Кольцо силы мастера"_s << 0;
     QTest::addRow("other letter case, Cyrillic") << ring << u"КОЛЬЦО СИЛЫ"_s << 1;
     QTest::addRow("prefix of both finds the shorter") << ring << u"кольцо"_s << 1;
-    QTest::addRow("extension stored second")
-        << QStringList{u"Меч"_s, u"Меч рыцаря"_s} << u"меч"_s << 0;
+    QTest::addRow("extension stored second") << QStringList{u"Меч"_s, u"Меч рыцаря"_s} << u"меч"_s << 0;
     QTest::addRow("Latin letter case") << QStringList{u"x"_s, u"NONE"_s} << u"none"_s << 1;
     QTest::addRow("equal names: stored order") << QStringList{u"b"_s, u"Дубль"_s, u"дубль"_s} << u"ДУБЛЬ"_s << 1;
     QTest::addRow("no candidate") << ring << u"Щит"_s << -1;
@@ -210,10 +209,12 @@ void TestDataset::startUpFailures_data()
     const QString notOpened = u"unable to open database file"_s;
     const QString notADatabase = u"BASE.dat is neither a Jet nor an SQLite database"_s;
     QTest::addRow("no file") << u"remove"_s << QStringList{notOpened, notOpened, notOpened} << false << false;
-    QTest::addRow("not a database") << u"garbage"_s << QStringList{notADatabase, notADatabase, notADatabase} << false << false;
+    QTest::addRow("not a database") << u"garbage"_s << QStringList{notADatabase, notADatabase, notADatabase} << false
+                                    << false;
     const QString ioError = u"disk I/O error"_s;
     QTest::addRow("a folder named BASE.dat") << u"folder"_s << QStringList{ioError, ioError, ioError} << false << false;
-    QTest::addRow("empty file") << u"empty"_s << QStringList{notADatabase, notADatabase, notADatabase} << false << false;
+    QTest::addRow("empty file") << u"empty"_s << QStringList{notADatabase, notADatabase, notADatabase} << false
+                                << false;
     QTest::addRow("sets table missing") << u"drop TABLE2"_s << QStringList{u"no such table: TABLE2"_s} << true << false;
     QTest::addRow("an endless view as the items table")
         << u"view TABLE1"_s << QStringList{u"TABLE1 is a view, not a table"_s} << false << true;
@@ -230,8 +231,9 @@ void TestDataset::startUpFailures()
     if (setUp == u"drop TABLE2"_s) {
         fx.exec(u"DROP TABLE TABLE2"_s);
     } else if (setUp == u"view TABLE1"_s) {
-        fx.exec(u"DROP TABLE TABLE1; CREATE VIEW TABLE1 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
-                "SELECT i AS \"Название\" FROM n"_s);
+        fx.exec(
+            u"DROP TABLE TABLE1; CREATE VIEW TABLE1 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+            "SELECT i AS \"Название\" FROM n"_s);
     } else {
         QVERIFY(QFile::remove(file));
         if (setUp == u"garbage"_s || setUp == u"empty"_s) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,15 +58,16 @@ void TestFittingEval::roundTrip()
 {
     CatalogueFixture fx;
     addCatalogue(fx);
-    const QList<QJsonObject> out = runEval(fx.dir(), {
-        uR"({"action":"faction","index":3})"_s,
-        uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s,
-        uR"({"action":"spin","spinner":1,"step":"up"})"_s,
-        uR"({"action":"set","name":"Стихии"})"_s,
-        uR"({"action":"clear","slot":1})"_s,
-        uR"({"action":"choose","slot":1,"button":"cancel"})"_s,
-        uR"({"action":"reset"})"_s,
-    });
+    const QList<QJsonObject> out = runEval(fx.dir(),
+                                           {
+                                               uR"({"action":"faction","index":3})"_s,
+                                               uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s,
+                                               uR"({"action":"spin","spinner":1,"step":"up"})"_s,
+                                               uR"({"action":"set","name":"Стихии"})"_s,
+                                               uR"({"action":"clear","slot":1})"_s,
+                                               uR"({"action":"choose","slot":1,"button":"cancel"})"_s,
+                                               uR"({"action":"reset"})"_s,
+                                           });
     QCOMPARE(out.size(), 8);
     const QJsonObject &startState = out[0];
     QCOMPARE(startState[u"errors"_s].toArray().size(), 0);
@@ -108,16 +109,16 @@ void TestFittingEval::badInput_data()
                                         << u"\"spinner\" must be a whole number from 1 to 4"_s;
     QTest::addRow("bad step") << uR"({"action":"spin","spinner":1,"step":"sideways"})"_s
                               << u"\"step\" must be \"up\" or \"down\""_s;
-    QTest::addRow("faction out of range") << uR"({"action":"faction","index":7})"_s
-                                          << u"\"index\" must be a whole number from 0 to 6"_s;
-    QTest::addRow("item not in the list") << uR"({"action":"choose","slot":2,"item":"Кольцо огня"})"_s
-                                          << u"action: \"Кольцо огня\" is not in the list"_s;
+    QTest::addRow("faction out of range")
+        << uR"({"action":"faction","index":7})"_s << u"\"index\" must be a whole number from 0 to 6"_s;
+    QTest::addRow("item not in the list")
+        << uR"({"action":"choose","slot":2,"item":"Кольцо огня"})"_s << u"action: \"Кольцо огня\" is not in the list"_s;
     QTest::addRow("set not in the list") << uR"({"action":"set","name":"Нет"})"_s
                                          << u"action: \"Нет\" is not in the list"_s;
-    QTest::addRow("optimize: unknown weight") << uR"({"action":"optimize","weights":{"Сила":1}})"_s
-                                              << u"\"Сила\" is no parameter column"_s;
-    QTest::addRow("optimize: fractional limit") << uR"({"action":"optimize","limits":{"gold":1.5}})"_s
-                                                << u"limit \"gold\" must be a whole number"_s;
+    QTest::addRow("optimize: unknown weight")
+        << uR"({"action":"optimize","weights":{"Сила":1}})"_s << u"\"Сила\" is no parameter column"_s;
+    QTest::addRow("optimize: fractional limit")
+        << uR"({"action":"optimize","limits":{"gold":1.5}})"_s << u"limit \"gold\" must be a whole number"_s;
 }
 
 // Each bad line is answered in the protocol itself, and the session goes on.
@@ -184,11 +185,13 @@ void TestFittingEval::optimize()
 {
     CatalogueFixture fx;
     addCatalogue(fx);
-    const QList<QJsonObject> out = runEval(fx.dir(), {
-        uR"({"action":"optimize","weights":{"Сила магии":1},"limits":{"gold":500}})"_s,
-        uR"({"action":"optimize","limits":{"gold":-1}})"_s,
-        uR"({"action":"optimize","weights":{"нападение":1,"Сила магии":1},"distinctRings":true,"apply":true})"_s,
-    });
+    const QList<QJsonObject> out = runEval(
+        fx.dir(),
+        {
+            uR"({"action":"optimize","weights":{"Сила магии":1},"limits":{"gold":500}})"_s,
+            uR"({"action":"optimize","limits":{"gold":-1}})"_s,
+            uR"({"action":"optimize","weights":{"нападение":1,"Сила магии":1},"distinctRings":true,"apply":true})"_s,
+        });
     QCOMPARE(out.size(), 4);
     // The same ring twice completes the set within the purse; nothing is worn.
     const QJsonObject optimum = out[1][u"optimum"_s].toObject();

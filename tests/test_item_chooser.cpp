@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "ErrorBox.h"
-#include "Look.h"
-#include "OutfitSession.h"
-#include "ItemChooserDialog.h"
+#include "ui/ErrorBox.h"
+#include "ui/Look.h"
+#include "evaluation/OutfitSession.h"
+#include "ui/ItemChooserDialog.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,12 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kStrong = u"Кольцо силы"_s;        // picture, gold and ore, details with signs
-const QString kBare = u"Кольцо без картинки"_s;  // no picture file
-const QString kBroken = u"Кольцо битое"_s;       // a picture file that is no bitmap
-const QString kGaps = u"Кольцо скидок"_s;        // wood, a negative ore, gems
-const QString kLarge = u"Кольцо большое"_s;      // a 60 x 60 picture
-const QString kEmptyCell = u"Кольцо пустое"_s;   // defence column empty
+const QString kStrong = u"Кольцо силы"_s; // picture, gold and ore, details with signs
+const QString kBare = u"Кольцо без картинки"_s; // no picture file
+const QString kBroken = u"Кольцо битое"_s; // a picture file that is no bitmap
+const QString kGaps = u"Кольцо скидок"_s; // wood, a negative ore, gems
+const QString kLarge = u"Кольцо большое"_s; // a 60 x 60 picture
+const QString kEmptyCell = u"Кольцо пустое"_s; // defence column empty
 const QColor kPictureColour(200, 30, 40);
 const QColor kUnpainted(255, 0, 255);
 
@@ -300,8 +300,8 @@ void TestItemChooser::detailsPanel()
 {
     QString memo;
     QStringList afterClick, afterKey;
-    const QStringList names = {u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label6"_s, u"Label7"_s,
-                               u"Label26"_s, u"Label23"_s, u"Label17"_s};
+    const QStringList names = {u"Label30"_s, u"Label3"_s,  u"Label4"_s,  u"Label6"_s,
+                               u"Label7"_s,  u"Label26"_s, u"Label23"_s, u"Label17"_s};
     const auto captions = [&] {
         QStringList texts;
         for (const QString &n : names)
@@ -361,9 +361,9 @@ void TestItemChooser::rowDrawing_data()
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("picture");
     QTest::addColumn<int>("nameLeft");
-    QTest::addColumn<QList<int>>("icons");     // Look::Icon values, in drawing order
+    QTest::addColumn<QList<int>>("icons"); // Look::Icon values, in drawing order
     QTest::addColumn<QList<int>>("iconLefts"); // their left edges
-    QTest::addColumn<int>("lineEnd");          // right of the last amount: background from here on
+    QTest::addColumn<int>("lineEnd"); // right of the last amount: background from here on
 
     // Positions in pixels, with the 13-px price font's stand-in (Liberation
     // Sans, installed by tools/install-deps.sh): "350" is 22 px wide, "12" 14,

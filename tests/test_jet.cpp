@@ -3,10 +3,10 @@
 // exactly as the same catalogue in SQLite; every column type has its value;
 // damaged files end in start-up errors; the tool converts and never
 // overwrites by accident.
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,8 +175,8 @@ void TestJet::values_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("column");
     QTest::addColumn<Value>("expected");
-    const QString full = u"полный"_s, halves = u"половины"_s, minusHalf = u"минус половина"_s,
-                  exact = u"точная"_s, empty = u"пустая"_s;
+    const QString full = u"полный"_s, halves = u"половины"_s, minusHalf = u"минус половина"_s, exact = u"точная"_s,
+                  empty = u"пустая"_s;
     QTest::addRow("byte") << full << u"Байт"_s << Value::integer(255);
     QTest::addRow("integer") << full << u"Целое"_s << Value::integer(-32768);
     QTest::addRow("long integer") << full << u"Длинное"_s << Value::integer(-2147483648LL);
@@ -222,11 +222,20 @@ void TestJet::values()
     const Value v = table.GetFieldValue(column);
     QCOMPARE(v.kind(), expected.kind());
     switch (v.kind()) {
-    case Value::Kind::Integer: QCOMPARE(v.asInteger(), expected.asInteger()); break;
-    case Value::Kind::Real: QCOMPARE(std::bit_cast<quint64>(v.asReal()), std::bit_cast<quint64>(expected.asReal())); break;
-    case Value::Kind::Text: QCOMPARE(v.asText(), expected.asText()); break;
-    case Value::Kind::Blob: QCOMPARE(v.asBlob(), expected.asBlob()); break;
-    case Value::Kind::Null: break;
+    case Value::Kind::Integer:
+        QCOMPARE(v.asInteger(), expected.asInteger());
+        break;
+    case Value::Kind::Real:
+        QCOMPARE(std::bit_cast<quint64>(v.asReal()), std::bit_cast<quint64>(expected.asReal()));
+        break;
+    case Value::Kind::Text:
+        QCOMPARE(v.asText(), expected.asText());
+        break;
+    case Value::Kind::Blob:
+        QCOMPARE(v.asBlob(), expected.asBlob());
+        break;
+    case Value::Kind::Null:
+        break;
     }
 }
 
@@ -241,13 +250,14 @@ void TestJet::startUpFailures_data()
     QTest::addRow("Jet signature only") << QByteArray("\0\1\0\0Standard Jet DB\0", 20)
                                         << threeTimes.arg(u"BASE.dat is damaged: the file is cut short"_s);
     QTest::addRow("missing table") << readFile(fixture(u"missing-table.mdb"_s)) << u"no such table: TABLE2"_s;
-    QTest::addRow("cut inside the table list") << readFile(fixture(u"truncated.mdb"_s))
-                                               << threeTimes.arg(u"BASE.dat is damaged: the file is cut short"_s);
+    QTest::addRow("cut inside the table list")
+        << readFile(fixture(u"truncated.mdb"_s)) << threeTimes.arg(u"BASE.dat is damaged: the file is cut short"_s);
     QTest::addRow("cut at a page boundary")
         << readFile(fixture(u"cut-short.mdb"_s))
         << threeTimes.arg(u"BASE.dat is damaged: table TABLE2 has 0 rows of the 15 it records"_s);
-    QTest::addRow("page headers overwritten") << readFile(fixture(u"scrambled.mdb"_s))
-                                              << threeTimes.arg(u"BASE.dat is damaged: the list of tables cannot be read"_s);
+    QTest::addRow("page headers overwritten")
+        << readFile(fixture(u"scrambled.mdb"_s))
+        << threeTimes.arg(u"BASE.dat is damaged: the list of tables cannot be read"_s);
 }
 
 // A file that is no catalogue, or a damaged one, fails at start-up with one
@@ -278,7 +288,8 @@ void TestJet::readerFailures_data()
     QTest::addColumn<QByteArray>("reader");
     QTest::addColumn<QString>("error");
     QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
-    QTest::addRow("crashes") << QByteArray("kill -SEGV $$") << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
+    QTest::addRow("crashes") << QByteArray("kill -SEGV $$")
+                             << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
     QTest::addRow("grows without end") << QByteArray("x=x; while :; do x=$x$x; done")
                                        << u"BASE.dat is damaged: the Jet reader failed on it"_s;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A catalogue far beyond any real one; slow, so it runs apart from the rest.
 #include "CatalogueFixture.h"
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QTest>
 

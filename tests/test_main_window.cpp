@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "ErrorBox.h"
-#include "FittingApplication.h"
-#include "Look.h"
-#include "PictureBox.h"
-#include "MainWindow.h"
-#include "ItemChooserDialog.h"
-#include "AboutDialog.h"
-#include "SetChooserDialog.h"
-#include "UpDown.h"
+#include "ui/ErrorBox.h"
+#include "ui/FittingApplication.h"
+#include "ui/Look.h"
+#include "ui/PictureBox.h"
+#include "ui/MainWindow.h"
+#include "ui/ItemChooserDialog.h"
+#include "ui/AboutDialog.h"
+#include "ui/SetChooserDialog.h"
+#include "ui/UpDown.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,8 +49,7 @@ struct Windows {
     }
     ~Windows() { ErrorBox::setInterceptor({}); }
 
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template<typename T = QWidget> T *find(const QString &name) const
     {
         T *w = form1->findChild<T *>(name);
         if (!w)
@@ -70,7 +69,8 @@ struct Windows {
 void addCatalogue(CatalogueFixture &fx)
 {
     fx.addBasics();
-    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {2}, .extra = u"Огонь"_s, .durability = 50, .set = 1});
+    fx.addItem(
+        {.name = u"Кольцо огня"_s, .price = {350}, .params = {2}, .extra = u"Огонь"_s, .durability = 50, .set = 1});
     fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .durability = 20, .set = 1});
     fx.addItem({.name = u"Шлем"_s, .kind = u"Головной убор"_s, .price = {80}, .params = {0, 3}, .durability = 2});
     CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
@@ -218,8 +218,9 @@ void TestMainWindow::startUpWithoutCatalogue()
     QVERIFY(QFile::remove(fx.path(u"BASE.dat"_s)));
     QVERIFY(QFile::remove(fx.path(u"images/kukla1.bmp"_s)));
     Windows w(fx.dir());
-    QCOMPARE(w.errors, (QStringList{u"unable to open database file."_s, u"unable to open database file."_s,
-                                    u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
+    QCOMPARE(w.errors,
+             (QStringList{u"unable to open database file."_s, u"unable to open database file."_s,
+                          u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
     QVERIFY(w.find<PictureBox>(u"Image0"_s)->picture().isNull());
     w.errors.clear();
     auto *factions = w.find<QComboBox>(u"ComboBox1"_s);

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "AboutDialog.h"
+#include "ui/AboutDialog.h"
 #include "CatalogueFixture.h"
-#include "ComparisonWindow.h"
-#include "ErrorBox.h"
-#include "FittingSettings.h"
-#include "MainMenu.h"
-#include "MainWindow.h"
-#include "SetChooserDialog.h"
+#include "ui/ComparisonWindow.h"
+#include "ui/ErrorBox.h"
+#include "ui/FittingSettings.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
+#include "ui/SetChooserDialog.h"
 
 #include <QAction>
 #include <QApplication>

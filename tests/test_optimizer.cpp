@@ -3,7 +3,7 @@
 // ones where it must score exactly as trying every outfit with the evaluator.
 #include "CatalogueFixture.h"
 
-#include "OutfitOptimizer.h"
+#include "optimizer/OutfitOptimizer.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -53,7 +53,8 @@ const QString kHelmet = u"Головной убор"_s;
 const QString kRing = u"Кольцо"_s;
 
 // The NONE row the empty slots find: set 40, level 0.
-const QString kNoneSql = u"INSERT INTO TABLE1 VALUES ('NONE', 'Пусто', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 1, 40, 0);"_s;
+const QString kNoneSql
+    = u"INSERT INTO TABLE1 VALUES ('NONE', 'Пусто', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 1, 40, 0);"_s;
 
 struct Opened {
     CatalogueFixture fixture;
@@ -160,7 +161,7 @@ private Q_SLOTS:
 void TestOptimizer::knownOptimum_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("goal");   // "attack,defence weights;gold limit" (empty: none)
+    QTest::addColumn<QString>("goal"); // "attack,defence weights;gold limit" (empty: none)
     QTest::addColumn<QString>("weapon"); // expected weapon ("" for no outfit at all)
     QTest::addColumn<QString>("helmet");
     QTest::addColumn<double>("score"); // base defence 1 counts
@@ -173,22 +174,23 @@ void TestOptimizer::knownOptimum_data()
     QTest::newRow("a set needing no pieces holds first and shuts the later set out")
         << singles + setSql(u"Всегда"_s, 7, 0, u"3"_s) + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Меч"_s
         << u"Шлем"_s << 14.0;
-    QTest::newRow("a gold limit excludes the obvious choice")
-        << itemSql({u"Дорогой меч"_s, kWeapon, u"1000"_s, u"9"_s}) + itemSql({u"Дешёвый меч"_s, kWeapon, u"100"_s, u"4"_s})
-        << u"1,1;500"_s << u"Дешёвый меч"_s << u"NONE"_s << 5.0;
-    QTest::newRow("negative weights")
-        << itemSql({u"Тяжёлый меч"_s, kWeapon, u"0"_s, u"5"_s, u"2"_s}) + itemSql({u"Посох"_s, kWeapon, u"0"_s, u"0"_s, u"1"_s})
-        << u"-1,1;"_s << u"Посох"_s << u"NONE"_s << 2.0;
+    QTest::newRow("a gold limit excludes the obvious choice") << itemSql({u"Дорогой меч"_s, kWeapon, u"1000"_s, u"9"_s})
+            + itemSql({u"Дешёвый меч"_s, kWeapon, u"100"_s, u"4"_s})
+                                                              << u"1,1;500"_s << u"Дешёвый меч"_s << u"NONE"_s << 5.0;
+    QTest::newRow("negative weights") << itemSql({u"Тяжёлый меч"_s, kWeapon, u"0"_s, u"5"_s, u"2"_s})
+            + itemSql({u"Посох"_s, kWeapon, u"0"_s, u"0"_s, u"1"_s})
+                                      << u"-1,1;"_s << u"Посох"_s << u"NONE"_s << 2.0;
     QTest::newRow("items whose evaluation fails are never chosen")
         << itemSql({u"Хрупкий меч"_s, kWeapon, u"10"_s, u"50"_s, u"0"_s, u"0"_s})
-               + itemSql({u"Странный шлем"_s, kHelmet, u"0"_s, u"'много'"_s}) + itemSql({u"Меч"_s, kWeapon, u"0"_s, u"1"_s})
+            + itemSql({u"Странный шлем"_s, kHelmet, u"0"_s, u"'много'"_s})
+            + itemSql({u"Меч"_s, kWeapon, u"0"_s, u"1"_s})
         << u"1,0;"_s << u"Меч"_s << u"NONE"_s << 1.0;
     QTest::newRow("halves round after every addition")
         << itemSql({u"Меч"_s, kWeapon, u"0"_s, u"2.5"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"2.5"_s})
-               + itemSql({u"Шлем удачи"_s, kHelmet, u"0"_s, u"3"_s})
+            + itemSql({u"Шлем удачи"_s, kHelmet, u"0"_s, u"3"_s})
         << u"1,0;"_s << u"Меч"_s << u"Шлем удачи"_s << 5.0; // 2.5 then 2.5 gives 4, 2.5 then 3 gives 5
-    QTest::newRow("nothing meets the limits") << itemSql({u"Меч"_s, kWeapon, u"10"_s, u"1"_s}) << u"1,1;-1"_s << QString()
-                                              << QString() << 0.0;
+    QTest::newRow("nothing meets the limits")
+        << itemSql({u"Меч"_s, kWeapon, u"10"_s, u"1"_s}) << u"1,1;-1"_s << QString() << QString() << 0.0;
 }
 
 void TestOptimizer::knownOptimum()
@@ -208,7 +210,8 @@ void TestOptimizer::knownOptimum()
         g.price[vocab::Gold] = parts[1].toLongLong();
     const BaseParameters base;
     for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
-        const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, emptySlots(), base, g).solve(nullptr, {}, method);
+        const std::optional<Optimum> found
+            = OutfitOptimizer(opened->catalogue, emptySlots(), base, g).solve(nullptr, {}, method);
         if (weapon.isEmpty()) {
             QVERIFY(!found);
             continue;
@@ -226,8 +229,8 @@ void TestOptimizer::knownOptimum()
 void TestOptimizer::sameScoreAsTryingEveryOutfit()
 {
     QRandomGenerator random(20261217);
-    const QStringList stems = {u"Кольцо"_s, u"кольцо"_s, u"Кольцо силы"_s, u"Меч"_s, u"Меч огня"_s, u"МЕЧ"_s,
-                               u"Шлем"_s, u"Шлем ордена"_s, u"Сапоги"_s, u"Щит"_s, u"Амулет"_s, u"Плащ"_s};
+    const QStringList stems = {u"Кольцо"_s, u"кольцо"_s,      u"Кольцо силы"_s, u"Меч"_s, u"Меч огня"_s, u"МЕЧ"_s,
+                               u"Шлем"_s,   u"Шлем ордена"_s, u"Сапоги"_s,      u"Щит"_s, u"Амулет"_s,   u"Плащ"_s};
     const auto number = [&](int lo, int hi) {
         const int v = random.bounded(lo, hi + 1);
         return random.bounded(5) == 0 ? QString::number(v) + u".5"_s : QString::number(v);
@@ -279,11 +282,13 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
 
         const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, worn, base, goal);
         for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
-            const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
+            const std::optional<Optimum> found
+                = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
             QCOMPARE(found.has_value(), expected.has_value());
             if (!found)
                 continue;
-            QVERIFY2(found->scaledScore == *expected, qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
+            QVERIFY2(found->scaledScore == *expected,
+                     qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
             checkAgainstEvaluator(opened->catalogue, base, goal, *found);
             if (goal.keep[2])
                 QCOMPARE(found->slots[2], worn[2]);
@@ -293,7 +298,8 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
 
 void TestOptimizer::keptSlotsStay()
 {
-    const auto opened = openCatalogue(itemSql({u"Меч"_s, kWeapon, u"0"_s, u"5"_s}) + itemSql({u"Перстень"_s, kRing, u"0"_s, u"2"_s})
+    const auto opened = openCatalogue(itemSql({u"Меч"_s, kWeapon, u"0"_s, u"5"_s})
+                                      + itemSql({u"Перстень"_s, kRing, u"0"_s, u"2"_s})
                                       + itemSql({u"Кольцо"_s, kRing, u"0"_s, u"1"_s}));
     SlotItems worn = emptySlots();
     Goal goal;
@@ -358,7 +364,8 @@ void TestOptimizer::cancelStops()
     QString sql;
     for (int i = 0; i < 12; ++i)
         for (int slot = 1; slot < vocab::kSlotCount; ++slot)
-            sql += itemSql({u"Вещь %1-%2"_s.arg(slot).arg(i), vocab::kSlotKinds[size_t(slot)], u"0"_s, QString::number(i)});
+            sql += itemSql(
+                {u"Вещь %1-%2"_s.arg(slot).arg(i), vocab::kSlotKinds[size_t(slot)], u"0"_s, QString::number(i)});
     const auto opened = openCatalogue(sql);
     const OutfitOptimizer optimizer(opened->catalogue, emptySlots(), BaseParameters{}, Goal{});
     std::atomic<bool> cancel = true;

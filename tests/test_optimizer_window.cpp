@@ -3,7 +3,7 @@
 // the worn outfit, "Надеть" as one user action, and a cancelled search.
 #include "CatalogueFixture.h"
 
-#include "OptimizerWindow.h"
+#include "ui/OptimizerWindow.h"
 
 #include <QLabel>
 #include <QPushButton>

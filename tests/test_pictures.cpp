@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "PictureStore.h"
+#include "catalogue/PictureStore.h"
 
 #include <QDir>
 #include <QFile>

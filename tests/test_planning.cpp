@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "OutfitSession.h"
-#include "Presentation.h"
+#include "evaluation/OutfitSession.h"
+#include "evaluation/Presentation.h"
 
 #include <QFile>
 #include <QTest>
@@ -46,14 +46,30 @@ int setCounterSum(const OutfitSession &s)
 void addOutfitItems(CatalogueFixture &fx)
 {
     fx.addBasics();
-    fx.addItem({.name = u"Кольцо силы"_s, .price = {350, 0, 5}, .params = {2}, .ammo = 1, .repair = 40,
-                .extra = u"Сила +1"_s, .durability = 50, .level = 5});
+    fx.addItem({.name = u"Кольцо силы"_s,
+                .price = {350, 0, 5},
+                .params = {2},
+                .ammo = 1,
+                .repair = 40,
+                .extra = u"Сила +1"_s,
+                .durability = 50,
+                .level = 5});
     fx.addItem({.name = u"Кольцо силы мастера"_s, .price = {900}, .params = {4}, .durability = 10, .level = 9});
-    fx.addItem({.name = u"Проклятый меч"_s, .kind = u"Оружие"_s, .price = {20}, .params = {-2, 0, 0, 0, -5},
-                .durability = 1, .level = 3});
-    fx.addItem({.name = u"Шлем"_s, .kind = u"Головной убор"_s, .price = {80, 1, 0, 0, 0, 0, 2},
-                .params = {0, 3, 0, 0, 0, 1, 1}, .ammo = 3, .repair = 7, .extra = u"Защита от стрел"_s,
-                .durability = 2, .level = 3});
+    fx.addItem({.name = u"Проклятый меч"_s,
+                .kind = u"Оружие"_s,
+                .price = {20},
+                .params = {-2, 0, 0, 0, -5},
+                .durability = 1,
+                .level = 3});
+    fx.addItem({.name = u"Шлем"_s,
+                .kind = u"Головной убор"_s,
+                .price = {80, 1, 0, 0, 0, 0, 2},
+                .params = {0, 3, 0, 0, 0, 1, 1},
+                .ammo = 3,
+                .repair = 7,
+                .extra = u"Защита от стрел"_s,
+                .durability = 2,
+                .level = 3});
 }
 
 } // namespace
@@ -183,13 +199,12 @@ void TestRecalc::setBonus_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("lastMemoLine");
     QTest::addRow("no set complete") << QStringList{u"A1"_s} << u"0"_s << QString() << QString();
-    QTest::addRow("one-row set, exactly its count")
-        << QStringList{u""_s, u""_s, u""_s, u"C1"_s, u"C2"_s, u"C3"_s} << u"30"_s
-        << u"Собран комплект\nТройка"_s << u"Тройка: огонь"_s;
-    QTest::addRow("two tiers, lower count") << QStringList{u"A1"_s, u"A2"_s} << u"2"_s
-                                            << u"Собран комплект\nДвойка"_s << QString();
-    QTest::addRow("two tiers, higher count") << QStringList{u"A1"_s, u"A2"_s, u"A3"_s} << u"5"_s
-                                             << u"Собран комплект\nДвойка полная"_s << u"Полный"_s;
+    QTest::addRow("one-row set, exactly its count") << QStringList{u""_s, u""_s, u""_s, u"C1"_s, u"C2"_s, u"C3"_s}
+                                                    << u"30"_s << u"Собран комплект\nТройка"_s << u"Тройка: огонь"_s;
+    QTest::addRow("two tiers, lower count")
+        << QStringList{u"A1"_s, u"A2"_s} << u"2"_s << u"Собран комплект\nДвойка"_s << QString();
+    QTest::addRow("two tiers, higher count")
+        << QStringList{u"A1"_s, u"A2"_s, u"A3"_s} << u"5"_s << u"Собран комплект\nДвойка полная"_s << u"Полный"_s;
     QTest::addRow("two tiers, beyond the higher count") << QStringList{u"A1"_s, u"A2"_s, u"A3"_s, u"A3"_s} << u"5"_s
                                                         << u"Собран комплект\nДвойка полная"_s << u"Полный"_s;
     QTest::addRow("two sets complete: the first in the table wins")
@@ -273,8 +288,15 @@ void TestRecalc::missingPictureStopsTheRecalculation()
     wear(*s, {u"Кольцо силы"_s});
     const QString before = shownResults(*s);
     QVERIFY(QFile::remove(fx.path(u"images/Шлем.bmp"_s)));
-    s->SlotItem = {u"Кольцо силы мастера"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"Шлем"_s,
-                   u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s};
+    s->SlotItem = {u"Кольцо силы мастера"_s,
+                   u"NONE"_s,
+                   u"NONE"_s,
+                   u"NONE"_s,
+                   u"Шлем"_s,
+                   u"NONE"_s,
+                   u"NONE"_s,
+                   u"NONE"_s,
+                   u"NONE"_s};
     QCOMPARE(errorOf([&] { s->RecalcOutfit(); }), u"Cannot open file images/Шлем.bmp"_s);
     QCOMPARE(s->slotPictures[0].path, u"images/Кольцо силы мастера.bmp"_s);
     QCOMPARE(s->slotPictures[3].path, u"images/NONE.bmp"_s);
@@ -308,9 +330,8 @@ void TestRecalc::setLabelAfterFailures_data()
     QTest::addRow("a failing later row leaves the label empty")
         << u"UPDATE TABLE2 SET \"Число предметов\" = 5 WHERE rowid = 1; UPDATE TABLE2 SET \"Номер сета\" = NULL WHERE rowid = 2"_s
         << u"Could not convert variant of type (Null) into type (Integer)"_s << QString();
-    QTest::addRow("null bonus cell")
-        << u"UPDATE TABLE2 SET \"Удача\" = NULL WHERE rowid = 1"_s << u"Invalid variant operation"_s
-        << u"Собран комплект\nПервый"_s;
+    QTest::addRow("null bonus cell") << u"UPDATE TABLE2 SET \"Удача\" = NULL WHERE rowid = 1"_s
+                                     << u"Invalid variant operation"_s << u"Собран комплект\nПервый"_s;
 }
 
 void TestRecalc::setLabelAfterFailures()
@@ -339,12 +360,10 @@ void TestRecalc::mendedFaults_data()
     QTest::addRow("set number 41 in the items")
         << u"UPDATE TABLE1 SET \"Номер сета\" = 41 WHERE \"Название\" = 'A1'"_s << QStringList{u"A1"_s}
         << u"TABLE1: set number 41 of \"A1\" is outside 0..40"_s;
-    QTest::addRow("set number -1 in the sets")
-        << u"UPDATE TABLE2 SET \"Номер сета\" = -1"_s << QStringList{u"A1"_s}
-        << u"TABLE2: set number -1 of \"Первый\" is outside 0..40"_s;
-    QTest::addRow("durability 0 and gold 0")
-        << u"UPDATE TABLE1 SET \"Прочность\" = 0 WHERE \"Название\" = 'A1'"_s << QStringList{u"A1"_s}
-        << u"Invalid floating point operation"_s;
+    QTest::addRow("set number -1 in the sets") << u"UPDATE TABLE2 SET \"Номер сета\" = -1"_s << QStringList{u"A1"_s}
+                                               << u"TABLE2: set number -1 of \"Первый\" is outside 0..40"_s;
+    QTest::addRow("durability 0 and gold 0") << u"UPDATE TABLE1 SET \"Прочность\" = 0 WHERE \"Название\" = 'A1'"_s
+                                             << QStringList{u"A1"_s} << u"Invalid floating point operation"_s;
     QTest::addRow("durability 0 with a price")
         << u"UPDATE TABLE1 SET \"Прочность\" = 0, \"Золото\" = 5 WHERE \"Название\" = 'A1'"_s << QStringList{u"A1"_s}
         << u"Floating point division by zero"_s;
@@ -456,8 +475,12 @@ void TestRecalc::itemDetailsSignRule()
 {
     CatalogueFixture fx;
     fx.addBasics();
-    fx.addItem({.name = u"Кольцо"_s, .params = {5, -2, 0, 0, 3, 0, 0}, .ammo = 4, .extra = u"Огонь"_s,
-                .durability = 30, .level = 0});
+    fx.addItem({.name = u"Кольцо"_s,
+                .params = {5, -2, 0, 0, 3, 0, 0},
+                .ammo = 4,
+                .extra = u"Огонь"_s,
+                .durability = 30,
+                .level = 0});
     fx.addItem({.name = u"Кольцо дальнее"_s, .params = {1}, .level = -3});
     fx.exec(u"UPDATE TABLE1 SET \"Удача\" = '1-2', \"Знания\" = '' WHERE \"Название\" = 'Кольцо'"_s);
     auto s = start(fx);
@@ -465,8 +488,9 @@ void TestRecalc::itemDetailsSignRule()
     QStringList shown;
     for (const Caption &c : s->itemDetails)
         shown << c.control + u'=' + c.text;
-    QCOMPARE(shown.join(u' '),
-             u"Label26=0 Label23=4 Label30=+5 Label3=-2 Label4=+0 Label5=+ Label6=+3% Label7=+0 Label8=1-2 Label17=30"_s);
+    QCOMPARE(
+        shown.join(u' '),
+        u"Label26=0 Label23=4 Label30=+5 Label3=-2 Label4=+0 Label5=+ Label6=+3% Label7=+0 Label8=1-2 Label17=30"_s);
     QCOMPARE(s->itemDetailsMemo, QStringList{u"Огонь"_s});
     s->showItemDetails(u"Кольцо дальнее"_s);
     QCOMPARE(captionOf(s->itemDetails, u"Label26"_s), u"-3"_s);
@@ -493,11 +517,14 @@ void TestRecalc::setChooser()
     s->closeSetChooser({SetChoice::No, u"Пара"_s});
     QCOMPARE(s->SlotItem[3], u"Шапка"_s);
     s->closeSetChooser({SetChoice::Ok, u"Пара"_s});
-    QCOMPARE(s->SlotItem, (std::array<QString, 9>{u"Кольцо"_s, u"Кольцо"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
-                                                    u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s}));
+    QCOMPARE(s->SlotItem,
+             (std::array<QString, 9>{u"Кольцо"_s, u"Кольцо"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
+                                     u"NONE"_s, u"NONE"_s}));
     QCOMPARE(s->slotPictures[1].path, u"images/Кольцо.bmp"_s);
     // Only a lone "0" means no piece; the odd names are stored and then not found.
-    QCOMPARE(errorOf([&] { s->closeSetChooser({SetChoice::Ok, u"Странный"_s}); }),
+    QCOMPARE(errorOf([&] {
+                 s->closeSetChooser({SetChoice::Ok, u"Странный"_s});
+             }),
              u"ADOTable1: no item named \"00\""_s);
     QCOMPARE(s->SlotItem[0], u"00"_s);
     QCOMPARE(s->SlotItem[1], u" 0"_s);

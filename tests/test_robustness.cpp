@@ -2,10 +2,10 @@
 // Bad input of every kind: broken catalogues, hostile picture files and
 // malformed fitting-eval lines. Each case checks the error at the point it
 // arises, what survives of the state, and that the next valid action works.
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -72,8 +72,15 @@ void addStandard(CatalogueFixture &fx)
 {
     fx.addBasics();
     fx.addItem({.name = u"Б0"_s, .price = {1}, .level = 0});
-    fx.addItem({.name = u"A1"_s, .price = {100}, .params = {1}, .ammo = 1, .repair = 10, .extra = u"огонь"_s,
-                .durability = 10, .set = 1, .level = 2});
+    fx.addItem({.name = u"A1"_s,
+                .price = {100},
+                .params = {1},
+                .ammo = 1,
+                .repair = 10,
+                .extra = u"огонь"_s,
+                .durability = 10,
+                .set = 1,
+                .level = 2});
     fx.addSet({.name = u"Пустота"_s, .number = 40, .count = 9, .bonus = {0, 0, 0, 0, 0, 0, 1}});
     CatalogueFixture::Set pair{.name = u"Одиночка"_s, .number = 1, .count = 2, .bonus = {0, 0, 5}, .extra = u"бонус"_s};
     pair.pieces[0] = pair.pieces[1] = u"A1"_s;
@@ -87,7 +94,8 @@ const QString kAfterReset = u"Label3=1 Label7=1 Label8=1"_s;
 const QString kEmptyOutfitLabel = u"Собран комплект\nПустота"_s;
 const QString kPairLabel = u"Собран комплект\nОдиночка"_s;
 // "A1" in both ring slots on top of the baseline.
-const QString kPairWorn = u"Label27=200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s;
+const QString kPairWorn
+    = u"Label27=200 Label30=3 Label3=1 Label4=5 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s;
 const QString kPairWornNoBonus = u"Label27=200 Label30=3 Label3=1 Label7=1 Label19=2 Label12=2 Label10=20 Label21=18"_s;
 
 void wearPair(OutfitSession &s)
@@ -254,7 +262,8 @@ void TestRobustness::missingColumn()
     Started st = start(fx.dir());
     QCOMPARE(st.errors, QStringList());
     OutfitSession &s = *st.session;
-    const QString error = (table == u"TABLE1"_s ? u"ADOTable1"_s : u"ADOTable2"_s) + u": Field '%1' not found"_s.arg(column);
+    const QString error = (table == u"TABLE1"_s ? u"ADOTable1"_s : u"ADOTable2"_s)
+        + u": Field '%1' not found"_s.arg(column);
 
     if (emptyOutfitWorks) {
         QVERIFY(s.stepSpinner(0, +1));
@@ -490,7 +499,8 @@ void TestRobustness::sameNames_data()
     QTest::addColumn<QStringList>("names"); // rings in stored order, gold 100, 200, ...
     QTest::addColumn<QString>("worn");
     QTest::addColumn<QString>("gold");
-    QTest::addRow("duplicate name: the first stored") << QStringList{u"Кольцо"_s, u"Кольцо"_s} << u"Кольцо"_s << u"100"_s;
+    QTest::addRow("duplicate name: the first stored")
+        << QStringList{u"Кольцо"_s, u"Кольцо"_s} << u"Кольцо"_s << u"100"_s;
     QTest::addRow("letter case only, exact spelling second")
         << QStringList{u"кольцо"_s, u"Кольцо"_s} << u"Кольцо"_s << u"100"_s;
     QTest::addRow("letter case only, exact spelling first")
@@ -564,16 +574,17 @@ void TestRobustness::emptyItemTable()
 
 void TestRobustness::slotPicture_data()
 {
-    QTest::addColumn<QString>("name");  // a set's helmet
+    QTest::addColumn<QString>("name"); // a set's helmet
     QTest::addColumn<QString>("setUp"); // how its picture file is made
     QTest::addColumn<QString>("error");
     const QString nul = QString(QChar(0));
     QTest::addRow("parent folder") << u"../outside"_s << u"outside"_s << u"Cannot open file images/../outside.bmp"_s;
     QTest::addRow("absolute path") << QString() << u"absolute"_s << QString();
     QTest::addRow("subfolder") << u"sub/Шлем"_s << u"subfolder"_s << u"Cannot open file images/sub/Шлем.bmp"_s;
-    QTest::addRow("NUL before the end of an existing name") << u"A1.bmp"_s + nul << QString()
-                                                             << u"Cannot open file images/A1.bmp"_s + nul + u".bmp"_s;
-    QTest::addRow("a folder with the picture's name") << u"Шлем"_s << u"folder"_s << u"Cannot open file images/Шлем.bmp"_s;
+    QTest::addRow("NUL before the end of an existing name")
+        << u"A1.bmp"_s + nul << QString() << u"Cannot open file images/A1.bmp"_s + nul + u".bmp"_s;
+    QTest::addRow("a folder with the picture's name")
+        << u"Шлем"_s << u"folder"_s << u"Cannot open file images/Шлем.bmp"_s;
     QTest::addRow("header claims 100000 x 100000") << u"Шлем"_s << u"huge"_s << kNotABitmap;
     QTest::addRow("header claims 4097 x 4096") << u"Шлем"_s << u"over the pixel cap"_s << kNotABitmap;
     QTest::addRow("truncated pixel data") << u"Шлем"_s << u"truncated"_s << kNotABitmap;
@@ -660,7 +671,8 @@ void TestRobustness::evalInput_data()
     QTest::addRow("action null") << QByteArray(R"({"action":null})") << actionText;
     QTest::addRow("action an array") << QByteArray(R"({"action":["reset"]})") << actionText;
     QTest::addRow("action nested") << QByteArray(R"({"action":{"action":"reset"}})") << actionText;
-    QTest::addRow("action in other letter case") << QByteArray(R"({"action":"RESET"})") << u"Unknown action \"RESET\""_s;
+    QTest::addRow("action in other letter case")
+        << QByteArray(R"({"action":"RESET"})") << u"Unknown action \"RESET\""_s;
     QTest::addRow("index a text") << QByteArray(R"({"action":"faction","index":"1"})") << indexRange;
     QTest::addRow("index null") << QByteArray(R"({"action":"faction","index":null})") << indexRange;
     QTest::addRow("index true") << QByteArray(R"({"action":"faction","index":true})") << indexRange;
@@ -669,10 +681,12 @@ void TestRobustness::evalInput_data()
     QTest::addRow("index missing") << QByteArray(R"({"action":"faction"})") << indexRange;
     QTest::addRow("spinner null") << QByteArray(R"({"action":"spin","spinner":null,"step":"up"})") << spinnerRange;
     QTest::addRow("spinner 0") << QByteArray(R"({"action":"spin","spinner":0,"step":"up"})") << spinnerRange;
-    QTest::addRow("step a number") << QByteArray(R"({"action":"spin","spinner":1,"step":1})") << u"\"step\" must be a text"_s;
-    QTest::addRow("step null") << QByteArray(R"({"action":"spin","spinner":1,"step":null})") << u"\"step\" must be a text"_s;
-    QTest::addRow("step in other letter case") << QByteArray(R"({"action":"spin","spinner":1,"step":"UP"})")
-                                               << u"\"step\" must be \"up\" or \"down\""_s;
+    QTest::addRow("step a number") << QByteArray(R"({"action":"spin","spinner":1,"step":1})")
+                                   << u"\"step\" must be a text"_s;
+    QTest::addRow("step null") << QByteArray(R"({"action":"spin","spinner":1,"step":null})")
+                               << u"\"step\" must be a text"_s;
+    QTest::addRow("step in other letter case")
+        << QByteArray(R"({"action":"spin","spinner":1,"step":"UP"})") << u"\"step\" must be \"up\" or \"down\""_s;
     QTest::addRow("slot null") << QByteArray(R"({"action":"clear","slot":null})") << slotRange;
     QTest::addRow("slot true") << QByteArray(R"({"action":"clear","slot":true})") << slotRange;
     QTest::addRow("slot an object") << QByteArray(R"({"action":"choose","slot":{},"item":"A1"})") << slotRange;
@@ -686,10 +700,12 @@ void TestRobustness::evalInput_data()
                                         << u"\"button\" must be a text"_s;
     QTest::addRow("choose button unknown") << QByteArray(R"({"action":"choose","slot":0,"button":"ok"})")
                                            << u"\"button\" must be \"remove\" or \"cancel\""_s;
-    QTest::addRow("set name a number") << QByteArray(R"({"action":"set","name":1})") << u"\"name\" must be a text or null"_s;
+    QTest::addRow("set name a number") << QByteArray(R"({"action":"set","name":1})")
+                                       << u"\"name\" must be a text or null"_s;
     QTest::addRow("set name an object") << QByteArray(R"({"action":"set","name":{"name":"Одиночка"}})")
                                         << u"\"name\" must be a text or null"_s;
-    QTest::addRow("set button a number") << QByteArray(R"({"action":"set","button":0})") << u"\"button\" must be a text"_s;
+    QTest::addRow("set button a number") << QByteArray(R"({"action":"set","button":0})")
+                                         << u"\"button\" must be a text"_s;
     QTest::addRow("set with neither") << QByteArray(R"({"action":"set"})") << u"\"set\" needs \"name\" or \"button\""_s;
 
     // Huge numbers: never wrapped into range. (Fuzzing found the whole-number
@@ -709,9 +725,12 @@ void TestRobustness::evalInput_data()
     QTest::addRow("a bare text") << QByteArray(R"("reset")") << u"Bad JSON at offset 1: illegal value"_s;
     QTest::addRow("two objects") << QByteArray(R"({"action":"reset"} {"action":"reset"})")
                                  << u"Bad JSON at offset 19: garbage at the end of the document"_s;
-    QTest::addRow("NUL after the object") << QByteArray(R"({"action":"reset"})" "\0x", 20)
+    QTest::addRow("NUL after the object") << QByteArray(R"({"action":"reset"})"
+                                                        "\0x",
+                                                        20)
                                           << u"Bad JSON at offset 18: garbage at the end of the document"_s;
-    QTest::addRow("invalid UTF-8") << QByteArray("{\"action\":\"\xff\"}") << u"Bad JSON at offset 11: invalid UTF8 string"_s;
+    QTest::addRow("invalid UTF-8") << QByteArray("{\"action\":\"\xff\"}")
+                                   << u"Bad JSON at offset 11: invalid UTF8 string"_s;
     QTest::addRow("deep nesting") << QByteArray(2000, '[') + QByteArray(2000, ']')
                                   << u"Bad JSON at offset 1025: too deeply nested document"_s;
     QTest::addRow("deep nesting inside a valid action")

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "SetChooserDialog.h"
+#include "ui/SetChooserDialog.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -3,9 +3,9 @@
 // catalogue and on a randomly broken copy of it, checking after every action
 // what must always hold. FITTING_SOAK_ACTIONS sets the number of actions per
 // catalogue (100000 by default).
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "CatalogueFixture.h"
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -199,8 +199,9 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
 
         if (!recalculates) {
             if (labelTexts(s) != before) {
-                QTest::qFail(qPrintable(u"action %1 (%2) changed the result labels without a recalculation"_s.arg(n).arg(what)),
-                             __FILE__, __LINE__);
+                QTest::qFail(
+                    qPrintable(u"action %1 (%2) changed the result labels without a recalculation"_s.arg(n).arg(what)),
+                    __FILE__, __LINE__);
                 return tally;
             }
             continue;
@@ -231,11 +232,13 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         for (const Picture &p : s.slotPictures)
             shownPaths << p.path;
         const bool consistent = worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
-                                && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
-                                && s.memo.size() <= vocab::kSlotCount + 1;
+            && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
+            && s.memo.size() <= vocab::kSlotCount + 1;
         if (!consistent) {
             QTest::qFail(qPrintable(u"after action %1 (%2): set counters add up to %3, labels %4, Totals %5"_s.arg(n)
-                                        .arg(what).arg(worn).arg(labelTexts(s).join(u' '), shown.join(u' '))),
+                                        .arg(what)
+                                        .arg(worn)
+                                        .arg(labelTexts(s).join(u' '), shown.join(u' '))),
                          __FILE__, __LINE__);
             return tally;
         }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
-#include "ErrorBox.h"
-#include "StartupCatalogue.h"
+#include "ui/ErrorBox.h"
+#include "ui/StartupCatalogue.h"
 
 #include <QDir>
 #include <QProcess>
@@ -34,14 +34,41 @@ void TestStartup::catalogueChoice_data()
     QTest::addColumn<QString>("opened");
     QTest::addColumn<QString>("titleEnd"); // after the designed title
 
-    QTest::addRow("started beside a catalogue") << "" << "here" << "sample" << "here" << "";
-    QTest::addRow("chosen folder first") << "chosen" << "here" << "sample" << "chosen" << " — {chosen}";
-    QTest::addRow("chosen folder removed since") << "gone" << "here" << "sample" << "here" << "";
-    QTest::addRow("chosen folder is the working one") << "here" << "here" << "sample" << "here" << "";
-    QTest::addRow("no catalogue here: the sample") << "" << "empty" << "sample" << "sample" << " — образец каталога";
-    QTest::addRow("chosen folder removed, no catalogue here") << "gone" << "empty" << "sample" << "sample"
+    QTest::addRow("started beside a catalogue") << ""
+                                                << "here"
+                                                << "sample"
+                                                << "here"
+                                                << "";
+    QTest::addRow("chosen folder first") << "chosen"
+                                         << "here"
+                                         << "sample"
+                                         << "chosen"
+                                         << " — {chosen}";
+    QTest::addRow("chosen folder removed since") << "gone"
+                                                 << "here"
+                                                 << "sample"
+                                                 << "here"
+                                                 << "";
+    QTest::addRow("chosen folder is the working one") << "here"
+                                                      << "here"
+                                                      << "sample"
+                                                      << "here"
+                                                      << "";
+    QTest::addRow("no catalogue here: the sample") << ""
+                                                   << "empty"
+                                                   << "sample"
+                                                   << "sample"
+                                                   << " — образец каталога";
+    QTest::addRow("chosen folder removed, no catalogue here") << "gone"
+                                                              << "empty"
+                                                              << "sample"
+                                                              << "sample"
                                                               << " — образец каталога";
-    QTest::addRow("no catalogue and no sample") << "" << "empty" << "gone" << "empty" << "";
+    QTest::addRow("no catalogue and no sample") << ""
+                                                << "empty"
+                                                << "gone"
+                                                << "empty"
+                                                << "";
 }
 
 void TestStartup::catalogueChoice()

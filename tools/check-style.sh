@@ -1,11 +1,23 @@
 #!/usr/bin/env bash
-# Checks the C++ files changed since BASE (default: the previous commit): their
-# changed lines against .clang-format, and the files with clang-tidy against
-# .clang-tidy, using the compile commands of the dev build.
+# Checks every C++ file of the tree against .clang-format, and the files changed
+# since BASE (default: the previous commit) with clang-tidy against .clang-tidy,
+# using the compile commands of the dev build.
 #
 # Usage: tools/check-style.sh [BASE]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Every C++ file of the tree is formatted as .clang-format says.
+mapfile -t tracked < <(git ls-files -- '*.cpp' '*.h')
+unformatted=()
+for file in "${tracked[@]}"; do
+    clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+    printf '%s\n' "${unformatted[@]}"
+    echo "check-style: the files above are not formatted as .clang-format says (clang-format -i fixes them)" >&2
+    exit 1
+fi
+
 base=${1:-HEAD~1}
 if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
     echo "check-style: no commit $base to compare with; nothing to check"
@@ -16,13 +28,6 @@ mapfile -t changed < <(git diff --name-only --diff-filter=AMR "$base" -- '*.cpp'
 if [ ${#changed[@]} -eq 0 ]; then
     echo "check-style: no C++ file changed since $base"
     exit 0
-fi
-
-format=$(git clang-format --extensions cpp,h --diff "$base" -- "${changed[@]}" 2>&1 || true)
-if [ -n "$format" ] && ! grep -q -e 'did not modify any files' -e 'no modified files to format' <<<"$format"; then
-    printf '%s\n' "$format"
-    echo "check-style: the lines above are not formatted as .clang-format says (git clang-format $base fixes them)" >&2
-    exit 1
 fi
 
 # clang-tidy reads the sources the dev build compiles; headers are checked

@@ -7,10 +7,10 @@
 // copies every table, column and row of IN (a Jet or an SQLite catalogue)
 // into a new SQLite file. Exit status: 0 done, 1 the output was not written,
 // 2 usage or an unreadable input.
-#include "AppError.h"
-#include "CatalogueCheck.h"
-#include "CatalogueFile.h"
-#include "JetReader.h"
+#include "catalogue/AppError.h"
+#include "check/CatalogueCheck.h"
+#include "catalogue/CatalogueFile.h"
+#include "catalogue/JetReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +44,9 @@ void printLine(std::FILE *stream, const QString &text)
 
 int usage()
 {
-    printLine(stderr, u"usage: fitting-catalogue check [DIR] [--json]\n"
-                      "       fitting-catalogue convert IN OUT.sqlite [--force]"_s);
+    printLine(stderr,
+              u"usage: fitting-catalogue check [DIR] [--json]\n"
+              "       fitting-catalogue convert IN OUT.sqlite [--force]"_s);
     return kUsage;
 }
 
@@ -151,14 +152,18 @@ int readJet(const QStringList &arguments)
         out.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
         jet::Progress report;
         if (progress)
-            report = [](const QString &table, qint64 rows) { printLine(stderr, u"%1: %2 rows"_s.arg(table).arg(rows)); };
+            report = [](const QString &table, qint64 rows) {
+                printLine(stderr, u"%1: %2 rows"_s.arg(table).arg(rows));
+            };
         jet::copyTables(files[0], out.get(), report);
         out.exec("COMMIT");
     } catch (const AppError &e) {
         printLine(stdout, u"%1 is damaged: %2"_s.arg(QFileInfo(files[0]).fileName(), e.message()));
         return kUnreadable;
     } catch (const std::bad_alloc &) {
-        printLine(stdout, u"%1 is damaged: it asks for more memory than the reader may use"_s.arg(QFileInfo(files[0]).fileName()));
+        printLine(stdout,
+                  u"%1 is damaged: it asks for more memory than the reader may use"_s.arg(
+                      QFileInfo(files[0]).fileName()));
         return kUnreadable;
     }
     return kDone;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // fitting-eval: the fitting room without a window, driven by JSON lines.
-#include "AppError.h"
-#include "EvalProtocol.h"
-#include "OutfitSession.h"
+#include "catalogue/AppError.h"
+#include "protocol/EvalProtocol.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FittingApplication.h"
+#include "ui/FittingApplication.h"
 
 #include <cstdio>
 #include <string_view>
@@ -8,16 +8,15 @@ namespace {
 
 constexpr const char *kUsage = "usage: fitting-room [--help | --version]\n";
 
-constexpr const char *kHelp =
-    "\n"
-    "The fitting room for Varnhold: dress a hero and see what the outfit gives and costs.\n"
-    "\n"
-    "It opens the catalogue folder chosen last with \"Открыть папку каталога…\" while that\n"
-    "folder exists, else the working directory when it holds a BASE.dat, else the sample\n"
-    "catalogue installed with the program.\n"
-    "\n"
-    "  --help     show this text and exit\n"
-    "  --version  show the version and exit\n";
+constexpr const char *kHelp = "\n"
+                              "The fitting room for Varnhold: dress a hero and see what the outfit gives and costs.\n"
+                              "\n"
+                              "It opens the catalogue folder chosen last with \"Открыть папку каталога…\" while that\n"
+                              "folder exists, else the working directory when it holds a BASE.dat, else the sample\n"
+                              "catalogue installed with the program.\n"
+                              "\n"
+                              "  --help     show this text and exit\n"
+                              "  --version  show the version and exit\n";
 
 } // namespace
 

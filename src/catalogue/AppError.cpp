@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 QString errorBoxText(const QString &message)
 {

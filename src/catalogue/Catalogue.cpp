@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "Catalogue.h"
+#include "catalogue/Catalogue.h"
 
-#include "AppError.h"
-#include "CatalogueFile.h"
+#include "catalogue/AppError.h"
+#include "catalogue/CatalogueFile.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -33,7 +33,8 @@ sqlite3 *openSqlite(const QString &path)
     // A URI so that the file is opened immutable: read-only and without locks.
     const QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro&immutable=1";
     sqlite3 *db = nullptr;
-    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc == SQLITE_OK) // a file that is no database only shows when it is read
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Dataset.h"
+#include "catalogue/Dataset.h"
 
 #include <QDir>
 

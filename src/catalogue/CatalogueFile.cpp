@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "CatalogueFile.h"
+#include "catalogue/CatalogueFile.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +47,8 @@ Limits limitsFor(qint64 fileSize)
 {
     const qint64 mebibytes = fileSize >> 20;
     const auto cpu = rlim_t(2 + mebibytes / 4);
-    return {cpu, int(std::min<qint64>(10'000 + 1000 * mebibytes, 3'600'000)), rlim_t(512ull << 20) + rlim_t(fileSize) * 4};
+    return {cpu, int(std::min<qint64>(10'000 + 1000 * mebibytes, 3'600'000)),
+            rlim_t(512ull << 20) + rlim_t(fileSize) * 4};
 }
 
 } // namespace
@@ -78,7 +79,8 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
 {
     const QString tool = toolPath();
     if (!QFileInfo(tool).isExecutable())
-        throw AppError(u"The catalogue tool %1 is missing; it reads Jet databases"_s.arg(QDir::toNativeSeparators(tool)));
+        throw AppError(
+            u"The catalogue tool %1 is missing; it reads Jet databases"_s.arg(QDir::toNativeSeparators(tool)));
     const Limits limits = limitsFor(QFileInfo(jetPath).size());
 
     QProcess process;
@@ -99,7 +101,8 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
         arguments << u"--progress"_s;
     process.start(tool, arguments << jetPath << sqlitePath);
     if (!process.waitForStarted())
-        throw AppError(u"The catalogue tool %1 does not start: %2"_s.arg(QDir::toNativeSeparators(tool), process.errorString()));
+        throw AppError(
+            u"The catalogue tool %1 does not start: %2"_s.arg(QDir::toNativeSeparators(tool), process.errorString()));
     const QString name = QFileInfo(jetPath).fileName();
     const AppError endless(u"%1 is damaged: reading it does not end"_s.arg(name));
     if (!process.waitForFinished(limits.wallMilliseconds)) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "Dataset.h"
+#include "catalogue/Dataset.h"
 
-#include "AppError.h"
-#include "SqliteStatement.h"
+#include "catalogue/AppError.h"
+#include "catalogue/SqliteStatement.h"
 
 #include <sqlite3.h>
 
@@ -14,9 +14,15 @@
 
 namespace {
 
-QString folded(const QString &s) { return s.toCaseFolded(); }
+QString folded(const QString &s)
+{
+    return s.toCaseFolded();
+}
 
-QByteArray foldedUtf8(const QString &s) { return folded(s).toUtf8(); }
+QByteArray foldedUtf8(const QString &s)
+{
+    return folded(s).toUtf8();
+}
 
 // Texts share blocks of this size; longer ones get a block of their own.
 constexpr size_t kPoolBlock = size_t{16} * 1024;
@@ -24,7 +30,10 @@ constexpr size_t kOwnBlock = kPoolBlock / 4;
 // Where every empty text points: a stored text always has an address.
 const char kNoBytes[1] = {0};
 
-size_t hashBytes(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+size_t hashBytes(std::string_view bytes)
+{
+    return std::hash<std::string_view>{}(bytes);
+}
 
 } // namespace
 
@@ -84,9 +93,10 @@ std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view by
 // --- opening and closing
 
 Dataset::CellStore::CellStore(const QString &tableName, size_t columns)
-    : cells(columns), m_tableName(tableName), m_recent(columns)
-{
-}
+    : cells(columns)
+    , m_tableName(tableName)
+    , m_recent(columns)
+{}
 
 std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size)
 {
@@ -147,7 +157,9 @@ void Dataset::open(sqlite3 *db, const QString &table)
         throw AppError(QStringLiteral("%1: no connection").arg(m_name));
     {
         // A view could compute rows without end; only stored tables are read.
-        SqliteStatement view(db, QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
+        SqliteStatement view(db,
+                             QStringLiteral(
+                                 "SELECT 1 FROM sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE"));
         const QByteArray name = table.toUtf8();
         sqlite3_bind_text(view.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         if (sqlite3_step(view.get()) == SQLITE_ROW)
@@ -273,15 +285,20 @@ Value Dataset::cell(int row, int column) const
 {
     const std::int32_t p = payloadAt(row, column);
     switch (tagAt(row, column)) {
-    case SmallInt: return Value::integer(p);
-    case BigInt: return Value::integer(m_bigInts[size_t(p)]);
-    case Real: return Value::real(m_reals[size_t(p)]);
-    case Text: return Value::text(decodedText(std::uint32_t(p)));
+    case SmallInt:
+        return Value::integer(p);
+    case BigInt:
+        return Value::integer(m_bigInts[size_t(p)]);
+    case Real:
+        return Value::real(m_reals[size_t(p)]);
+    case Text:
+        return Value::text(decodedText(std::uint32_t(p)));
     case Blob: {
         const std::string_view b = m_texts.at(std::uint32_t(p));
         return Value::blob(QByteArray(b.data(), qsizetype(b.size())));
     }
-    default: return Value();
+    default:
+        return Value();
     }
 }
 
@@ -294,7 +311,8 @@ Value Dataset::GetFieldValue(const QString &column) const
     return cell(m_current, c);
 }
 
-void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn, QStringList &out)
+void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn,
+                               QStringList &out)
 {
     requireOpen();
     if (m_rowCount == 0)
@@ -306,7 +324,8 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
         m_current = row;
         if (v < 0)
             v = columnIndex(valueColumn);
-        out.append(tagAt(row, v) == Text ? decodedText(std::uint32_t(payloadAt(row, v))) : conv::textForm(cell(row, v)));
+        out.append(tagAt(row, v) == Text ? decodedText(std::uint32_t(payloadAt(row, v)))
+                                         : conv::textForm(cell(row, v)));
     };
     // Whether a text of the key column equals the key, for the texts seen last
     // (a kind column holds few distinct texts).
@@ -376,7 +395,8 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
             text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             break;
         }
-        default: text = conv::textForm(cell(r, column));
+        default:
+            text = conv::textForm(cell(r, column));
         }
         const QByteArray key = std::move(text).toCaseFolded().toUtf8(); // folded in place
         view.keyPool.append(key.constData(), size_t(key.size()));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Value.h"
+#include "catalogue/Value.h"
 
 #include <QHash>
 #include <QString>
@@ -62,12 +62,20 @@ public:
     // Reading any row without moving the current one, for views of the whole
     // table: a column's index (raises as GetFieldValue does), then the cell
     // of that column in a row (empty outside the table).
-    int columnOf(const QString &column) const { requireOpen(); return columnIndex(column); }
+    int columnOf(const QString &column) const
+    {
+        requireOpen();
+        return columnIndex(column);
+    }
     Value valueAt(int row, int column) const { return row >= 0 && row < m_rowCount ? cell(row, column) : Value(); }
     // GetFieldValue for a column index found before.
     Value currentValue(int column) const { return valueAt(m_current, column); }
     // Makes a row current again after a reader moved the table.
-    void restoreRow(int row) { if (row >= 0 && row < m_rowCount) m_current = row; }
+    void restoreRow(int row)
+    {
+        if (row >= 0 && row < m_rowCount)
+            m_current = row;
+    }
     bool isOnLastRow() const { return m_rowCount == 0 || m_current == m_rowCount - 1; }
 
 private:
@@ -76,8 +84,7 @@ private:
     // Append-only storage in blocks of 4096 elements: growing never moves
     // what is stored beyond the first block, and only memory in use is
     // touched. The first block starts small, so a small table stays small.
-    template<typename T>
-    class Blocks {
+    template<typename T> class Blocks {
     public:
         static constexpr unsigned kShift = 12;
         static constexpr size_t kMask = (size_t(1) << kShift) - 1;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "JetReader.h"
+#include "catalogue/JetReader.h"
 
-#include "AppError.h"
-#include "SqliteStatement.h"
+#include "catalogue/AppError.h"
+#include "catalogue/SqliteStatement.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -35,7 +35,6 @@ struct GFreer {
     void operator()(void *p) const { g_free(p); }
 };
 
-
 // The SQLite column type that keeps a Jet column's values as they are read.
 QString sqliteType(int jetType)
 {
@@ -43,16 +42,20 @@ QString sqliteType(int jetType)
     case MDB_BOOL:
     case MDB_BYTE:
     case MDB_INT:
-    case MDB_LONGINT: return u"INTEGER"_s;
+    case MDB_LONGINT:
+        return u"INTEGER"_s;
     case MDB_MONEY:
     case MDB_FLOAT:
     case MDB_DOUBLE:
     case MDB_DATETIME:
-    case MDB_NUMERIC: return u"REAL"_s;
+    case MDB_NUMERIC:
+        return u"REAL"_s;
     case MDB_TEXT:
     case MDB_MEMO:
-    case MDB_REPID: return u"TEXT"_s;
-    default: return u"BLOB"_s;
+    case MDB_REPID:
+        return u"TEXT"_s;
+    default:
+        return u"BLOB"_s;
     }
 }
 
@@ -90,8 +93,7 @@ QString decodeText(const unsigned char *p, size_t size, bool jet3)
     return text;
 }
 
-template<typename T>
-T littleEndian(const unsigned char *p)
+template<typename T> T littleEndian(const unsigned char *p)
 {
     T v;
     std::memcpy(&v, p, sizeof v);
@@ -110,7 +112,7 @@ QString guidText(const unsigned char *p)
         return s.toUpper();
     };
     return u"{%1-%2-%3-%4-%5}"_s.arg(hex(p, {3, 2, 1, 0}), hex(p, {5, 4}), hex(p, {7, 6}), hex(p, {8, 9}),
-                                      hex(p, {10, 11, 12, 13, 14, 15}));
+                                     hex(p, {10, 11, 12, 13, 14, 15}));
 }
 
 // The bytes of a memo or OLE cell: kept in the row itself, or in one or a
@@ -120,7 +122,8 @@ QByteArray longValue(MdbHandle *mdb, const unsigned char *cell, size_t cellSize)
     const auto header = littleEndian<std::uint32_t>(cell);
     const std::uint32_t length = header & 0x3fffffff;
     if (header & 0x80000000u) // in the row
-        return QByteArray(reinterpret_cast<const char *>(cell) + MDB_MEMO_OVERHEAD, qsizetype(cellSize - MDB_MEMO_OVERHEAD));
+        return QByteArray(reinterpret_cast<const char *>(cell) + MDB_MEMO_OVERHEAD,
+                          qsizetype(cellSize - MDB_MEMO_OVERHEAD));
     const bool singlePage = header & 0x40000000u;
     QByteArray bytes;
     bytes.reserve(qsizetype(std::min<std::uint32_t>(length, 1u << 20)));
@@ -174,25 +177,49 @@ void bindCell(MdbHandle *mdb, MdbColumn *col, const MdbField &field, sqlite3_stm
             throw damaged();
     };
     switch (col->col_type) {
-    case MDB_BYTE: requireSize(1); sqlite3_bind_int(s, index, p[0]); break;
-    case MDB_INT: requireSize(2); sqlite3_bind_int(s, index, littleEndian<std::int16_t>(p)); break;
-    case MDB_LONGINT: requireSize(4); sqlite3_bind_int(s, index, littleEndian<std::int32_t>(p)); break;
-    case MDB_MONEY: requireSize(8); sqlite3_bind_double(s, index, double(littleEndian<std::int64_t>(p)) / 10000.0); break;
-    case MDB_FLOAT: requireSize(4); sqlite3_bind_double(s, index, double(littleEndian<float>(p))); break;
+    case MDB_BYTE:
+        requireSize(1);
+        sqlite3_bind_int(s, index, p[0]);
+        break;
+    case MDB_INT:
+        requireSize(2);
+        sqlite3_bind_int(s, index, littleEndian<std::int16_t>(p));
+        break;
+    case MDB_LONGINT:
+        requireSize(4);
+        sqlite3_bind_int(s, index, littleEndian<std::int32_t>(p));
+        break;
+    case MDB_MONEY:
+        requireSize(8);
+        sqlite3_bind_double(s, index, double(littleEndian<std::int64_t>(p)) / 10000.0);
+        break;
+    case MDB_FLOAT:
+        requireSize(4);
+        sqlite3_bind_double(s, index, double(littleEndian<float>(p)));
+        break;
     case MDB_DOUBLE:
-    case MDB_DATETIME: requireSize(8); sqlite3_bind_double(s, index, littleEndian<double>(p)); break;
+    case MDB_DATETIME:
+        requireSize(8);
+        sqlite3_bind_double(s, index, littleEndian<double>(p));
+        break;
     case MDB_NUMERIC: {
         requireSize(17);
         // Exact decimal digits, read as the nearest double whatever the locale.
-        const std::unique_ptr<char, GFreer> digits(mdb_numeric_to_string(mdb, field.start, col->col_scale, col->col_prec));
+        const std::unique_ptr<char, GFreer> digits(
+            mdb_numeric_to_string(mdb, field.start, col->col_scale, col->col_prec));
         double value = 0;
         if (!digits || std::from_chars(digits.get(), digits.get() + std::strlen(digits.get()), value).ec != std::errc())
             throw damaged();
         sqlite3_bind_double(s, index, value);
         break;
     }
-    case MDB_REPID: requireSize(16); bindText(s, index, guidText(p)); break;
-    case MDB_TEXT: bindText(s, index, decodeText(p, size, IS_JET3(mdb))); break;
+    case MDB_REPID:
+        requireSize(16);
+        bindText(s, index, guidText(p));
+        break;
+    case MDB_TEXT:
+        bindText(s, index, decodeText(p, size, IS_JET3(mdb)));
+        break;
     case MDB_MEMO:
     case MDB_OLE: {
         requireSize(MDB_MEMO_OVERHEAD);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "PictureStore.h"
+#include "catalogue/PictureStore.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QBuffer>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QString>
 

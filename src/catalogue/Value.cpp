@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "Value.h"
+#include "catalogue/Value.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QLocale>
 
@@ -13,11 +13,16 @@
 QString Value::typeName() const
 {
     switch (kind()) {
-    case Kind::Null: return QStringLiteral("Null");
-    case Kind::Integer: return QStringLiteral("Int64");
-    case Kind::Real: return QStringLiteral("Double");
-    case Kind::Text: return QStringLiteral("String");
-    case Kind::Blob: return QStringLiteral("Array Byte");
+    case Kind::Null:
+        return QStringLiteral("Null");
+    case Kind::Integer:
+        return QStringLiteral("Int64");
+    case Kind::Real:
+        return QStringLiteral("Double");
+    case Kind::Text:
+        return QStringLiteral("String");
+    case Kind::Blob:
+        return QStringLiteral("Array Byte");
     }
     return {};
 }
@@ -69,14 +74,18 @@ qint32 roundedToInt32(double d, const QString &from)
 double numberForArithmetic(const Value &v)
 {
     switch (v.kind()) {
-    case Value::Kind::Integer: return static_cast<double>(v.asInteger());
-    case Value::Kind::Real: return v.asReal();
+    case Value::Kind::Integer:
+        return static_cast<double>(v.asInteger());
+    case Value::Kind::Real:
+        return v.asReal();
     case Value::Kind::Text:
         if (const auto d = parseNumber(v.asText()))
             return *d;
         cannotConvert(v.typeName(), QStringLiteral("Double"));
-    case Value::Kind::Blob: cannotConvert(v.typeName(), QStringLiteral("Double"));
-    case Value::Kind::Null: invalidOperation();
+    case Value::Kind::Blob:
+        cannotConvert(v.typeName(), QStringLiteral("Double"));
+    case Value::Kind::Null:
+        invalidOperation();
     }
     invalidOperation();
 }
@@ -96,8 +105,10 @@ double roundHalfEven(double x)
 QString textForm(const Value &v)
 {
     switch (v.kind()) {
-    case Value::Kind::Text: return v.asText();
-    case Value::Kind::Integer: return QString::number(v.asInteger());
+    case Value::Kind::Text:
+        return v.asText();
+    case Value::Kind::Integer:
+        return QString::number(v.asInteger());
     case Value::Kind::Real: {
         QString s = QString::number(v.asReal(), 'g', 15);
         const qsizetype e = s.indexOf(QLatin1Char('e'));
@@ -109,7 +120,8 @@ QString textForm(const Value &v)
         return s.replace(QLatin1Char('.'), QLocale().decimalPoint());
     }
     case Value::Kind::Null:
-    case Value::Kind::Blob: cannotConvert(v.typeName(), QStringLiteral("String"));
+    case Value::Kind::Blob:
+        cannotConvert(v.typeName(), QStringLiteral("String"));
     }
     return {};
 }
@@ -121,13 +133,15 @@ qint32 wholeNumber(const Value &v)
         if (v.asInteger() < std::numeric_limits<qint32>::min() || v.asInteger() > std::numeric_limits<qint32>::max())
             overflow(v.typeName());
         return static_cast<qint32>(v.asInteger());
-    case Value::Kind::Real: return roundedToInt32(v.asReal(), v.typeName());
+    case Value::Kind::Real:
+        return roundedToInt32(v.asReal(), v.typeName());
     case Value::Kind::Text:
         if (const auto d = parseNumber(v.asText()))
             return roundedToInt32(*d, v.typeName());
         cannotConvert(v.typeName(), QStringLiteral("Integer"));
     case Value::Kind::Null:
-    case Value::Kind::Blob: cannotConvert(v.typeName(), QStringLiteral("Integer"));
+    case Value::Kind::Blob:
+        cannotConvert(v.typeName(), QStringLiteral("Integer"));
     }
     return 0;
 }
@@ -150,9 +164,12 @@ qint32 addToTotal(qint32 total, const Value &v)
 bool differs(qint32 k, const Value &v)
 {
     switch (v.kind()) {
-    case Value::Kind::Null: return true;
-    case Value::Kind::Integer: return qint64(k) != v.asInteger();
-    default: return double(k) != numberForArithmetic(v);
+    case Value::Kind::Null:
+        return true;
+    case Value::Kind::Integer:
+        return qint64(k) != v.asInteger();
+    default:
+        return double(k) != numberForArithmetic(v);
     }
 }
 

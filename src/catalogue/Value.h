@@ -54,7 +54,10 @@ double numberForArithmetic(const Value &v);
 // Comparisons of a whole number k with a cell.
 bool differs(qint32 k, const Value &v);
 bool lessThan(qint32 k, const Value &v);
-inline bool atLeast(qint32 k, const Value &v) { return !lessThan(k, v); }
+inline bool atLeast(qint32 k, const Value &v)
+{
+    return !lessThan(k, v);
+}
 
 // Rounds to the nearest whole number, a half to the even neighbour.
 double roundHalfEven(double x);

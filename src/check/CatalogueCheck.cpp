@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "CatalogueCheck.h"
+#include "check/CatalogueCheck.h"
 
-#include "AppError.h"
-#include "Catalogue.h"
-#include "OutfitEvaluator.h"
-#include "PictureStore.h"
-#include "Vocabulary.h"
+#include "catalogue/AppError.h"
+#include "catalogue/Catalogue.h"
+#include "evaluation/OutfitEvaluator.h"
+#include "catalogue/PictureStore.h"
+#include "evaluation/Vocabulary.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -49,15 +49,20 @@ std::vector<ColumnUse> itemColumns()
         columns.push_back({&c, Use::Added});
     for (const QString &c : kParameterColumns)
         columns.push_back({&c, Use::Added});
-    columns.insert(columns.end(), {{&column::AmmoPoints, Use::Added}, {&column::RepairPrice, Use::Added},
-                                   {&column::Extra, Use::Text}, {&column::Durability, Use::Whole},
-                                   {&column::SetNumber, Use::Whole}, {&column::Level, Use::Level}});
+    columns.insert(columns.end(),
+                   {{&column::AmmoPoints, Use::Added},
+                    {&column::RepairPrice, Use::Added},
+                    {&column::Extra, Use::Text},
+                    {&column::Durability, Use::Whole},
+                    {&column::SetNumber, Use::Whole},
+                    {&column::Level, Use::Level}});
     return columns;
 }
 
 std::vector<ColumnUse> setColumns()
 {
-    std::vector<ColumnUse> columns{{&column::Name, Use::Text}, {&column::SetNumber, Use::Whole},
+    std::vector<ColumnUse> columns{{&column::Name, Use::Text},
+                                   {&column::SetNumber, Use::Whole},
                                    {&column::PieceCount, Use::PieceCount}};
     for (const QString &c : kParameterColumns)
         columns.push_back({&c, Use::Added});
@@ -72,16 +77,24 @@ std::optional<QString> useError(Use use, const Value &v)
 {
     try {
         switch (use) {
-        case Use::Text: (void)conv::textForm(v); break;
-        case Use::Added: (void)conv::addToTotal(0, v); break;
-        case Use::Whole: (void)conv::wholeNumber(v); break;
+        case Use::Text:
+            (void)conv::textForm(v);
+            break;
+        case Use::Added:
+            (void)conv::addToTotal(0, v);
+            break;
+        case Use::Whole:
+            (void)conv::wholeNumber(v);
+            break;
         case Use::Level:
             // The required level starts at 0 and only grows: a level the comparison
             // never finds above the total is never converted.
             if (conv::lessThan(0, v))
                 (void)conv::wholeNumber(v);
             break;
-        case Use::PieceCount: (void)conv::lessThan(0, v); break;
+        case Use::PieceCount:
+            (void)conv::lessThan(0, v);
+            break;
         }
     } catch (const AppError &e) {
         return e.message();
@@ -89,8 +102,7 @@ std::optional<QString> useError(Use use, const Value &v)
     return std::nullopt;
 }
 
-template<typename T>
-std::optional<T> attempt(const auto &read)
+template<typename T> std::optional<T> attempt(const auto &read)
 {
     try {
         return read();
@@ -195,8 +207,7 @@ public:
     const QString &key(size_t i) const { return m_folded[size_t(m_order[i])]; }
     // Calls `repeat(row, first)` for every named row after the first of the
     // rows whose names are equal ignoring letter case.
-    template<typename Repeat>
-    void forEachRepeat(Repeat &&repeat) const
+    template<typename Repeat> void forEachRepeat(Repeat &&repeat) const
     {
         size_t first = 0;
         for (size_t i = 1; i < size(); ++i) {
@@ -221,7 +232,7 @@ public:
 
 private:
     std::vector<QString> m_folded; // by row
-    std::vector<int> m_order;      // the named rows, in lookup order
+    std::vector<int> m_order; // the named rows, in lookup order
 };
 
 class Checker {
@@ -231,10 +242,14 @@ public:
 
 private:
     void add(Severity severity, const QString &table, int row, const QString &name, const QString &message);
-    void add(Severity severity, const Where &where, const QString &message) { add(severity, where.table, where.row, where.name, message); }
+    void add(Severity severity, const Where &where, const QString &message)
+    {
+        add(severity, where.table, where.row, where.name, message);
+    }
 
     void open();
-    std::vector<ColumnUse> presentColumns(Dataset &table, const QString &tableName, const std::vector<ColumnUse> &wanted);
+    std::vector<ColumnUse> presentColumns(Dataset &table, const QString &tableName,
+                                          const std::vector<ColumnUse> &wanted);
     void checkCell(const Where &where, const ColumnUse &c, const Value &v);
     void checkDurability(const Where &where, const Value &durability, const Value &gold);
     void checkSetNumber(const Where &where, const Value &v, std::optional<int> &setNumber);
@@ -265,11 +280,11 @@ private:
     NameIndex m_itemIndex;
     NameIndex m_setIndex;
     std::array<std::vector<int>, kMaxSetNumber + 1> m_setRows; // TABLE2 rows by set number
-    std::array<unsigned, kMaxSetNumber + 1> m_setSlots{};      // slots an item of each set number can be worn in
-    bool m_itemsNamed = false;                                 // TABLE1 has its name column
-    int m_emptySlotRow = -1;                                   // the TABLE1 row an empty slot counts as
-    bool m_emptySlotRowNamed = false;                          // found by its name, not the first row by default
-    QStringList m_piecePictures;                               // set pieces that are no item name exactly
+    std::array<unsigned, kMaxSetNumber + 1> m_setSlots{}; // slots an item of each set number can be worn in
+    bool m_itemsNamed = false; // TABLE1 has its name column
+    int m_emptySlotRow = -1; // the TABLE1 row an empty slot counts as
+    bool m_emptySlotRowNamed = false; // found by its name, not the first row by default
+    QStringList m_piecePictures; // set pieces that are no item name exactly
 };
 
 void Checker::add(Severity severity, const QString &table, int row, const QString &name, const QString &message)
@@ -312,7 +327,8 @@ std::vector<ColumnUse> Checker::presentColumns(Dataset &table, const QString &ta
             present.push_back(c);
         } catch (const AppError &e) {
             add(Severity::Error, tableName, 0, {},
-                u"the column «%1» is missing: the program stops with \"%2\" wherever it reads it"_s.arg(*c.column, e.message()));
+                u"the column «%1» is missing: the program stops with \"%2\" wherever it reads it"_s.arg(*c.column,
+                                                                                                        e.message()));
         }
     }
     return present;
@@ -337,7 +353,8 @@ void Checker::checkCell(const Where &where, const ColumnUse &c, const Value &v)
     }
     if (error) {
         const QString shown = v.kind() == Value::Kind::Blob ? u"binary data"_s : u"\"%1\""_s.arg(conv::textForm(v));
-        add(Severity::Error, where, u"«%1» holds %2: the program stops with \"%3\" where it reads it"_s.arg(column, shown, *error));
+        add(Severity::Error, where,
+            u"«%1» holds %2: the program stops with \"%3\" where it reads it"_s.arg(column, shown, *error));
         return;
     }
     if (c.use == Use::Text || v.kind() == Value::Kind::Integer)
@@ -347,10 +364,12 @@ void Checker::checkCell(const Where &where, const ColumnUse &c, const Value &v)
             return; // a whole number, stored as a fractional one
         if (c.use == Use::PieceCount)
             add(Severity::Warning, where,
-                u"«%1» holds the fraction %2: worn counts are compared with the fraction itself"_s.arg(column, conv::textForm(v)));
+                u"«%1» holds the fraction %2: worn counts are compared with the fraction itself"_s.arg(
+                    column, conv::textForm(v)));
         else
             add(Severity::Warning, where,
-                u"«%1» holds the fraction %2: the program uses %3"_s.arg(column, conv::textForm(v)).arg(conv::wholeNumber(v)));
+                u"«%1» holds the fraction %2: the program uses %3"_s.arg(column, conv::textForm(v))
+                    .arg(conv::wholeNumber(v)));
         return;
     }
     add(Severity::Warning, where,
@@ -364,8 +383,9 @@ void Checker::checkDurability(const Where &where, const Value &durability, const
     if (!d || *d > 0)
         return;
     if (*d < 0) {
-        add(Severity::Error, where, u"«%1» is %2, below 1: the price per battle of this item comes out negative"_s
-                                        .arg(column::Durability).arg(*d));
+        add(Severity::Error, where,
+            u"«%1» is %2, below 1: the price per battle of this item comes out negative"_s.arg(column::Durability)
+                .arg(*d));
         return;
     }
     const qint32 g = attempt<qint32>([&] { return conv::wholeNumber(gold); }).value_or(1);
@@ -375,7 +395,8 @@ void Checker::checkDurability(const Where &where, const Value &durability, const
     } catch (const AppError &e) {
         message = e.message();
     }
-    add(Severity::Error, where, u"«%1» is 0: wearing this item stops the program with \"%2\""_s.arg(column::Durability, message));
+    add(Severity::Error, where,
+        u"«%1» is 0: wearing this item stops the program with \"%2\""_s.arg(column::Durability, message));
 }
 
 void Checker::checkSetNumber(const Where &where, const Value &v, std::optional<int> &setNumber)
@@ -389,8 +410,11 @@ void Checker::checkSetNumber(const Where &where, const Value &v, std::optional<i
     }
     const QString when = &where.table == &kItemTable ? u"when an outfit counts this item"_s
                                                      : u"when set detection reaches this row"_s;
-    add(Severity::Error, where, u"«%1» is %2, outside 0..%3: the program stops with an error %4"_s
-                                    .arg(column::SetNumber).arg(*s).arg(kMaxSetNumber).arg(when));
+    add(Severity::Error, where,
+        u"«%1» is %2, outside 0..%3: the program stops with an error %4"_s.arg(column::SetNumber)
+            .arg(*s)
+            .arg(kMaxSetNumber)
+            .arg(when));
 }
 
 void Checker::readItems()
@@ -458,7 +482,8 @@ void Checker::readSets()
                 const auto slot = std::find_if(kSetPieceColumns.begin(), kSetPieceColumns.end(),
                                                [&](const QString &p) { return &p == c.column; });
                 if (slot != kSetPieceColumns.end())
-                    set.pieces[size_t(slot - kSetPieceColumns.begin())] = attempt<QString>([&] { return conv::textForm(v); });
+                    set.pieces[size_t(slot - kSetPieceColumns.begin())] = attempt<QString>(
+                        [&] { return conv::textForm(v); });
             }
         }
         if (set.setNumber)
@@ -481,7 +506,8 @@ std::optional<int> Checker::lookup(Dataset &table, const NameIndex &index, const
 
 // Names that begin other names: the lookup by name of such a name finds its
 // own row (the first in stored order of its equals).
-void Checker::checkPrefixes(const QString &table, const std::vector<std::optional<QString>> &names, const NameIndex &index)
+void Checker::checkPrefixes(const QString &table, const std::vector<std::optional<QString>> &names,
+                            const NameIndex &index)
 {
     for (size_t i = 0; i < index.size();) {
         const QString &key = index.key(i);
@@ -503,11 +529,12 @@ void Checker::checkItemNames(const std::vector<std::optional<QString>> &names)
 {
     m_itemIndex = NameIndex(names);
     m_itemIndex.forEachRepeat([&](int row, int found) {
-        const QString how = itemName(found) == itemName(row) ? u"is also the name of row %1"_s.arg(found + 1)
-                                                             : u"equals \"%1\" of row %2 when letter case is ignored"_s
-                                                                   .arg(itemName(found)).arg(found + 1);
+        const QString how = itemName(found) == itemName(row)
+            ? u"is also the name of row %1"_s.arg(found + 1)
+            : u"equals \"%1\" of row %2 when letter case is ignored"_s.arg(itemName(found)).arg(found + 1);
         add(Severity::Error, kItemTable, row + 1, itemName(row),
-            u"the name %1: the lookup by name finds row %2, so this row is never worn or shown"_s.arg(how).arg(found + 1));
+            u"the name %1: the lookup by name finds row %2, so this row is never worn or shown"_s.arg(how).arg(found
+                                                                                                               + 1));
     });
     checkPrefixes(kItemTable, names, m_itemIndex);
 }
@@ -521,7 +548,8 @@ void Checker::checkSetNames(const std::vector<std::optional<QString>> &names)
         if (m_sets[size_t(found)].pieces == m_sets[size_t(row)].pieces)
             return;
         add(Severity::Warning, kSetTable, row + 1, setName(row),
-            u"the set chooser lists \"%1\" for this row too, but choosing it puts on the pieces of row %2"_s.arg(setName(row))
+            u"the set chooser lists \"%1\" for this row too, but choosing it puts on the pieces of row %2"_s
+                .arg(setName(row))
                 .arg(found + 1));
     });
     checkPrefixes(kSetTable, names, m_setIndex);
@@ -540,17 +568,21 @@ void Checker::checkEmptySlotRow()
     if (!m_emptySlotRowNamed)
         add(Severity::Error, where, u"no name begins with \"NONE\": every empty slot counts as this first row"_s);
     else if (row.name != kEmptySlot)
-        add(Severity::Warning, where, u"no row is named \"NONE\" exactly: every empty slot counts as this row, which the lookup of \"NONE\" finds"_s);
+        add(Severity::Warning, where,
+            u"no row is named \"NONE\" exactly: every empty slot counts as this row, which the lookup of \"NONE\" finds"_s);
     if (row.level && *row.level > 0)
-        add(Severity::Error, where, u"the empty slot's row has level %1, not 0: every outfit with an empty slot requires level %1"_s
-                                        .arg(*row.level));
+        add(Severity::Error, where,
+            u"the empty slot's row has level %1, not 0: every outfit with an empty slot requires level %1"_s.arg(
+                *row.level));
     else if (row.level && *row.level < 0)
         add(Severity::Warning, where, u"the empty slot's row has level %1, not 0"_s.arg(*row.level));
     if (row.setNumber && !m_setRows[size_t(*row.setNumber)].empty()) {
         const int setRow = m_setRows[size_t(*row.setNumber)].front();
         add(Severity::Error, where,
             u"the empty slot's row has set number %1, which row %2 of TABLE2 (\"%3\") carries: every empty slot counts as a piece of that set"_s
-                .arg(*row.setNumber).arg(setRow + 1).arg(setName(setRow)));
+                .arg(*row.setNumber)
+                .arg(setRow + 1)
+                .arg(setName(setRow)));
     }
 }
 
@@ -562,7 +594,8 @@ void Checker::checkKinds()
             continue;
         if (m_emptySlotRowNamed && int(r) == m_emptySlotRow)
             continue; // the empty slot's own row belongs in no slot
-        QString message = u"the kind \"%1\" is accepted by no slot: the item chooser never offers this item"_s.arg(*kind);
+        QString message = u"the kind \"%1\" is accepted by no slot: the item chooser never offers this item"_s.arg(
+            *kind);
         const QString folded = kind->trimmed().toCaseFolded();
         const auto near = std::find_if(kSlotKinds.begin(), kSlotKinds.end(),
                                        [&](const QString &k) { return k.toCaseFolded() == folded; });
@@ -587,22 +620,30 @@ void Checker::checkPieces()
             const QString &column = kSetPieceColumns[size_t(slot)];
             const std::optional<int> found = lookup(items, m_itemIndex, *piece);
             if (!found) {
-                add(Severity::Error, where, u"«%1» names \"%2\", which no item of TABLE1 is called: putting this set on stops with an error"_s
-                                                .arg(column, *piece));
+                add(Severity::Error, where,
+                    u"«%1» names \"%2\", which no item of TABLE1 is called: putting this set on stops with an error"_s
+                        .arg(column, *piece));
                 continue;
             }
             const ItemRow &item = m_items[size_t(*found)];
             if (item.name != *piece) {
-                add(Severity::Warning, where, u"«%1» names \"%2\", which is no item's name exactly: the lookup finds row %3 \"%4\""_s
-                                                  .arg(column, *piece).arg(*found + 1).arg(itemName(*found)));
+                add(Severity::Warning, where,
+                    u"«%1» names \"%2\", which is no item's name exactly: the lookup finds row %3 \"%4\""_s
+                        .arg(column, *piece)
+                        .arg(*found + 1)
+                        .arg(itemName(*found)));
                 m_piecePictures << *piece;
             }
             if (item.kind && *item.kind != kSlotKinds[size_t(slot)])
-                add(Severity::Warning, where, u"«%1» names \"%2\", a \"%3\": the set chooser puts it where a \"%4\" belongs"_s
-                                                  .arg(column, *piece, *item.kind, kSlotKinds[size_t(slot)]));
+                add(Severity::Warning, where,
+                    u"«%1» names \"%2\", a \"%3\": the set chooser puts it where a \"%4\" belongs"_s.arg(
+                        column, *piece, *item.kind, kSlotKinds[size_t(slot)]));
             if (item.setNumber && set.setNumber && *item.setNumber != *set.setNumber)
-                add(Severity::Error, where, u"«%1» names \"%2\", which carries set number %3, not %4: worn, it does not count for this set"_s
-                                                .arg(column, *piece).arg(*item.setNumber).arg(*set.setNumber));
+                add(Severity::Error, where,
+                    u"«%1» names \"%2\", which carries set number %3, not %4: worn, it does not count for this set"_s
+                        .arg(column, *piece)
+                        .arg(*item.setNumber)
+                        .arg(*set.setNumber));
             if (item.setNumber)
                 m_setSlots[size_t(*item.setNumber)] |= 1u << slot;
         }
@@ -617,7 +658,8 @@ void Checker::checkSetRowsAdjacent()
             if (rows[i] != rows[i - 1] + 1)
                 add(Severity::Error, kSetTable, rows[i] + 1, setName(rows[i]),
                     u"the rows of set %1 are apart: this row does not follow its row %2, and a bonus steps only to the row right after the one found by name"_s
-                        .arg(s).arg(rows[i - 1] + 1));
+                        .arg(s)
+                        .arg(rows[i - 1] + 1));
     }
 }
 
@@ -627,8 +669,9 @@ void Checker::checkSetRowsAdjacent()
 // program stops with an error.
 std::optional<int> Checker::bonusRow(int stopRow, int worn)
 {
-    const std::optional<int> found =
-        m_sets[size_t(stopRow)].name ? lookup(m_catalogue.ADOTable2, m_setIndex, setName(stopRow)) : std::nullopt;
+    const std::optional<int> found = m_sets[size_t(stopRow)].name
+        ? lookup(m_catalogue.ADOTable2, m_setIndex, setName(stopRow))
+        : std::nullopt;
     if (!found)
         return std::nullopt;
     const int located = *found;
@@ -701,7 +744,11 @@ void Checker::checkTiers()
         if (m_sets[size_t(bonus)].setNumber != s)
             add(Severity::Error, kSetTable, stop + 1, setName(stop),
                 u"with %1 pieces of set %2 worn this row holds, but the bonus of row %3 (\"%4\", set %5) is added"_s
-                    .arg(countsText(worn)).arg(s).arg(bonus + 1).arg(setName(bonus)).arg(*m_sets[size_t(bonus)].setNumber));
+                    .arg(countsText(worn))
+                    .arg(s)
+                    .arg(bonus + 1)
+                    .arg(setName(bonus))
+                    .arg(*m_sets[size_t(bonus)].setNumber));
     }
 
     for (int r = 0; r < rows; ++r) {
@@ -714,7 +761,9 @@ void Checker::checkTiers()
         if (maxWorn == 0)
             why = u"no item that a slot takes carries set number %1"_s.arg(s);
         else if (conv::lessThan(maxWorn, row.pieceCount))
-            why = u"it needs %1 pieces, but items of set %2 fit only %3 slots"_s.arg(conv::textForm(row.pieceCount)).arg(s).arg(maxWorn);
+            why = u"it needs %1 pieces, but items of set %2 fit only %3 slots"_s.arg(conv::textForm(row.pieceCount))
+                      .arg(s)
+                      .arg(maxWorn);
         else if (alwaysHolds < r)
             why = u"row %1 holds for every outfit, and set detection stops there first"_s.arg(alwaysHolds + 1);
         else
@@ -727,11 +776,12 @@ void Checker::checkPictures()
 {
     const QString folder = m_dir.filePath(kImages);
     if (!QFileInfo(folder).isDir()) {
-        add(Severity::Error, kImages, 0, kImages, u"the folder images/ is missing: every picture the program shows fails to open"_s);
+        add(Severity::Error, kImages, 0, kImages,
+            u"the folder images/ is missing: every picture the program shows fails to open"_s);
         return;
     }
     // The folder listed once, by picture name; the program finds a file whatever its letter case.
-    QSet<QString> stems;              // of the files named <stem>.bmp
+    QSet<QString> stems; // of the files named <stem>.bmp
     QHash<QString, QString> byFolded; // case-folded stem -> the file's stem
     for (QDirIterator it(folder, QDir::Files | QDir::Hidden); it.hasNext();) {
         it.next();
@@ -762,7 +812,8 @@ void Checker::checkPictures()
             (void)m_pictures.load(present);
         } catch (const AppError &e) {
             add(Severity::Error, table, row, name,
-                u"the picture %1 cannot be shown (\"%2\") %3"_s.arg(PictureStore::relativePath(stem), e.message(), use));
+                u"the picture %1 cannot be shown (\"%2\") %3"_s.arg(PictureStore::relativePath(stem), e.message(),
+                                                                    use));
         }
     };
     const auto ownPicture = [&](const QString &stem, const QString &use) {
@@ -907,7 +958,8 @@ QJsonObject jsonFinding(const Finding &f)
 
 int Report::count(Severity severity) const
 {
-    return int(std::count_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.severity == severity; }));
+    return int(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding &f) { return f.severity == severity; }));
 }
 
 Report checkCatalogue(const QDir &dir)
@@ -934,7 +986,9 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     try {
         report = checkCatalogue(dir);
     } catch (const AppError &e) {
-        err << u"fitting-catalogue check: cannot read %1: %2"_s.arg(QDir::toNativeSeparators(dir.filePath(u"BASE.dat"_s)), e.message())
+        err << u"fitting-catalogue check: cannot read %1: %2"_s.arg(QDir::toNativeSeparators(
+                                                                        dir.filePath(u"BASE.dat"_s)),
+                                                                    e.message())
             << '\n';
         if (json)
             out << jsonLine({{u"error"_s, e.message()}}) << '\n';
@@ -951,12 +1005,16 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     const int errors = report.count(Severity::Error);
     const int warnings = report.count(Severity::Warning);
     if (json)
-        out << jsonLine({{u"summary"_s, QJsonObject{{u"errors"_s, errors}, {u"warnings"_s, warnings},
-                                                    {u"items"_s, report.items}, {u"setRows"_s, report.setRows}}}})
+        out << jsonLine({{u"summary"_s,
+                          QJsonObject{{u"errors"_s, errors},
+                                      {u"warnings"_s, warnings},
+                                      {u"items"_s, report.items},
+                                      {u"setRows"_s, report.setRows}}}})
             << '\n';
     else
         out << u"%1, %2 in %3 items and %4 set rows"_s.arg(counted(errors, u"error"_s), counted(warnings, u"warning"_s))
-                   .arg(report.items).arg(report.setRows)
+                   .arg(report.items)
+                   .arg(report.setRows)
             << '\n';
     out.flush();
     return errors > 0 ? 1 : 0;

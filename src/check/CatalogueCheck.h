@@ -14,22 +14,22 @@
 namespace catalogue_check {
 
 enum class Severity {
-    Error,   // the program stops with an error, or shows figures the catalogue does not mean
+    Error, // the program stops with an error, or shows figures the catalogue does not mean
     Warning, // the program goes on, but not the way the catalogue's author most likely meant
 };
 
 struct Finding {
     Severity severity = Severity::Error;
-    QString table;  // "TABLE1", "TABLE2" or "images"
-    int row = 0;    // 1-based in stored order; 0 for the table or a picture of its own
-    QString name;   // the row's name, or the picture's file name
+    QString table; // "TABLE1", "TABLE2" or "images"
+    int row = 0; // 1-based in stored order; 0 for the table or a picture of its own
+    QString name; // the row's name, or the picture's file name
     QString message;
 };
 
 struct Report {
     std::vector<Finding> findings; // by table, then row
-    int items = 0;                 // rows of TABLE1
-    int setRows = 0;               // rows of TABLE2
+    int items = 0; // rows of TABLE1
+    int setRows = 0; // rows of TABLE2
     int count(Severity severity) const;
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "CatalogueBrowser.h"
+#include "evaluation/CatalogueBrowser.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +22,14 @@ QString resultTitle(int result)
     if (total >= Attack && total <= Luck)
         return kParameterColumns[size_t(total - Attack)];
     switch (total) {
-    case AmmoPoints: return u"ОА"_s;
-    case RequiredLevel: return u"Уровень"_s;
-    case RepairPrice: return u"Цена починки"_s;
-    default: return u"Цена за бой"_s;
+    case AmmoPoints:
+        return u"ОА"_s;
+    case RequiredLevel:
+        return u"Уровень"_s;
+    case RepairPrice:
+        return u"Цена починки"_s;
+    default:
+        return u"Цена за бой"_s;
     }
 }
 
@@ -99,10 +103,8 @@ bool isTextColumn(const QString &column)
 
 } // namespace
 
-CatalogueBrowser::CatalogueBrowser(OutfitSession &session)
-    : m_session(session), m_evaluator(session.catalogue())
-{
-}
+CatalogueBrowser::CatalogueBrowser(OutfitSession &session) : m_session(session), m_evaluator(session.catalogue())
+{}
 
 void CatalogueBrowser::invalidate()
 {
@@ -130,7 +132,10 @@ namespace {
 
 // Equal texts, decided at once for a text copied from the other (as the
 // remembered outfit is): every row painted asks.
-bool sameText(const QString &a, const QString &b) { return a.constData() == b.constData() || a == b; }
+bool sameText(const QString &a, const QString &b)
+{
+    return a.constData() == b.constData() || a == b;
+}
 
 } // namespace
 
@@ -397,8 +402,12 @@ std::vector<double> CatalogueBrowser::numbers(const std::vector<int> &rows, cons
     for (size_t i = 0; i < rows.size(); ++i) {
         const Value v = items.valueAt(rows[i], c);
         switch (v.kind()) {
-        case Value::Kind::Integer: out[i] = double(v.asInteger()); break;
-        case Value::Kind::Real: out[i] = v.asReal(); break;
+        case Value::Kind::Integer:
+            out[i] = double(v.asInteger());
+            break;
+        case Value::Kind::Real:
+            out[i] = v.asReal();
+            break;
         case Value::Kind::Text:
             // A text is the number the recalculation would add, or no key.
             try {
@@ -406,7 +415,8 @@ std::vector<double> CatalogueBrowser::numbers(const std::vector<int> &rows, cons
             } catch (const AppError &) {
             }
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return out;
@@ -471,9 +481,15 @@ const Evaluation &CatalogueBrowser::currentOfChecked()
     return *m_current;
 }
 
-Results CatalogueBrowser::currentResults() { return resultsOf(current().totals); }
+Results CatalogueBrowser::currentResults()
+{
+    return resultsOf(current().totals);
+}
 
-QString CatalogueBrowser::currentSetLabel() { return current().setLabel.value_or(m_session.setLabel); }
+QString CatalogueBrowser::currentSetLabel()
+{
+    return current().setLabel.value_or(m_session.setLabel);
+}
 
 const CandidateEffect &CatalogueBrowser::effect(int slot, int row)
 {

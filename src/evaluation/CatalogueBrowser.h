@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ int resultOfLabel(const QString &control);
 // What the outfit would show with one candidate put into a slot.
 struct CandidateEffect {
     std::optional<QString> error; // the evaluation failed: no figures
-    Results results{};            // the totals the eighteen result labels would show
+    Results results{}; // the totals the eighteen result labels would show
     // What each result would change by; none when this evaluation or the
     // outfit's own failed.
     std::optional<Changes> changes;
@@ -64,10 +64,10 @@ struct SetRowProgress {
     QString name;
     std::optional<qint32> number;
     std::optional<qint32> count; // "Число предметов"
-    qint32 worn = 0;             // the set's worn count, as set detection counts it
+    qint32 worn = 0; // the set's worn count, as set detection counts it
     std::vector<SetPiece> pieces;
     bool reached = false; // the worn count reaches the row's count
-    bool bonus = false;   // the row whose bonus the outfit receives (the one the set label names)
+    bool bonus = false; // the row whose bonus the outfit receives (the one the set label names)
     std::optional<QString> error; // the row could not be read
 };
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "OutfitCode.h"
+#include "evaluation/OutfitCode.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QFile>
 #include <QJsonArray>

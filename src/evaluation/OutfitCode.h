@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitEvaluator.h"
+#include "evaluation/OutfitEvaluator.h"
 
 #include <QJsonObject>
 #include <QString>

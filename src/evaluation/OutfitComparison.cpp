@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "OutfitComparison.h"
+#include "evaluation/OutfitComparison.h"
 
 using namespace vocab;
 

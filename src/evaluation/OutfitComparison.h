@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitCode.h"
-#include "Presentation.h"
+#include "evaluation/OutfitCode.h"
+#include "evaluation/Presentation.h"
 
 #include <optional>
 

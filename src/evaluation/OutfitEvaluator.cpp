@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "OutfitEvaluator.h"
+#include "evaluation/OutfitEvaluator.h"
 
-#include "AppError.h"
-#include "Presentation.h"
+#include "catalogue/AppError.h"
+#include "evaluation/Presentation.h"
 
 #include <algorithm>
 #include <cmath>

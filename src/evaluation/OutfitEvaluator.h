@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Catalogue.h"
-#include "Vocabulary.h"
+#include "catalogue/Catalogue.h"
+#include "evaluation/Vocabulary.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,7 +18,7 @@ using SlotItems = std::array<QString, vocab::kSlotCount>;
 struct BaseParameters {
     std::array<int, vocab::kSpinnerCount> spinners{0, 1, 0, 0};
     QString initiative = QStringLiteral("0%"); // Label20
-    QString morale = QStringLiteral("1");      // Label24
+    QString morale = QStringLiteral("1"); // Label24
 
     bool operator==(const BaseParameters &) const = default;
 };

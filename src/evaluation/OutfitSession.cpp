@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QFileInfo>
 
@@ -10,7 +10,10 @@ using namespace vocab;
 
 namespace {
 
-QString dollName(int factionIndex) { return u"kukla"_s + QString::number(factionIndex + 1); }
+QString dollName(int factionIndex)
+{
+    return u"kukla"_s + QString::number(factionIndex + 1);
+}
 
 QString takeOffText(const QString &name)
 {
@@ -77,8 +80,10 @@ private:
 };
 
 OutfitSession::OutfitSession(const QDir &directory)
-    : resultLabels(presentation::resultCaptions({})), itemDetails(presentation::emptyDetailCaptions()),
-      m_directory(directory), m_pictures(directory)
+    : resultLabels(presentation::resultCaptions({}))
+    , itemDetails(presentation::emptyDetailCaptions())
+    , m_directory(directory)
+    , m_pictures(directory)
 {
     SlotItem.fill(kEmptySlot);
     // Deep enough for any session a player sits through, and bounded in memory.

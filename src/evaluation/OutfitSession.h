@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "Catalogue.h"
-#include "OutfitCode.h"
-#include "OutfitComparison.h"
-#include "OutfitEvaluator.h"
-#include "PictureStore.h"
-#include "Presentation.h"
+#include "catalogue/Catalogue.h"
+#include "evaluation/OutfitCode.h"
+#include "evaluation/OutfitComparison.h"
+#include "evaluation/OutfitEvaluator.h"
+#include "catalogue/PictureStore.h"
+#include "evaluation/Presentation.h"
 
 #include <QImage>
 #include <QString>
@@ -84,10 +84,10 @@ public:
     QString setLabel;
 
     // --- the choosers
-    QStringList itemList;          // item chooser entries
-    DetailCaptions itemDetails;    // item chooser's details captions
+    QStringList itemList; // item chooser entries
+    DetailCaptions itemDetails; // item chooser's details captions
     QStringList itemDetailsMemo;
-    QStringList setList;           // set chooser entries
+    QStringList setList; // set chooser entries
 
     // --- user actions
     void chooseFaction(int index);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Presentation.h"
+#include "evaluation/Presentation.h"
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -12,15 +12,20 @@ struct DetailLabel {
     QString control;
     QString column;
 };
-const std::array<DetailLabel, std::tuple_size_v<DetailCaptions>> kDetailLabels = {{
-    {u"Label26"_s, column::Level}, {u"Label23"_s, column::AmmoPoints},
-    {u"Label30"_s, kParameterColumns[0]}, {u"Label3"_s, kParameterColumns[1]}, {u"Label4"_s, kParameterColumns[2]},
-    {u"Label5"_s, kParameterColumns[3]}, {u"Label6"_s, kParameterColumns[4]}, {u"Label7"_s, kParameterColumns[5]},
-    {u"Label8"_s, kParameterColumns[6]}, {u"Label17"_s, column::Durability}}};
+const std::array<DetailLabel, std::tuple_size_v<DetailCaptions>> kDetailLabels = {{{u"Label26"_s, column::Level},
+                                                                                   {u"Label23"_s, column::AmmoPoints},
+                                                                                   {u"Label30"_s, kParameterColumns[0]},
+                                                                                   {u"Label3"_s, kParameterColumns[1]},
+                                                                                   {u"Label4"_s, kParameterColumns[2]},
+                                                                                   {u"Label5"_s, kParameterColumns[3]},
+                                                                                   {u"Label6"_s, kParameterColumns[4]},
+                                                                                   {u"Label7"_s, kParameterColumns[5]},
+                                                                                   {u"Label8"_s, kParameterColumns[6]},
+                                                                                   {u"Label17"_s, column::Durability}}};
 // The parameter captions get a plus sign unless they hold a minus, going
 // over them in this order.
 const std::array<QString, kParameterCount> kSignOrder = {u"Label3"_s, u"Label30"_s, u"Label4"_s, u"Label5"_s,
-                                                          u"Label6"_s, u"Label7"_s, u"Label8"_s};
+                                                         u"Label6"_s, u"Label7"_s,  u"Label8"_s};
 
 QString withPercent(const QString &control, QString text)
 {
@@ -63,7 +68,8 @@ DetailCaptions emptyDetailCaptions()
 void readDetailCaptions(const Dataset &items, DetailCaptions &captions, QStringList &memo)
 {
     for (const DetailLabel &label : kDetailLabels)
-        captionOf(captions, label.control) = withPercent(label.control, conv::textForm(items.GetFieldValue(label.column)));
+        captionOf(captions, label.control) = withPercent(label.control,
+                                                         conv::textForm(items.GetFieldValue(label.column)));
     memo.clear();
     memo.append(conv::textForm(items.GetFieldValue(column::Extra)));
     for (const QString &control : kSignOrder) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitEvaluator.h"
+#include "evaluation/OutfitEvaluator.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,8 +15,7 @@ struct Caption {
 };
 
 // The caption of a control in a list of captions.
-template<typename Captions>
-auto &captionOf(Captions &captions, const QString &control)
+template<typename Captions> auto &captionOf(Captions &captions, const QString &control)
 {
     for (auto &c : captions)
         if (c.control == control)

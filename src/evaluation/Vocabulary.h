@@ -19,8 +19,20 @@ inline constexpr int kParameterCount = 7;
 
 // The entries of the totals table.
 enum Total : int {
-    Gold, Wood, Ore, Mercury, Sulfur, Crystals, Gems, // purchase price
-    Attack, Defence, SpellPower, Knowledge, Initiative, Morale, Luck, // hero parameters
+    Gold,
+    Wood,
+    Ore,
+    Mercury,
+    Sulfur,
+    Crystals,
+    Gems, // purchase price
+    Attack,
+    Defence,
+    SpellPower,
+    Knowledge,
+    Initiative,
+    Morale,
+    Luck, // hero parameters
     AmmoPoints,
     PricePerBattle,
     RepairPrice,
@@ -31,22 +43,26 @@ enum Total : int {
 static_assert(TotalCount == 59);
 inline constexpr int kFirstResource = Gold;
 inline constexpr int kFirstParameter = Attack;
-inline int setCounter(int setNumber) { return SetCounterBase + setNumber; }
+inline int setCounter(int setNumber)
+{
+    return SetCounterBase + setNumber;
+}
 
 // The text of an empty slot in SlotItem and in the set table.
 inline const QString kEmptySlot = QStringLiteral("NONE");
 
 // The kind of item each slot 0-8 accepts.
-inline const std::array<QString, kSlotCount> kSlotKinds = {
-    QStringLiteral("Кольцо"), QStringLiteral("Кольцо"), QStringLiteral("Оружие"),
-    QStringLiteral("Головной убор"), QStringLiteral("Броня"), QStringLiteral("Обувь"),
-    QStringLiteral("Предмет на шею"), QStringLiteral("Плащ"), QStringLiteral("Щит")};
+inline const std::array<QString, kSlotCount> kSlotKinds
+    = {QStringLiteral("Кольцо"),         QStringLiteral("Кольцо"), QStringLiteral("Оружие"),
+       QStringLiteral("Головной убор"),  QStringLiteral("Броня"),  QStringLiteral("Обувь"),
+       QStringLiteral("Предмет на шею"), QStringLiteral("Плащ"),   QStringLiteral("Щит")};
 
 // Slot index to the name of its picture control on the main window.
-inline const std::array<QString, kSlotCount> kSlotControls = {
-    QStringLiteral("Image2"), QStringLiteral("Image6"), QStringLiteral("Image9"),
-    QStringLiteral("Image1"), QStringLiteral("Image5"), QStringLiteral("Image8"),
-    QStringLiteral("Image3"), QStringLiteral("Image4"), QStringLiteral("Image7")};
+inline const std::array<QString, kSlotCount> kSlotControls = {QStringLiteral("Image2"), QStringLiteral("Image6"),
+                                                              QStringLiteral("Image9"), QStringLiteral("Image1"),
+                                                              QStringLiteral("Image5"), QStringLiteral("Image8"),
+                                                              QStringLiteral("Image3"), QStringLiteral("Image4"),
+                                                              QStringLiteral("Image7")};
 
 // The factions: their index is the position in the faction list (and in the
 // session's factionIndex), and faction n shows the doll "kukla<n+1>".
@@ -70,20 +86,21 @@ inline const QString RepairPrice = QStringLiteral("Цена ремонта");
 } // namespace column
 
 // Purchase price columns, totals Gold..Gems.
-inline const std::array<QString, kResourceCount> kResourceColumns = {
-    QStringLiteral("Золото"), QStringLiteral("Древесина"), QStringLiteral("Руда"), QStringLiteral("Ртуть"),
-    QStringLiteral("Сера"), QStringLiteral("Кристаллы"), QStringLiteral("Самоцветы")};
+inline const std::array<QString, kResourceCount> kResourceColumns
+    = {QStringLiteral("Золото"), QStringLiteral("Древесина"), QStringLiteral("Руда"),     QStringLiteral("Ртуть"),
+       QStringLiteral("Сера"),   QStringLiteral("Кристаллы"), QStringLiteral("Самоцветы")};
 
 // The seven hero parameters, totals Attack..Luck, in both tables.
 inline const std::array<QString, kParameterCount> kParameterColumns = {
-    QStringLiteral("Нападение"), QStringLiteral("Защита"), QStringLiteral("Сила магии"), QStringLiteral("Знания"),
+    QStringLiteral("Нападение"),  QStringLiteral("Защита"),     QStringLiteral("Сила магии"), QStringLiteral("Знания"),
     QStringLiteral("Инициатива"), QStringLiteral("Боевой дух"), QStringLiteral("Удача")};
 
 // Set table columns that name the pieces for slots 0-8.
-inline const std::array<QString, kSlotCount> kSetPieceColumns = {
-    QStringLiteral("Кольцо1"), QStringLiteral("Кольцо2"), QStringLiteral("Оружие"),
-    QStringLiteral("Шляпа"), QStringLiteral("Броня"), QStringLiteral("Сапоги"),
-    QStringLiteral("Шея"), QStringLiteral("Спина"), QStringLiteral("Щит")};
+inline const std::array<QString, kSlotCount> kSetPieceColumns = {QStringLiteral("Кольцо1"), QStringLiteral("Кольцо2"),
+                                                                 QStringLiteral("Оружие"),  QStringLiteral("Шляпа"),
+                                                                 QStringLiteral("Броня"),   QStringLiteral("Сапоги"),
+                                                                 QStringLiteral("Шея"),     QStringLiteral("Спина"),
+                                                                 QStringLiteral("Щит")};
 
 // The result labels of the main window in the order they are written, with
 // the entry of the totals table each shows.
@@ -91,14 +108,24 @@ struct ResultLabel {
     QString control;
     Total total;
 };
-inline const std::array<ResultLabel, 18> kResultLabels = {{
-    {QStringLiteral("Label27"), Gold}, {QStringLiteral("Label22"), Wood}, {QStringLiteral("Label17"), Ore},
-    {QStringLiteral("Label28"), Mercury}, {QStringLiteral("Label25"), Sulfur}, {QStringLiteral("Label26"), Crystals},
-    {QStringLiteral("Label23"), Gems}, {QStringLiteral("Label30"), Attack}, {QStringLiteral("Label3"), Defence},
-    {QStringLiteral("Label4"), SpellPower}, {QStringLiteral("Label5"), Knowledge}, {QStringLiteral("Label6"), Initiative},
-    {QStringLiteral("Label7"), Morale}, {QStringLiteral("Label8"), Luck}, {QStringLiteral("Label19"), AmmoPoints},
-    {QStringLiteral("Label12"), RequiredLevel}, {QStringLiteral("Label10"), RepairPrice},
-    {QStringLiteral("Label21"), PricePerBattle}}};
+inline const std::array<ResultLabel, 18> kResultLabels = {{{QStringLiteral("Label27"), Gold},
+                                                           {QStringLiteral("Label22"), Wood},
+                                                           {QStringLiteral("Label17"), Ore},
+                                                           {QStringLiteral("Label28"), Mercury},
+                                                           {QStringLiteral("Label25"), Sulfur},
+                                                           {QStringLiteral("Label26"), Crystals},
+                                                           {QStringLiteral("Label23"), Gems},
+                                                           {QStringLiteral("Label30"), Attack},
+                                                           {QStringLiteral("Label3"), Defence},
+                                                           {QStringLiteral("Label4"), SpellPower},
+                                                           {QStringLiteral("Label5"), Knowledge},
+                                                           {QStringLiteral("Label6"), Initiative},
+                                                           {QStringLiteral("Label7"), Morale},
+                                                           {QStringLiteral("Label8"), Luck},
+                                                           {QStringLiteral("Label19"), AmmoPoints},
+                                                           {QStringLiteral("Label12"), RequiredLevel},
+                                                           {QStringLiteral("Label10"), RepairPrice},
+                                                           {QStringLiteral("Label21"), PricePerBattle}}};
 // The one label (result panel and item details alike) shown with a percent sign.
 inline const QString kInitiativeLabel = QStringLiteral("Label6");
 // The main window's labels that hold the base initiative and base morale.

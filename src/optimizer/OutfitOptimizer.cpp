@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "OutfitOptimizer.h"
+#include "optimizer/OutfitOptimizer.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,9 +18,9 @@ namespace {
 
 // The columns the item pass adds, in its order, and the totals they go to.
 constexpr int kAddendCount = 16;
-constexpr std::array<int, kAddendCount> kAddendTotal = {
-    Gold, Wood, Ore, Mercury, Sulfur, Crystals, Gems, Attack, Defence, SpellPower, Knowledge,
-    Initiative, Morale, Luck, AmmoPoints, RepairPrice};
+constexpr std::array<int, kAddendCount> kAddendTotal = {Gold,   Wood,   Ore,        Mercury,    Sulfur,    Crystals,
+                                                        Gems,   Attack, Defence,    SpellPower, Knowledge, Initiative,
+                                                        Morale, Luck,   AmmoPoints, RepairPrice};
 constexpr int kFirstParameterAddend = 7;
 constexpr int kAmmoAddend = 14;
 
@@ -43,8 +43,9 @@ constexpr double kAlwaysOverflows = 4294967296.0;
 std::optional<double> addend(const Value &v)
 {
     try {
-        if (v.kind() == Value::Kind::Integer && (v.asInteger() < std::numeric_limits<qint32>::min()
-                                                 || v.asInteger() > std::numeric_limits<qint32>::max()))
+        if (v.kind() == Value::Kind::Integer
+            && (v.asInteger() < std::numeric_limits<qint32>::min()
+                || v.asInteger() > std::numeric_limits<qint32>::max()))
             return std::nullopt;
         const double d = conv::numberForArithmetic(v);
         if (!std::isfinite(d) || std::fabs(d) >= kAlwaysOverflows)
@@ -87,10 +88,12 @@ bool addRounded(qint32 &total, double v)
 }
 
 // A 32-bit total's bounds, whatever is added: contributions beyond them overflow.
-qint64 clampContribution(double v) { return qint64(std::clamp(v, -kAlwaysOverflows, kAlwaysOverflows)); }
+qint64 clampContribution(double v)
+{
+    return qint64(std::clamp(v, -kAlwaysOverflows, kAlwaysOverflows));
+}
 
-template<typename Read>
-auto guarded(Read &&read) -> std::optional<decltype(read())>
+template<typename Read> auto guarded(Read &&read) -> std::optional<decltype(read())>
 {
     try {
         return read();
@@ -108,14 +111,14 @@ namespace outfitsearch {
 // large catalogue has one for nearly every row.
 struct ItemRecord {
     std::array<qint32, kAddendCount> whole{}; // what the item pass adds, when all of it is whole
-    qint32 fractions = -1;                    // else its index in Data::fractions
-    qint32 gold = 0;                          // whole-number forms, for the price per battle
+    qint32 fractions = -1; // else its index in Data::fractions
+    qint32 gold = 0; // whole-number forms, for the price per battle
     qint32 durability = 1;
     double level = 0;
     qint32 levelWhole = 0;
     qint16 set = 0;
     bool levelWholeOk = false;
-    bool itemOk = false;  // the item pass reads it without error
+    bool itemOk = false; // the item pass reads it without error
     bool countOk = false; // the set-and-level pass reads it without error
 };
 
@@ -131,10 +134,10 @@ struct SetRecord {
 
 // A choice for one slot: an item (by name) or the empty slot.
 struct Choice {
-    int name = -1;   // into names; -1 for the empty slot
+    int name = -1; // into names; -1 for the empty slot
     int record = -1; // into items; the empty slot's record for the empty slot
     int set = 0;
-    qint64 high = 0;                  // upper bound of its share of the score
+    qint64 high = 0; // upper bound of its share of the score
     std::array<qint64, kDimCount> low{}; // lower bounds of its share of each limited quantity
 };
 
@@ -240,7 +243,9 @@ std::vector<SetRecord> readSets(Dataset &sets)
         std::array<double, kParameterCount> bonus{};
         bool bonusOk = true;
         for (int p = 0; p < kParameterCount; ++p) {
-            const auto v = guarded([&] { return addend(sets.GetFieldValue(kParameterColumns[size_t(p)])); }).value_or(std::nullopt);
+            const auto v = guarded([&] {
+                               return addend(sets.GetFieldValue(kParameterColumns[size_t(p)]));
+                           }).value_or(std::nullopt);
             bonusOk = bonusOk && v;
             bonus[size_t(p)] = v.value_or(0);
         }
@@ -268,11 +273,13 @@ void OutfitOptimizer::Data::readItem(ItemRecord &r)
     r.itemOk = true;
     bool whole = true;
     for (int a = 0; a < kAddendCount; ++a) {
-        const QString &column = a < kResourceCount ? kResourceColumns[size_t(a)]
+        const QString &column = a < kResourceCount        ? kResourceColumns[size_t(a)]
             : a < kFirstParameterAddend + kParameterCount ? kParameterColumns[size_t(a - kFirstParameterAddend)]
             : a == kAmmoAddend                            ? column::AmmoPoints
                                                           : column::RepairPrice;
-        const std::optional<double> v = guarded([&] { return addend(items.GetFieldValue(column)); }).value_or(std::nullopt);
+        const std::optional<double> v = guarded([&] {
+                                            return addend(items.GetFieldValue(column));
+                                        }).value_or(std::nullopt);
         r.itemOk = r.itemOk && v.has_value();
         values[size_t(a)] = v.value_or(0);
         r.whole[size_t(a)] = qint32(std::clamp(values[size_t(a)], double(std::numeric_limits<qint32>::min()),
@@ -291,7 +298,9 @@ void OutfitOptimizer::Data::readItem(ItemRecord &r)
     r.gold = gold.value_or(0);
 
     const auto set = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::SetNumber)); });
-    const Comparand level = guarded([&] { return comparand(items.GetFieldValue(column::Level)); }).value_or(Comparand{});
+    const Comparand level = guarded([&] {
+                                return comparand(items.GetFieldValue(column::Level));
+                            }).value_or(Comparand{});
     r.countOk = set && *set >= 0 && *set <= kMaxSetNumber && level.kind == Comparand::Number;
     r.set = qint16(r.countOk ? *set : 0);
     r.level = double(level.number);
@@ -536,7 +545,10 @@ namespace {
 
 using Outfit = std::array<const Choice *, kSlotCount>;
 
-bool isRingSlot(int slot) { return slot == 0 || slot == 1; }
+bool isRingSlot(int slot)
+{
+    return slot == 0 || slot == 1;
+}
 
 // Depth-first search over the slots, the choices of each slot best first,
 // pruned by upper bounds on the score and lower bounds on the limited
@@ -546,9 +558,11 @@ class Search {
 public:
     Search(const OutfitOptimizer::Data &data, OutfitOptimizer::Method method, const std::atomic<bool> *cancel,
            const OutfitOptimizer::Progress &progress)
-        : d(data), m_prune(method == OutfitOptimizer::Method::BranchAndBound), m_cancel(cancel), m_progress(progress)
-    {
-    }
+        : d(data)
+        , m_prune(method == OutfitOptimizer::Method::BranchAndBound)
+        , m_cancel(cancel)
+        , m_progress(progress)
+    {}
 
     std::optional<Optimum> run()
     {
@@ -717,7 +731,8 @@ private:
             }
             if (!m_prune)
                 continue;
-            std::stable_sort(list.begin(), list.end(), [](const Choice &a, const Choice &b) { return a.high > b.high; });
+            std::stable_sort(list.begin(), list.end(),
+                             [](const Choice &a, const Choice &b) { return a.high > b.high; });
             if (dominance)
                 dropDominated(slot);
             list.shrink_to_fit();
@@ -741,7 +756,8 @@ private:
             m_minLow[size_t(k)] = least;
             m_restMaxHigh[size_t(k)] = m_restMaxHigh[size_t(k) + 1] + m_maxHigh[size_t(k)];
             for (int dim = 0; dim < kDimCount; ++dim)
-                m_restMinLow[size_t(k)][size_t(dim)] = m_restMinLow[size_t(k) + 1][size_t(dim)] + (list.empty() ? 0 : least[size_t(dim)]);
+                m_restMinLow[size_t(k)][size_t(dim)] = m_restMinLow[size_t(k) + 1][size_t(dim)]
+                    + (list.empty() ? 0 : least[size_t(dim)]);
             // Per limited quantity: the choices by that quantity, with the best score up to each.
             for (int dim = 0; dim < kDimCount; ++dim) {
                 if (!d.dimLimited(dim))
@@ -849,7 +865,8 @@ private:
             for (const Choice &c : list) {
                 typicalHigh = std::max<long double>(typicalHigh, std::fabs(double(c.high)));
                 for (int dim : dims)
-                    typicalLow[size_t(dim)] = std::max<long double>(typicalLow[size_t(dim)], std::fabs(double(c.low[size_t(dim)])));
+                    typicalLow[size_t(dim)] = std::max<long double>(typicalLow[size_t(dim)],
+                                                                    std::fabs(double(c.low[size_t(dim)])));
             }
         Prices price{}, best{};
         long double bestBound = bound(price, nullptr);
@@ -864,7 +881,9 @@ private:
                 // Overspent quantities get dearer, unspent ones cheaper.
                 const long double excess = (used[size_t(dim)] - *d.limits[size_t(dim)]) / typicalLow[size_t(dim)];
                 const long double rate = typicalHigh / typicalLow[size_t(dim)] / (4 + step);
-                price[size_t(dim)] = std::max<long double>(0, price[size_t(dim)] + rate * std::clamp<long double>(excess, -2, 2));
+                price[size_t(dim)] = std::max<long double>(0,
+                                                           price[size_t(dim)]
+                                                               + rate * std::clamp<long double>(excess, -2, 2));
             }
         }
         m_price = best;
@@ -887,7 +906,8 @@ private:
             }
             m_restPriced[size_t(k)] = m_restPriced[size_t(k) + 1] + most;
             for (int set = 0; set <= kMaxSetNumber; ++set) {
-                ownLoss[size_t(k)][size_t(set)] = bestOfSet[size_t(set)] ? most - *bestOfSet[size_t(set)] : kNoPricedPiece;
+                ownLoss[size_t(k)][size_t(set)] = bestOfSet[size_t(set)] ? most - *bestOfSet[size_t(set)]
+                                                                         : kNoPricedPiece;
                 std::vector<long double> losses;
                 for (int j = k; j < kSlotCount; ++j)
                     losses.push_back(ownLoss[size_t(j)][size_t(set)]);
@@ -895,7 +915,8 @@ private:
                 auto &prefix = m_pricedLossPrefix[size_t(k)][size_t(set)];
                 prefix[0] = 0;
                 for (size_t i = 0; i < losses.size(); ++i)
-                    prefix[i + 1] = prefix[i] >= kNoPricedPiece || losses[i] >= kNoPricedPiece ? kNoPricedPiece : prefix[i] + losses[i];
+                    prefix[i + 1] = prefix[i] >= kNoPricedPiece || losses[i] >= kNoPricedPiece ? kNoPricedPiece
+                                                                                               : prefix[i] + losses[i];
             }
         }
         // Best priced first, so that a search stops at the first choice whose priced bound fails.
@@ -943,7 +964,8 @@ private:
         for (int j = k; j < kSlotCount; ++j) {
             const auto &steps = m_budget[size_t(j)][size_t(dim)];
             const qint64 allowed = m_minLow[size_t(j)][size_t(dim)] + slack;
-            const auto end = std::upper_bound(steps.begin(), steps.end(), std::pair(allowed, std::numeric_limits<qint64>::max()));
+            const auto end = std::upper_bound(steps.begin(), steps.end(),
+                                              std::pair(allowed, std::numeric_limits<qint64>::max()));
             if (end == steps.begin())
                 return std::nullopt;
             sum += std::prev(end)->second;
@@ -999,7 +1021,8 @@ private:
         // What the priced bound of every choice here shares.
         long double pricedRest = 0;
         if (m_priced) {
-            pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1] + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, kAnySet);
+            pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1]
+                + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, kAnySet);
             for (int dim : m_pricedDims)
                 pricedRest += m_price[size_t(dim)] * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)]);
         }
@@ -1024,7 +1047,8 @@ private:
             if (!fits)
                 continue;
             if (m_prune && m_best != kNoScore) {
-                std::optional<qint64> rest = m_restMaxHigh[size_t(k) + 1] + setGain(m_lossPrefix, kNoPiece, k + 1, c.set);
+                std::optional<qint64> rest = m_restMaxHigh[size_t(k) + 1]
+                    + setGain(m_lossPrefix, kNoPiece, k + 1, c.set);
                 for (int dim = 0; dim < kDimCount; ++dim) {
                     if (!d.dimLimited(dim))
                         continue;
@@ -1040,7 +1064,8 @@ private:
                 if (!rest || m_partialHigh + c.high + *rest <= m_best)
                     continue;
                 if (m_priced) {
-                    long double priced = m_restPriced[size_t(k) + 1] + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, c.set);
+                    long double priced = m_restPriced[size_t(k) + 1]
+                        + setGain(m_pricedLossPrefix, kNoPricedPiece, k + 1, c.set);
                     for (int dim : m_pricedDims)
                         priced += m_price[size_t(dim)]
                             * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)] - c.low[size_t(dim)]);

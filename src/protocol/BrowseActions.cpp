@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "BrowseActions.h"
+#include "protocol/BrowseActions.h"
 
-#include "CatalogueBrowser.h"
+#include "evaluation/CatalogueBrowser.h"
 
 #include <QJsonArray>
 
@@ -41,8 +41,8 @@ void browseCatalogue(ActionContext &c)
     filter.onlySetItems = optionalBool(c, u"onlySets"_s);
     const bool allKinds = optionalBool(c, u"allKinds"_s);
     const bool descending = optionalBool(c, u"descending"_s);
-    const std::optional<QString> sort =
-        c.fields.contains(u"sort"_s) ? std::optional(c.requireString(u"sort"_s)) : std::nullopt;
+    const std::optional<QString> sort = c.fields.contains(u"sort"_s) ? std::optional(c.requireString(u"sort"_s))
+                                                                     : std::nullopt;
     c.run([&] {
         browsing::CatalogueBrowser browser(c.session);
         std::vector<int> rows = browser.filtered(browser.candidates(slot, allKinds), filter);
@@ -61,7 +61,8 @@ void browseCatalogue(ActionContext &c)
             QJsonObject results;
             for (const Caption &caption : presentation::resultCaptions(shown))
                 results.insert(caption.control, caption.text);
-            list.append(QJsonObject{{u"name"_s, browser.name(row)}, {u"results"_s, results}, {u"set"_s, effect.setLabel}});
+            list.append(
+                QJsonObject{{u"name"_s, browser.name(row)}, {u"results"_s, results}, {u"set"_s, effect.setLabel}});
         }
         c.extra.insert(u"browse"_s, list);
     });

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "EvalActions.h"
+#include "protocol/EvalActions.h"
 
 // fitting-eval actions that look at the catalogue against the outfit and
 // change nothing: the catalogue browser's list and the sets' progress.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -24,16 +24,15 @@ struct BadInput {
 struct ActionContext {
     OutfitSession &session;
     const QJsonObject &fields;
-    QStringList errors;                // error box texts, in order
+    QStringList errors; // error box texts, in order
     const QStringList *list = nullptr; // a chooser's entries, when the action built one
-    QJsonObject extra;                 // further members of the state line
+    QJsonObject extra; // further members of the state line
 
     QString requireString(const QString &key) const;
     int requireInt(const QString &key, int min, int max) const;
 
     // Runs one user action; its error, if any, goes to errors.
-    template<typename Action>
-    void run(Action &&action)
+    template<typename Action> void run(Action &&action)
     {
         try {
             action();

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "EvalProtocol.h"
+#include "protocol/EvalProtocol.h"
 
-#include "BrowseActions.h"
-#include "EvalActions.h"
-#include "OptimizeAction.h"
-#include "OutfitSession.h"
-#include "PlanningActions.h"
+#include "protocol/BrowseActions.h"
+#include "protocol/EvalActions.h"
+#include "protocol/OptimizeAction.h"
+#include "evaluation/OutfitSession.h"
+#include "protocol/PlanningActions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,9 +38,15 @@ int ActionContext::requireInt(const QString &key, int min, int max) const
 
 namespace {
 
-QJsonValue pathOrNull(const Picture &p) { return p.path.isEmpty() ? QJsonValue() : QJsonValue(p.path); }
+QJsonValue pathOrNull(const Picture &p)
+{
+    return p.path.isEmpty() ? QJsonValue() : QJsonValue(p.path);
+}
 
-QByteArray compact(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
+QByteArray compact(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
 
 // The entry a name picks from a list: a text must be in it, null picks none.
 std::optional<QString> pickEntry(const QJsonObject &o, const QString &key, const QStringList &list)
@@ -61,7 +67,8 @@ QString closingButton(const ActionContext &c, const QString &entryKey, const std
 {
     if (!c.fields.contains(u"button"_s)) {
         if (!c.fields.contains(entryKey))
-            throw BadInput{u"\"%1\" needs \"%2\" or \"button\""_s.arg(c.fields.value(u"action"_s).toString(), entryKey)};
+            throw BadInput{
+                u"\"%1\" needs \"%2\" or \"button\""_s.arg(c.fields.value(u"action"_s).toString(), entryKey)};
         return {};
     }
     const QString button = c.requireString(u"button"_s);
@@ -136,20 +143,11 @@ struct NamedAction {
     ActionHandler handler;
 };
 const NamedAction kActions[] = {
-    {u"faction"_s, chooseFaction},
-    {u"spin"_s, stepSpinner},
-    {u"reset"_s, reset},
-    {u"clear"_s, clearSlot},
-    {u"choose"_s, chooseItem},
-    {u"set"_s, putOnSet},
-    {u"undo"_s, planning::undo},
-    {u"redo"_s, planning::redo},
-    {u"code"_s, planning::code},
-    {u"load"_s, planning::load},
-    {u"pin"_s, planning::pin},
-    {u"optimize"_s, optimizeOutfit},
-    {u"browse"_s, browseCatalogue},
-    {u"sets"_s, listSets},
+    {u"faction"_s, chooseFaction},  {u"spin"_s, stepSpinner},    {u"reset"_s, reset},
+    {u"clear"_s, clearSlot},        {u"choose"_s, chooseItem},   {u"set"_s, putOnSet},
+    {u"undo"_s, planning::undo},    {u"redo"_s, planning::redo}, {u"code"_s, planning::code},
+    {u"load"_s, planning::load},    {u"pin"_s, planning::pin},   {u"optimize"_s, optimizeOutfit},
+    {u"browse"_s, browseCatalogue}, {u"sets"_s, listSets},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "OptimizeAction.h"
+#include "protocol/OptimizeAction.h"
 
-#include "OutfitOptimizer.h"
-#include "OutfitSession.h"
+#include "optimizer/OutfitOptimizer.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QJsonArray>
 
@@ -134,7 +134,8 @@ void optimizeOutfit(ActionContext &c)
     const bool apply = boolField(c.fields, u"apply"_s);
     OutfitSession &session = c.session;
     c.run([&] {
-        const std::optional<Optimum> optimum = OutfitOptimizer(session.catalogue(), session.SlotItem, session.base, goal).solve();
+        const std::optional<Optimum> optimum
+            = OutfitOptimizer(session.catalogue(), session.SlotItem, session.base, goal).solve();
         c.extra.insert(u"optimum"_s, describe(session, optimum));
         if (apply && optimum) {
             Outfit outfit = session.outfit();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "EvalActions.h"
+#include "protocol/EvalActions.h"
 
 namespace evalprotocol {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "PlanningActions.h"
+#include "protocol/PlanningActions.h"
 
-#include "AppError.h"
-#include "OutfitSession.h"
+#include "catalogue/AppError.h"
+#include "evaluation/OutfitSession.h"
 
 using namespace Qt::StringLiterals;
 

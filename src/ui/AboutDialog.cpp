@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "AboutDialog.h"
+#include "ui/AboutDialog.h"
 
-#include "AppError.h"
-#include "ErrorBox.h"
-#include "JpegBanner.h"
-#include "Look.h"
-#include "ModalResult.h"
-#include "PictureBox.h"
+#include "catalogue/AppError.h"
+#include "ui/ErrorBox.h"
+#include "ui/JpegBanner.h"
+#include "ui/Look.h"
+#include "ui/ModalResult.h"
+#include "ui/PictureBox.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -46,9 +46,9 @@ void openUrl(const QUrl &url)
 class LinkLabel : public QLabel {
 public:
     LinkLabel(const QString &text, QWidget *parent, std::function<void()> onClick)
-        : QLabel(text, parent), m_onClick(std::move(onClick))
-    {
-    }
+        : QLabel(text, parent)
+        , m_onClick(std::move(onClick))
+    {}
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
@@ -59,7 +59,8 @@ protected:
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
-        const bool click = event->button() == Qt::LeftButton && m_pressed && rect().contains(event->position().toPoint());
+        const bool click = event->button() == Qt::LeftButton && m_pressed
+            && rect().contains(event->position().toPoint());
         if (event->button() == Qt::LeftButton)
             m_pressed = false;
         event->accept();
@@ -154,9 +155,11 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     // "Электронаая" with the doubled letter is the window's own caption, kept
     // as players know it; it is not a typing error to correct.
     Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
-    makeLink(Look::placeLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
+    makeLink(
+        Look::placeLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
     Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
-    makeLink(Look::placeLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
+    makeLink(
+        Look::placeLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
                     u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
@@ -176,7 +179,8 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     Look::centreOnDesktop(this);
 }
 
-void AboutDialog::reject() {}
+void AboutDialog::reject()
+{}
 
 void AboutDialog::Label6Click()
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "ComparisonWindow.h"
+#include "ui/ComparisonWindow.h"
 
-#include "AppError.h"
-#include "Look.h"
+#include "catalogue/AppError.h"
+#include "ui/Look.h"
 
 #include <QApplication>
 #include <QGridLayout>

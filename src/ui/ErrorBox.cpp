@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "ErrorBox.h"
+#include "ui/ErrorBox.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QMessageBox>
 

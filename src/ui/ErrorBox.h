@@ -28,8 +28,7 @@ void showCurrentException();
 
 // Runs one user action. An error ends it where it arises; `after` then
 // mirrors what the action changed before the error box opens.
-template<typename Action, typename After>
-void runUserAction(Action &&action, After &&after)
+template<typename Action, typename After> void runUserAction(Action &&action, After &&after)
 {
     try {
         action();

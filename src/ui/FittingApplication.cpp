@@ -1,19 +1,20 @@
 // SPDX-License-Identifier: MIT
-#include "FittingApplication.h"
+#include "ui/FittingApplication.h"
 
-#include "ErrorBox.h"
-#include "Look.h"
-#include "MainWindow.h"
-#include "ItemChooserDialog.h"
-#include "AboutDialog.h"
-#include "SetChooserDialog.h"
-#include "StartupCatalogue.h"
+#include "ui/ErrorBox.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
+#include "ui/ItemChooserDialog.h"
+#include "ui/AboutDialog.h"
+#include "ui/SetChooserDialog.h"
+#include "ui/StartupCatalogue.h"
 
 #include <QDir>
 
 #include <memory>
 
-FittingApplication::FittingApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+FittingApplication::FittingApplication(int &argc, char **argv) : QApplication(argc, argv)
+{}
 
 bool FittingApplication::notify(QObject *receiver, QEvent *event)
 {

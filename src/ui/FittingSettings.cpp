@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "FittingSettings.h"
+#include "ui/FittingSettings.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "ItemBrowserWindow.h"
+#include "ui/ItemBrowserWindow.h"
 
-#include "ItemTableModel.h"
-#include "Look.h"
+#include "ui/ItemTableModel.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,7 +27,10 @@ QString slotTitle(int slot)
 
 BrowsingWindow::BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
                                const QString &title, QSize size)
-    : QWidget(parent, Qt::Window), m_session(session), m_userAction(std::move(userAction)), m_browser(session)
+    : QWidget(parent, Qt::Window)
+    , m_session(session)
+    , m_userAction(std::move(userAction))
+    , m_browser(session)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -116,8 +119,11 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userActi
     // Columns as wide as their titles, the texts wider.
     const QFontMetrics titles(m_table->horizontalHeader()->font());
     for (int column = 0; column < m_model->columnCount(); ++column)
-        m_table->setColumnWidth(column, std::max(48, titles.horizontalAdvance(
-                                                         m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 20));
+        m_table->setColumnWidth(column,
+                                std::max(48,
+                                         titles.horizontalAdvance(
+                                             m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())
+                                             + 20));
     m_table->setColumnWidth(0, 38);
     m_table->setColumnWidth(1, 170);
     m_table->setColumnWidth(2, 90);
@@ -152,7 +158,10 @@ void ItemBrowserWindow::openFor(int slot)
     m_table->setFocus();
 }
 
-int ItemBrowserWindow::targetSlot() const { return m_model->targetSlot(); }
+int ItemBrowserWindow::targetSlot() const
+{
+    return m_model->targetSlot();
+}
 
 void ItemBrowserWindow::outfitChanged()
 {

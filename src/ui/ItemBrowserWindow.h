@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "CatalogueBrowser.h"
+#include "evaluation/CatalogueBrowser.h"
 
 #include <QWidget>
 
@@ -69,4 +69,3 @@ private:
 
 // The name of a slot as the windows show it ("Кольцо 1", "Оружие", ...).
 QString slotTitle(int slot);
-

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "ItemChooserDialog.h"
+#include "ui/ItemChooserDialog.h"
 
-#include "ErrorBox.h"
-#include "Look.h"
-#include "ModalResult.h"
-#include "PictureBox.h"
+#include "ui/ErrorBox.h"
+#include "ui/Look.h"
+#include "ui/ModalResult.h"
+#include "ui/PictureBox.h"
 
 #include <QCache>
 #include <QGroupBox>
@@ -32,7 +32,7 @@ constexpr int kRowHeight = 50;
 constexpr int kTextBesidePicture = 52;
 
 // The price line's icons, in the order of OutfitSession::priceLine.
-constexpr std::array<Look::Icon, 7> kPriceIcons = {Look::Icon::Gold, Look::Icon::Wood, Look::Icon::Ore,
+constexpr std::array<Look::Icon, 7> kPriceIcons = {Look::Icon::Gold,    Look::Icon::Wood,   Look::Icon::Ore,
                                                    Look::Icon::Mercury, Look::Icon::Sulfur, Look::Icon::Crystals,
                                                    Look::Icon::Gems};
 
@@ -62,7 +62,8 @@ private:
     ItemChooserDialog &m_form;
 };
 
-QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPixmap glyph, const QString &caption, int left)
+QPushButton *addButton(QWidget *parent, const QString &name, QStyle::StandardPixmap glyph, const QString &caption,
+                       int left)
 {
     auto *button = new QPushButton(parent->style()->standardIcon(glyph), caption, parent);
     button->setObjectName(name);
@@ -111,15 +112,20 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
                                                 QRect(10, 296, 353, 185));
     const QFont valueFont = Look::valueFont();
-    struct Row { QString icon; QPoint iconAt; I picture; QString label; QPoint labelAt; };
-    const std::array<Row, 7> rows = {{
-        {u"Image15"_s, {8, 16}, I::Attack, u"Label30"_s, {40, 16}},
-        {u"Image16"_s, {8, 48}, I::Defence, u"Label3"_s, {40, 48}},
-        {u"Image17"_s, {8, 80}, I::SpellPower, u"Label4"_s, {40, 80}},
-        {u"Image18"_s, {8, 112}, I::Knowledge, u"Label5"_s, {40, 112}},
-        {u"Image19"_s, {8, 144}, I::Initiative, u"Label6"_s, {40, 144}},
-        {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}},
-        {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}}}};
+    struct Row {
+        QString icon;
+        QPoint iconAt;
+        I picture;
+        QString label;
+        QPoint labelAt;
+    };
+    const std::array<Row, 7> rows = {{{u"Image15"_s, {8, 16}, I::Attack, u"Label30"_s, {40, 16}},
+                                      {u"Image16"_s, {8, 48}, I::Defence, u"Label3"_s, {40, 48}},
+                                      {u"Image17"_s, {8, 80}, I::SpellPower, u"Label4"_s, {40, 80}},
+                                      {u"Image18"_s, {8, 112}, I::Knowledge, u"Label5"_s, {40, 112}},
+                                      {u"Image19"_s, {8, 144}, I::Initiative, u"Label6"_s, {40, 144}},
+                                      {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}},
+                                      {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}}}};
     for (const Row &row : rows) {
         Look::addIcon(group, row.icon, row.iconAt, row.picture);
         c.valueLabels[row.label] = Look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
@@ -261,7 +267,7 @@ void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRe
         return cell.width();
     };
 
-    static const QFont nameFont = Look::sansSerif(16);  // 12 pt
+    static const QFont nameFont = Look::sansSerif(16); // 12 pt
     static const QFont priceFont = Look::sansSerif(13); // 10 pt
     painter.setFont(nameFont);
     bool pictureDrawn = false;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "ItemTableModel.h"
+#include "ui/ItemTableModel.h"
 
-#include "AppError.h"
-#include "PictureStore.h"
+#include "catalogue/AppError.h"
+#include "catalogue/PictureStore.h"
 
 #include <QColor>
 #include <QCursor>
@@ -71,9 +71,10 @@ QString signedNumber(qint64 v, int result)
 } // namespace
 
 ItemTableModel::ItemTableModel(CatalogueBrowser &browser, const PictureStore &pictures, QObject *parent)
-    : QAbstractTableModel(parent), m_browser(browser), m_pictures(pictures)
-{
-}
+    : QAbstractTableModel(parent)
+    , m_browser(browser)
+    , m_pictures(pictures)
+{}
 
 int ItemTableModel::resultColumn(int result)
 {
@@ -139,15 +140,22 @@ void ItemTableModel::applySort()
     if (computesChanges)
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     switch (def.source) {
-    case Source::Picture: break;
-    case Source::Name: b.sortBy(m_listed, m_slot, def.column, descending); break;
+    case Source::Picture:
+        break;
+    case Source::Name:
+        b.sortBy(m_listed, m_slot, def.column, descending);
+        break;
     case Source::Kind:
     case Source::Extra:
         b.sortByText(
             m_listed, [&](int row) { return b.readableText(row, def.column); }, descending);
         break;
-    case Source::Number: b.sortByNumber(m_listed, b.numbers(m_listed, def.column), descending); break;
-    case Source::Result: b.sortByNumber(m_listed, b.changes(m_slot, m_listed, def.result), descending); break;
+    case Source::Number:
+        b.sortByNumber(m_listed, b.numbers(m_listed, def.column), descending);
+        break;
+    case Source::Result:
+        b.sortByNumber(m_listed, b.changes(m_slot, m_listed, def.result), descending);
+        break;
     case Source::SetChange:
         b.sortByText(
             m_listed,
@@ -174,11 +182,20 @@ void ItemTableModel::applySort()
         QGuiApplication::restoreOverrideCursor();
 }
 
-void ItemTableModel::applyFilter() { m_shown = m_browser.filtered(m_listed, m_filter); }
+void ItemTableModel::applyFilter()
+{
+    m_shown = m_browser.filtered(m_listed, m_filter);
+}
 
-int ItemTableModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_shown.size()); }
+int ItemTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_shown.size());
+}
 
-int ItemTableModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns().size()); }
+int ItemTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
 
 QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
@@ -199,16 +216,21 @@ QVariant ItemTableModel::data(const QModelIndex &index, int role) const
     const int row = m_shown[size_t(index.row())];
     const ColumnDef &def = columns()[size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole: return display(index.column(), row);
-    case Qt::DecorationRole: return def.source == Source::Picture ? QVariant(picture(row)) : QVariant();
-    case Qt::ForegroundRole: return changeColour(index.column(), row);
-    case Qt::ToolTipRole: return changes(row);
+    case Qt::DisplayRole:
+        return display(index.column(), row);
+    case Qt::DecorationRole:
+        return def.source == Source::Picture ? QVariant(picture(row)) : QVariant();
+    case Qt::ForegroundRole:
+        return changeColour(index.column(), row);
+    case Qt::ToolTipRole:
+        return changes(row);
     case Qt::TextAlignmentRole:
         return def.source == Source::Name || def.source == Source::Kind || def.source == Source::Extra
-                       || def.source == Source::SetName || def.source == Source::SetChange
-                   ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
-                   : QVariant(Qt::AlignRight | Qt::AlignVCenter);
-    default: return {};
+                || def.source == Source::SetName || def.source == Source::SetChange
+            ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+            : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
     }
 }
 
@@ -217,16 +239,20 @@ QVariant ItemTableModel::display(int column, int row) const
     const ColumnDef &def = columns()[size_t(column)];
     CatalogueBrowser &b = m_browser;
     switch (def.source) {
-    case Source::Picture: return {};
-    case Source::Name: return b.name(row);
+    case Source::Picture:
+        return {};
+    case Source::Name:
+        return b.name(row);
     case Source::Kind:
     case Source::Extra:
-    case Source::Number: return b.text(row, def.column);
+    case Source::Number:
+        return b.text(row, def.column);
     case Source::PricePerBattle: {
         const std::optional<qint32> p = b.pricePerBattle(row);
         return p ? QVariant(QString::number(*p)) : QVariant();
     }
-    case Source::SetName: return b.setName(row);
+    case Source::SetName:
+        return b.setName(row);
     case Source::Result: {
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error) // the first change column carries the error instead of figures
@@ -284,8 +310,10 @@ QString ItemTableModel::changes(int row) const
     for (int result : kResultOrder) {
         const qint64 d = (*e.changes)[size_t(result)];
         if (d != 0)
-            lines << u"%1: %2 → %3 (%4)"_s.arg(resultTitle(result)).arg(before[size_t(result)])
-                         .arg(e.results[size_t(result)]).arg(signedNumber(d, result));
+            lines << u"%1: %2 → %3 (%4)"_s.arg(resultTitle(result))
+                         .arg(before[size_t(result)])
+                         .arg(e.results[size_t(result)])
+                         .arg(signedNumber(d, result));
     }
     const QString setBefore = setOf(b.currentSetLabel());
     const QString setAfter = setOf(e.setLabel);

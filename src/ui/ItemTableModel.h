@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "CatalogueBrowser.h"
+#include "evaluation/CatalogueBrowser.h"
 
 #include <QAbstractTableModel>
 #include <QCache>
@@ -58,7 +58,7 @@ private:
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     std::vector<int> m_listed; // the slot's candidates, in sort order
-    std::vector<int> m_shown;  // those passing the filter
+    std::vector<int> m_shown; // those passing the filter
     std::optional<quint64> m_listedGeneration; // the catalogue's count when m_listed was made
     mutable QCache<int, QPixmap> m_pictureCache{256};
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "JpegBanner.h"
+#include "ui/JpegBanner.h"
 
-#include "AppError.h"
+#include "catalogue/AppError.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "Look.h"
+#include "ui/Look.h"
 
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
-#include "Vocabulary.h"
+#include "evaluation/Vocabulary.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -35,8 +35,14 @@ QFont valueFont()
     return f;
 }
 
-QColor infoBackground() { return QApplication::palette().color(QPalette::ToolTipBase); }
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor infoBackground()
+{
+    return QApplication::palette().color(QPalette::ToolTipBase);
+}
+QColor buttonFace()
+{
+    return QApplication::palette().color(QPalette::Button);
+}
 
 void setBackground(QWidget *w, const QColor &colour)
 {
@@ -102,13 +108,14 @@ QString iconName(Icon which)
 
 QImage icon(Icon which)
 {
-    static const std::array<const char *, 14> names = {
-        "attack", "defence", "spellpower", "knowledge", "initiative", "morale", "luck",
-        "gold", "wood", "ore", "mercury", "sulfur", "crystals", "gems"};
+    static const std::array<const char *, 14> names = {"attack",  "defence", "spellpower", "knowledge", "initiative",
+                                                       "morale",  "luck",    "gold",       "wood",      "ore",
+                                                       "mercury", "sulfur",  "crystals",   "gems"};
     static std::array<QImage, 14> cache;
     QImage &image = cache[size_t(which)];
     if (image.isNull())
-        image = withBottomLeftTransparent(QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(names[size_t(which)]))));
+        image = withBottomLeftTransparent(
+            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(names[size_t(which)]))));
     return image;
 }
 

@@ -29,8 +29,22 @@ void setBackground(QWidget *w, const QColor &colour);
 // window's font and palette reach it and everything inside it.
 QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry);
 
-enum class Icon { Attack, Defence, SpellPower, Knowledge, Initiative, Morale, Luck,
-                  Gold, Wood, Ore, Mercury, Sulfur, Crystals, Gems };
+enum class Icon {
+    Attack,
+    Defence,
+    SpellPower,
+    Knowledge,
+    Initiative,
+    Morale,
+    Luck,
+    Gold,
+    Wood,
+    Ore,
+    Mercury,
+    Sulfur,
+    Crystals,
+    Gems
+};
 // A built-in 24 x 24 icon with its bottom-left colour made transparent.
 QImage icon(Icon which);
 // What an icon stands for: the parameter or the resource, as the catalogue

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-#include "MainMenu.h"
+#include "ui/MainMenu.h"
 
-#include "ComparisonWindow.h"
-#include "FittingSettings.h"
-#include "ErrorBox.h"
-#include "ItemBrowserWindow.h"
-#include "Look.h"
-#include "OptimizerWindow.h"
-#include "SetProgressWindow.h"
+#include "ui/ComparisonWindow.h"
+#include "ui/FittingSettings.h"
+#include "ui/ErrorBox.h"
+#include "ui/ItemBrowserWindow.h"
+#include "ui/Look.h"
+#include "ui/OptimizerWindow.h"
+#include "ui/SetProgressWindow.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QFileDialog>
 #include <QMenuBar>

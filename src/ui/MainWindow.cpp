@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "MainWindow.h"
+#include "ui/MainWindow.h"
 
-#include "ErrorBox.h"
-#include "Look.h"
-#include "PictureBox.h"
-#include "UpDown.h"
-#include "ItemChooserDialog.h"
-#include "AboutDialog.h"
-#include "SetChooserDialog.h"
-#include "MainMenu.h"
+#include "ui/ErrorBox.h"
+#include "ui/Look.h"
+#include "ui/PictureBox.h"
+#include "ui/UpDown.h"
+#include "ui/ItemChooserDialog.h"
+#include "ui/AboutDialog.h"
+#include "ui/SetChooserDialog.h"
+#include "ui/MainMenu.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -233,7 +233,8 @@ void MainWindow::buildSetLabelAndButtons()
         if (qobject_cast<QLabel *>(w) || qobject_cast<PictureBox *>(w) || qobject_cast<QGroupBox *>(w))
             w->setFocusPolicy(Qt::NoFocus);
     QWidget *previous = m_faction;
-    for (QWidget *next : std::initializer_list<QWidget *>{m_edits[0], m_edits[1], m_edits[2], m_edits[3], m_memo, reset, about, set}) {
+    for (QWidget *next :
+         std::initializer_list<QWidget *>{m_edits[0], m_edits[1], m_edits[2], m_edits[3], m_memo, reset, about, set}) {
         setTabOrder(previous, next);
         previous = next;
     }
@@ -267,8 +268,7 @@ void MainWindow::syncFromSession()
     Q_EMIT sessionChanged();
 }
 
-template<typename Action>
-void MainWindow::act(Action &&action)
+template<typename Action> void MainWindow::act(Action &&action)
 {
     runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
 }
@@ -293,10 +293,22 @@ void MainWindow::stepSpinner(int spinner, int direction)
     act([&] { m_session.stepSpinner(spinner, direction); });
 }
 
-void MainWindow::UpDown1Click(int direction) { stepSpinner(0, direction); }
-void MainWindow::UpDown2Click(int direction) { stepSpinner(1, direction); }
-void MainWindow::UpDown3Click(int direction) { stepSpinner(2, direction); }
-void MainWindow::UpDown4Click(int direction) { stepSpinner(3, direction); }
+void MainWindow::UpDown1Click(int direction)
+{
+    stepSpinner(0, direction);
+}
+void MainWindow::UpDown2Click(int direction)
+{
+    stepSpinner(1, direction);
+}
+void MainWindow::UpDown3Click(int direction)
+{
+    stepSpinner(2, direction);
+}
+void MainWindow::UpDown4Click(int direction)
+{
+    stepSpinner(3, direction);
+}
 
 void MainWindow::Button1Click()
 {

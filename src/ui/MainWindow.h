@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QWidget>
 
@@ -81,8 +81,7 @@ private:
     // designed size, under the menu bar.
     void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
-    template<typename Action>
-    void act(Action &&action);
+    template<typename Action> void act(Action &&action);
 
     OutfitSession &m_session;
     ItemChooserDialog *m_itemChooser = nullptr;

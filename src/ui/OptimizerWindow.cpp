@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "OptimizerWindow.h"
+#include "ui/OptimizerWindow.h"
 
-#include "ErrorBox.h"
-#include "Look.h"
+#include "ui/ErrorBox.h"
+#include "ui/Look.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -46,14 +46,21 @@ QString totalCaption(Total total)
     if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
         return kParameterColumns[size_t(total - kFirstParameter)];
     switch (total) {
-    case AmmoPoints: return column::AmmoPoints;
-    case RequiredLevel: return column::Level;
-    case RepairPrice: return column::RepairPrice;
-    default: return u"Цена за один бой"_s;
+    case AmmoPoints:
+        return column::AmmoPoints;
+    case RequiredLevel:
+        return column::Level;
+    case RepairPrice:
+        return column::RepairPrice;
+    default:
+        return u"Цена за один бой"_s;
     }
 }
 
-QString number(double value) { return QString::number(value, 'g', 15); }
+QString number(double value)
+{
+    return QString::number(value, 'g', 15);
+}
 
 QString difference(qint64 d, const QString &suffix = {})
 {
@@ -278,8 +285,9 @@ void OptimizerWindow::readSlice()
     m_reading = false;
     m_thread = QThread::create([this] {
         try {
-            m_found = m_optimizer->solve(&m_cancelFlag,
-                                         [this](double share) { m_share = kReadingShare + (1 - kReadingShare) * share; });
+            m_found = m_optimizer->solve(&m_cancelFlag, [this](double share) {
+                m_share = kReadingShare + (1 - kReadingShare) * share;
+            });
         } catch (...) { // nothing to show but no outfit
             m_found.reset();
         }
@@ -358,7 +366,8 @@ void OptimizerWindow::showOptimum()
     if (current.complete()) {
         const double now = double(scaledScore(current.totals, weights)) / double(kWeightScale);
         const double change = score - now;
-        addRow(u"Оценка"_s, number(score), number(now), change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
+        addRow(u"Оценка"_s, number(score), number(now),
+               change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
     } else {
         addRow(u"Оценка"_s, number(score), QString(), QString());
     }
@@ -374,8 +383,9 @@ void OptimizerWindow::showOptimum()
         const Total total = kResultLabels[i].total;
         const QString suffix = kResultLabels[i].control == kInitiativeLabel ? u"%"_s : QString();
         addRow(totalCaption(total), mine[i].text, current.complete() ? now[i].text : QString(),
-               current.complete() ? difference(qint64(found.totals[size_t(total)]) - current.totals[size_t(total)], suffix)
-                                  : QString());
+               current.complete()
+                   ? difference(qint64(found.totals[size_t(total)]) - current.totals[size_t(total)], suffix)
+                   : QString());
     }
     addRow(u"Комплект"_s, found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
     m_status->setText(u"Лучший образ найден"_s);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "OutfitOptimizer.h"
-#include "OutfitSession.h"
+#include "optimizer/OutfitOptimizer.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QDialog>
 

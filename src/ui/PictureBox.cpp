@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "PictureBox.h"
+#include "ui/PictureBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget *parent, const QString &objectName, QPoint position, QSize size, bool autoSize)
-    : QWidget(parent), m_autoSize(autoSize)
+    : QWidget(parent)
+    , m_autoSize(autoSize)
 {
     setObjectName(objectName);
     setGeometry(QRect(position, size));

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "SetChooserDialog.h"
+#include "ui/SetChooserDialog.h"
 
-#include "Look.h"
-#include "ModalResult.h"
+#include "ui/Look.h"
+#include "ui/ModalResult.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -12,8 +12,9 @@
 using namespace Qt::StringLiterals;
 
 SetChooserDialog::SetChooserDialog(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
     , m_list(new QListWidget(this))
 {
     setObjectName(u"Form4"_s);
@@ -63,8 +64,10 @@ SetChoice SetChooserDialog::choose(const QStringList &entries)
         const QList<QListWidgetItem *> selected = m_list->selectedItems();
         return {SetChoice::Ok, selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()->text())};
     }
-    case mrNo: return {SetChoice::No, std::nullopt};
-    default: return {SetChoice::Close, std::nullopt};
+    case mrNo:
+        return {SetChoice::No, std::nullopt};
+    default:
+        return {SetChoice::Close, std::nullopt};
     }
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "SetProgressWindow.h"
+#include "ui/SetProgressWindow.h"
 
 #include <QHeaderView>
 #include <QLabel>

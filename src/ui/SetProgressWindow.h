@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ItemBrowserWindow.h"
+#include "ui/ItemBrowserWindow.h"
 
 #include <QWidget>
 

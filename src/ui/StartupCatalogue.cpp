@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "StartupCatalogue.h"
+#include "ui/StartupCatalogue.h"
 
-#include "ErrorBox.h"
-#include "FittingSettings.h"
+#include "ui/ErrorBox.h"
+#include "ui/FittingSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,7 +13,10 @@ namespace startup {
 
 namespace {
 
-bool holdsCatalogue(const QString &folder) { return QFileInfo(QDir(folder).filePath(u"BASE.dat"_s)).isFile(); }
+bool holdsCatalogue(const QString &folder)
+{
+    return QFileInfo(QDir(folder).filePath(u"BASE.dat"_s)).isFile();
+}
 
 bool sameFolder(const QString &a, const QString &b)
 {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "UpDown.h"
+#include "ui/UpDown.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,7 +9,8 @@
 #include <QStylePainter>
 
 UpDown::UpDown(QWidget *parent, const QString &objectName, QPoint position, QLineEdit *buddy)
-    : QWidget(parent), m_buddy(buddy)
+    : QWidget(parent)
+    , m_buddy(buddy)
 {
     setObjectName(objectName);
     setGeometry(position.x(), position.y(), 16, 21);

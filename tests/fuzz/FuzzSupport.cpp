@@ -83,7 +83,8 @@ void writeSmallCatalogue(const QDir &dir)
     sqlite3 *db = nullptr;
     require(sqlite3_open(file.constData(), &db) == SQLITE_OK, "cannot make the small catalogue");
     require(sqlite3_exec(db, kCatalogueSchema, nullptr, nullptr, nullptr) == SQLITE_OK
-                && sqlite3_exec(db, kSmallCatalogueRows, nullptr, nullptr, nullptr) == SQLITE_OK, "cannot fill the small catalogue");
+                && sqlite3_exec(db, kSmallCatalogueRows, nullptr, nullptr, nullptr) == SQLITE_OK,
+            "cannot fill the small catalogue");
     sqlite3_close(db);
     writeStandardPictures(dir);
     for (const QString &name : {u"Кольцо огня"_s, u"Кольцо льда"_s, u"Меч"_s, u"Шлем"_s})
@@ -93,7 +94,7 @@ void writeSmallCatalogue(const QDir &dir)
 bool plainFileStem(const QString &name)
 {
     return !name.isEmpty() && name.size() < 100 && !name.contains(u'/') && !name.contains(u'\\')
-           && !name.contains(QChar(0)) && name != u"."_s && name != u".."_s;
+        && !name.contains(QChar(0)) && name != u"."_s && name != u".."_s;
 }
 
 void require(bool condition, const char *what)

@@ -2,7 +2,7 @@
 // Arbitrary bytes decoded as a picture file: a valid picture within the size
 // limits, or none; every pixel of a picture is read.
 #include "FuzzSupport.h"
-#include "PictureStore.h"
+#include "catalogue/PictureStore.h"
 
 #include <QImage>
 

@@ -3,9 +3,9 @@
 // slot's item chooser with one entry put on, and the set chooser with each
 // of its first sets put on. Errors are expected; crashes, hangs and broken
 // invariants are not.
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "FuzzSupport.h"
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QFile>
 
@@ -30,8 +30,7 @@ void providePicture(const QDir &dir, const QString &name)
     }
 }
 
-template<typename F>
-bool attempt(F &&f)
+template<typename F> bool attempt(F &&f)
 {
     try {
         f();

@@ -2,9 +2,9 @@
 // Cell conversions: the input picks a kind of cell, its value, a running
 // total, a number to compare with and the locale; every conversion runs, and
 // the results must agree with plain arithmetic wherever that is defined.
-#include "AppError.h"
+#include "catalogue/AppError.h"
 #include "FuzzSupport.h"
-#include "Value.h"
+#include "catalogue/Value.h"
 
 #include <QLocale>
 
@@ -17,8 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename F>
-auto attempt(F &&f) -> std::optional<decltype(f())>
+template<typename F> auto attempt(F &&f) -> std::optional<decltype(f())>
 {
     try {
         return f();
@@ -129,12 +128,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     Value v;
     switch (mode % 6) {
-    case 0: break;
-    case 1: v = Value::integer(qint64(in.u64())); break;
-    case 2: v = Value::integer(qint32(in.u32())); break;
-    case 3: v = Value::real(std::bit_cast<double>(in.u64())); break;
-    case 4: v = Value::text(QString::fromUtf8(in.rest())); break;
-    case 5: v = Value::blob(in.rest()); break;
+    case 0:
+        break;
+    case 1:
+        v = Value::integer(qint64(in.u64()));
+        break;
+    case 2:
+        v = Value::integer(qint32(in.u32()));
+        break;
+    case 3:
+        v = Value::real(std::bit_cast<double>(in.u64()));
+        break;
+    case 4:
+        v = Value::text(QString::fromUtf8(in.rest()));
+        break;
+    case 5:
+        v = Value::blob(in.rest());
+        break;
     }
     checkCell(v, total, k);
     return 0;

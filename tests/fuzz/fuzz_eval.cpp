@@ -2,9 +2,9 @@
 // fitting-eval input: the input is split into lines, and each goes through
 // the protocol on a fresh session over a small catalogue. Every answer is one
 // JSON object: an error line or a state line.
-#include "EvalProtocol.h"
+#include "protocol/EvalProtocol.h"
 #include "FuzzSupport.h"
-#include "OutfitSession.h"
+#include "evaluation/OutfitSession.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,8 +3,8 @@
 // reads it through the catalogue tool's own process, and every row of both
 // tables is then read. A damaged file must end in start-up errors within the
 // tool's limits; the fitting room itself never crashes or hangs.
-#include "AppError.h"
-#include "Catalogue.h"
+#include "catalogue/AppError.h"
+#include "catalogue/Catalogue.h"
 #include "FuzzSupport.h"
 
 using namespace Qt::StringLiterals;

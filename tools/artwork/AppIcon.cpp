@@ -40,8 +40,10 @@ std::vector<Shape> iconShapes()
 
     QPainterPath tile;
     tile.addRoundedRect(QRectF(10, 10, 236, 236), 44, 44);
-    shapes.push_back({tile, linear({0, 10}, {0, 246}, {{0.0, QColor(86, 78, 74)}, {0.5, QColor(58, 52, 50)}, {1.0, QColor(28, 24, 26)}}),
-                      kGold, 8});
+    shapes.push_back(
+        {tile,
+         linear({0, 10}, {0, 246}, {{0.0, QColor(86, 78, 74)}, {0.5, QColor(58, 52, 50)}, {1.0, QColor(28, 24, 26)}}),
+         kGold, 8});
 
     // A tunic: sleeves out and down, a round neck, a belt.
     QPainterPath tunic;

@@ -26,11 +26,14 @@ void paintKnight(QPainter &p, const DollLook &look)
     paintBelt(p, QColor(92, 58, 32), look.trim);
     paintArms(p, look);
     // pauldrons
-    fillBoth(p, [] {
-        QPainterPath path;
-        path.addEllipse(QPointF(62, 63), 10, 8);
-        return path;
-    }(), metalGradient(QRectF(52, 55, 20, 16), look.torso));
+    fillBoth(
+        p,
+        [] {
+            QPainterPath path;
+            path.addEllipse(QPointF(62, 63), 10, 8);
+            return path;
+        }(),
+        metalGradient(QRectF(52, 55, 20, 16), look.torso));
     // great helm with a plume
     p.setPen(ink(1.2));
     p.setBrush(QColor(196, 40, 40));
@@ -60,8 +63,17 @@ void paintNecromancer(QPainter &p, const DollLook &look)
     // high jagged collar behind the head
     p.setPen(ink(1.2));
     p.setBrush(look.accent);
-    p.drawPath(closedPath({{66, 62}, {64, 34}, {72, 44}, {74, 24}, {80, 40}, {88, 30}, {96, 40}, {102, 24},
-                           {104, 44}, {112, 34}, {110, 62}}));
+    p.drawPath(closedPath({{66, 62},
+                           {64, 34},
+                           {72, 44},
+                           {74, 24},
+                           {80, 40},
+                           {88, 30},
+                           {96, 40},
+                           {102, 24},
+                           {104, 44},
+                           {112, 34},
+                           {110, 62}}));
     paintLegs(p, look);
     p.setPen(ink(1.3));
     p.setBrush(clothShade(look.torso, 53, 123));
@@ -108,8 +120,8 @@ void paintMage(QPainter &p, const DollLook &look)
     paintTorso(p, look.torso);
     p.setPen(ink(2.6, look.trim));
     p.drawLine(QPointF(55, 189), QPointF(121, 189));
-    for (const QPointF &c : {QPointF(66, 150), QPointF(104, 168), QPointF(78, 178), QPointF(112, 138),
-                             QPointF(70, 80), QPointF(100, 96), QPointF(64, 128)})
+    for (const QPointF &c : {QPointF(66, 150), QPointF(104, 168), QPointF(78, 178), QPointF(112, 138), QPointF(70, 80),
+                             QPointF(100, 96), QPointF(64, 128)})
         paintStar(p, c, 4.2, look.trim);
     paintBelt(p, look.accent, look.trim, 108);
     paintArms(p, look);
@@ -213,8 +225,17 @@ void paintBarbarian(QPainter &p, const DollLook &look)
     p.drawPolygon(QPolygonF({{64, 58}, {72, 56}, {110, 112}, {104, 118}}));
     // fur kilt
     p.setBrush(clothShade(QColor(156, 124, 88), 62, 114));
-    p.drawPath(closedPath({{65, 112}, {111, 112}, {114, 146}, {108, 140}, {102, 148}, {96, 140}, {89, 149}, {82, 140},
-                           {75, 148}, {69, 140}, {62, 146}}));
+    p.drawPath(closedPath({{65, 112},
+                           {111, 112},
+                           {114, 146},
+                           {108, 140},
+                           {102, 148},
+                           {96, 140},
+                           {89, 149},
+                           {82, 140},
+                           {75, 148},
+                           {69, 140},
+                           {62, 146}}));
     paintBelt(p, look.trim, QColor(190, 190, 196), 110);
     paintArms(p, look);
     // leather bracers
@@ -351,31 +372,38 @@ void writeDolls(const QString &dir)
     const QColor steel(172, 178, 190);
     const Faction factions[] = {
         // Knight
-        {1, paintKnight,
+        {1,
+         paintKnight,
          {QColor(214, 220, 230), QColor(168, 180, 200), QColor(236, 198, 166), steel, steel, steel.darker(112),
           QColor(112, 116, 128), QColor(232, 190, 72), QColor(40, 70, 164)}},
         // Necromancer
-        {2, paintNecromancer,
-         {QColor(208, 214, 204), QColor(150, 162, 150), QColor(206, 212, 196), QColor(56, 50, 66),
-          QColor(56, 50, 66), QColor(40, 36, 46), QColor(34, 30, 38), QColor(120, 200, 120), QColor(92, 50, 112)}},
+        {2,
+         paintNecromancer,
+         {QColor(208, 214, 204), QColor(150, 162, 150), QColor(206, 212, 196), QColor(56, 50, 66), QColor(56, 50, 66),
+          QColor(40, 36, 46), QColor(34, 30, 38), QColor(120, 200, 120), QColor(92, 50, 112)}},
         // Mage
-        {3, paintMage,
-         {QColor(220, 214, 234), QColor(176, 166, 208), QColor(240, 204, 172), QColor(56, 86, 178),
-          QColor(56, 86, 178), QColor(48, 60, 110), QColor(70, 50, 36), QColor(232, 196, 84), QColor(150, 40, 60)}},
+        {3,
+         paintMage,
+         {QColor(220, 214, 234), QColor(176, 166, 208), QColor(240, 204, 172), QColor(56, 86, 178), QColor(56, 86, 178),
+          QColor(48, 60, 110), QColor(70, 50, 36), QColor(232, 196, 84), QColor(150, 40, 60)}},
         // Elf
-        {4, paintElf,
-         {QColor(216, 230, 204), QColor(166, 192, 150), QColor(242, 212, 182), QColor(62, 136, 66),
-          QColor(92, 162, 82), QColor(122, 92, 60), QColor(96, 66, 40), QColor(196, 166, 84), QColor(62, 136, 66)}},
+        {4,
+         paintElf,
+         {QColor(216, 230, 204), QColor(166, 192, 150), QColor(242, 212, 182), QColor(62, 136, 66), QColor(92, 162, 82),
+          QColor(122, 92, 60), QColor(96, 66, 40), QColor(196, 166, 84), QColor(62, 136, 66)}},
         // Barbarian
-        {5, paintBarbarian,
+        {5,
+         paintBarbarian,
          {QColor(230, 216, 194), QColor(192, 166, 136), QColor(206, 146, 104), QColor(206, 146, 104),
           QColor(206, 146, 104), QColor(118, 84, 56), QColor(150, 122, 92), QColor(92, 60, 34), QColor(170, 40, 30)}},
         // Dark elf
-        {6, paintDarkElf,
-         {QColor(210, 204, 220), QColor(150, 140, 172), QColor(162, 146, 188), QColor(74, 42, 90),
-          QColor(58, 36, 74), QColor(46, 36, 58), QColor(30, 24, 36), QColor(196, 196, 214), QColor(172, 30, 52)}},
+        {6,
+         paintDarkElf,
+         {QColor(210, 204, 220), QColor(150, 140, 172), QColor(162, 146, 188), QColor(74, 42, 90), QColor(58, 36, 74),
+          QColor(46, 36, 58), QColor(30, 24, 36), QColor(196, 196, 214), QColor(172, 30, 52)}},
         // Demon
-        {7, paintDemon,
+        {7,
+         paintDemon,
          {QColor(230, 206, 196), QColor(192, 152, 140), QColor(178, 46, 36), QColor(60, 38, 36), QColor(178, 46, 36),
           QColor(56, 36, 32), QColor(40, 26, 22), QColor(234, 152, 40), QColor(234, 152, 40)}},
     };

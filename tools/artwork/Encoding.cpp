@@ -197,7 +197,6 @@ bool saveJpeg(const QImage &image, const QString &path, int quality)
     return writeBytes(data, path);
 }
 
-
 bool savePng(const QImage &image, const QString &path)
 {
     QByteArray data;

@@ -256,8 +256,8 @@ void paintGold(QPainter &p)
 void paintLog(QPainter &p, QPointF end, qreal r)
 {
     p.setPen(ink(0.9));
-    p.setBrush(linear(end - QPointF(0, r), end + QPointF(0, r),
-                      {{0.0, QColor(150, 96, 52)}, {1.0, QColor(86, 52, 24)}}));
+    p.setBrush(
+        linear(end - QPointF(0, r), end + QPointF(0, r), {{0.0, QColor(150, 96, 52)}, {1.0, QColor(86, 52, 24)}}));
     p.drawRoundedRect(QRectF(end.x(), end.y() - r, 8.6, 2 * r), 2.5, r);
     QRadialGradient face(end, r);
     face.setColorAt(0.0, QColor(244, 212, 150));
@@ -289,8 +289,10 @@ void paintStone(QPainter &p, const QPolygonF &stone, const QColor &grey)
 
 void paintOre(QPainter &p)
 {
-    paintStone(p, QPolygonF({{5, 12.5}, {8.6, 6.2}, {15, 5.2}, {19.6, 9}, {19.2, 14}, {12, 15.5}}), QColor(150, 150, 158));
-    paintStone(p, QPolygonF({{1.6, 19}, {3.4, 13.4}, {8.2, 11.3}, {12.2, 14}, {11.6, 20}, {5, 21.2}}), QColor(132, 134, 142));
+    paintStone(p, QPolygonF({{5, 12.5}, {8.6, 6.2}, {15, 5.2}, {19.6, 9}, {19.2, 14}, {12, 15.5}}),
+               QColor(150, 150, 158));
+    paintStone(p, QPolygonF({{1.6, 19}, {3.4, 13.4}, {8.2, 11.3}, {12.2, 14}, {11.6, 20}, {5, 21.2}}),
+               QColor(132, 134, 142));
     paintStone(p, QPolygonF({{11, 20.2}, {12.4, 14.6}, {17, 12.4}, {21.6, 15}, {22.2, 19.6}, {17, 21.4}}),
                QColor(116, 118, 128));
     sparkle(p, {16.2, 8.6}, 1.0, QColor(250, 250, 250), 0.7);
@@ -318,7 +320,8 @@ void paintMercury(QPainter &p)
     liquid.lineTo(20, 23);
     liquid.lineTo(4, 23);
     liquid.closeSubpath();
-    p.setBrush(linear({0, 13}, {0, 22}, {{0.0, QColor(248, 249, 252)}, {0.5, QColor(176, 182, 196)}, {1.0, QColor(92, 98, 114)}}));
+    p.setBrush(linear({0, 13}, {0, 22},
+                      {{0.0, QColor(248, 249, 252)}, {0.5, QColor(176, 182, 196)}, {1.0, QColor(92, 98, 114)}}));
     p.drawPath(liquid);
     p.setPen(ink(0.7, QColor(80, 86, 100)));
     p.setBrush(Qt::NoBrush);
@@ -353,7 +356,8 @@ void paintSulfur(QPainter &p)
 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(196, 144, 14));
-    for (const QPointF &dot : {QPointF(8, 15), QPointF(14.5, 12), QPointF(17.5, 17.5), QPointF(11, 18.3), QPointF(5.2, 18.6)})
+    for (const QPointF &dot :
+         {QPointF(8, 15), QPointF(14.5, 12), QPointF(17.5, 17.5), QPointF(11, 18.3), QPointF(5.2, 18.6)})
         p.drawEllipse(dot, 0.8, 0.7);
     p.setBrush(QColor(255, 252, 200));
     for (const QPointF &dot : {QPointF(10, 10.2), QPointF(7.2, 12.6), QPointF(13.2, 15.4)})
@@ -398,9 +402,9 @@ void paintGems(QPainter &p)
         QColor colour;
     };
     const Facet facets[] = {
-        {QPolygonF({a, b, t1}), QColor(248, 118, 118)},  {QPolygonF({b, c, t2, t1}), QColor(255, 176, 172)},
-        {QPolygonF({c, d, t2}), QColor(222, 60, 62)},    {QPolygonF({a, t1, e}), QColor(206, 34, 42)},
-        {QPolygonF({t1, t2, e}), QColor(236, 64, 70)},   {QPolygonF({t2, d, e}), QColor(150, 14, 26)},
+        {QPolygonF({a, b, t1}), QColor(248, 118, 118)}, {QPolygonF({b, c, t2, t1}), QColor(255, 176, 172)},
+        {QPolygonF({c, d, t2}), QColor(222, 60, 62)},   {QPolygonF({a, t1, e}), QColor(206, 34, 42)},
+        {QPolygonF({t1, t2, e}), QColor(236, 64, 70)},  {QPolygonF({t2, d, e}), QColor(150, 14, 26)},
     };
     p.setPen(ink(0.55, QColor(120, 10, 22)));
     for (const Facet &f : facets) {
@@ -424,13 +428,20 @@ struct IconJob {
 void writeIcons(const QString &dir)
 {
     const IconJob jobs[] = {
-        {"attack", paintAttack, kIconBack},         {"defence", paintDefence, kIconBack},
-        {"spellpower", paintSpellPower, kIconBack}, {"knowledge", paintKnowledge, kIconBack},
-        {"initiative", paintInitiative, kIconBack}, {"morale", paintMorale, kIconBack},
-        {"luck", paintLuck, kIconBack},             {"gold", paintGold, kIconBack},
-        {"wood", paintWood, kIconBack},             {"ore", paintOre, kIconBack},
-        {"mercury", paintMercury, kIconBack},       {"sulfur", paintSulfur, kSulfurBack},
-        {"crystals", paintCrystals, kIconBack},     {"gems", paintGems, kIconBack},
+        {"attack", paintAttack, kIconBack},
+        {"defence", paintDefence, kIconBack},
+        {"spellpower", paintSpellPower, kIconBack},
+        {"knowledge", paintKnowledge, kIconBack},
+        {"initiative", paintInitiative, kIconBack},
+        {"morale", paintMorale, kIconBack},
+        {"luck", paintLuck, kIconBack},
+        {"gold", paintGold, kIconBack},
+        {"wood", paintWood, kIconBack},
+        {"ore", paintOre, kIconBack},
+        {"mercury", paintMercury, kIconBack},
+        {"sulfur", paintSulfur, kSulfurBack},
+        {"crystals", paintCrystals, kIconBack},
+        {"gems", paintGems, kIconBack},
     };
     for (const IconJob &job : jobs) {
         QImage image(24, 24, QImage::Format_RGB32);
@@ -439,6 +450,7 @@ void writeIcons(const QString &dir)
         p.setRenderHint(QPainter::Antialiasing);
         job.paint(p);
         p.end();
-        saveIconBmp(image, job.background.rgb(), QDir(dir).filePath(QString::fromLatin1(job.file) + QStringLiteral(".bmp")));
+        saveIconBmp(image, job.background.rgb(),
+                    QDir(dir).filePath(QString::fromLatin1(job.file) + QStringLiteral(".bmp")));
     }
 }

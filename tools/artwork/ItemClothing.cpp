@@ -72,7 +72,8 @@ void drawHeadwear(QPainter &p, const QString &name, const ItemLook &look)
     if (name.startsWith(QStringLiteral("Корона"))) {
         p.setPen(ink(1.2));
         p.setBrush(metalGradient(QRectF(8, 12, 34, 28), look.metal));
-        p.drawPolygon(QPolygonF({{8, 38}, {8, 17}, {15, 27}, {20, 12}, {25, 25}, {30, 12}, {35, 27}, {42, 17}, {42, 38}}));
+        p.drawPolygon(
+            QPolygonF({{8, 38}, {8, 17}, {15, 27}, {20, 12}, {25, 25}, {30, 12}, {35, 27}, {42, 17}, {42, 38}}));
         p.setBrush(look.metal.darker(120));
         p.drawRect(QRectF(8, 33, 34, 5));
         for (const qreal x : {14.0, 25.0, 36.0}) {
@@ -164,8 +165,18 @@ void drawArmour(QPainter &p, const QString &name, const ItemLook &look)
     if (name.startsWith(QStringLiteral("Мантия"))) {
         p.setPen(ink(1.2));
         p.setBrush(clothShade(look.cloth, 4, 46));
-        p.drawPath(closedPath({{19, 6}, {31, 6}, {40, 11}, {47, 31}, {40, 33}, {36, 22}, {40, 45}, {10, 45}, {14, 22},
-                               {10, 33}, {3, 31}, {10, 11}}));
+        p.drawPath(closedPath({{19, 6},
+                               {31, 6},
+                               {40, 11},
+                               {47, 31},
+                               {40, 33},
+                               {36, 22},
+                               {40, 45},
+                               {10, 45},
+                               {14, 22},
+                               {10, 33},
+                               {3, 31},
+                               {10, 11}}));
         p.setBrush(look.cloth.darker(150));
         p.drawPolygon(QPolygonF({{19, 6}, {25, 16}, {31, 6}}));
         p.setPen(ink(2.0, look.metal));
@@ -176,8 +187,19 @@ void drawArmour(QPainter &p, const QString &name, const ItemLook &look)
     const bool leather = name.contains(QStringLiteral("уртка"));
     const bool chain = name.startsWith(QStringLiteral("Кольчуга"));
     const QColor body = leather ? look.leather : look.metal;
-    const QPainterPath shape = closedPath({{13, 8}, {19, 6}, {25, 12}, {31, 6}, {37, 8}, {44, 15}, {40, 22}, {38, 24},
-                                           {38, 44}, {12, 44}, {12, 24}, {10, 22}, {6, 15}});
+    const QPainterPath shape = closedPath({{13, 8},
+                                           {19, 6},
+                                           {25, 12},
+                                           {31, 6},
+                                           {37, 8},
+                                           {44, 15},
+                                           {40, 22},
+                                           {38, 24},
+                                           {38, 44},
+                                           {12, 44},
+                                           {12, 24},
+                                           {10, 22},
+                                           {6, 15}});
     p.setPen(ink(1.2));
     p.setBrush(metalGradient(QRectF(6, 6, 38, 38), body));
     p.drawPath(shape);
@@ -213,7 +235,7 @@ void drawArmour(QPainter &p, const QString &name, const ItemLook &look)
 void drawBoots(QPainter &p, const QString &name, const ItemLook &look)
 {
     const bool metal = name.contains(QStringLiteral("Сталь")) || name.contains(QStringLiteral("Кост"))
-                       || name.contains(QStringLiteral("рыцаря")) || name.contains(QStringLiteral("стража"));
+        || name.contains(QStringLiteral("рыцаря")) || name.contains(QStringLiteral("стража"));
     const QColor body = metal ? look.metal : look.leather;
     // Sandals are low and strapped; everything else is a tall boot.
     const bool sandal = name.startsWith(QStringLiteral("Сандалии"));
@@ -265,8 +287,8 @@ void drawCloak(QPainter &p, const QString &name, const ItemLook &look)
     const bool fur = name.startsWith(QStringLiteral("Шкура")) || name.startsWith(QStringLiteral("Волчья"));
     const QColor colour = fur ? mix(look.leather, QColor(150, 140, 130), 0.4f) : look.cloth;
     p.setPen(ink(1.2));
-    p.setBrush(linear({5, 0}, {45, 0},
-                      {{0.0, colour.darker(140)}, {0.4, colour.lighter(115)}, {1.0, colour.darker(150)}}));
+    p.setBrush(
+        linear({5, 0}, {45, 0}, {{0.0, colour.darker(140)}, {0.4, colour.lighter(115)}, {1.0, colour.darker(150)}}));
     p.drawPath(cloak);
     p.setPen(ink(1.0, colour.darker(170)));
     p.drawLine(QPointF(21, 12), QPointF(15, 40));

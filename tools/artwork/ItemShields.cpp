@@ -18,8 +18,12 @@ void drawEmblem(QPainter &p, const ItemLook &look, const QRectF &field)
         p.drawRect(QRectF(field.left() + 3, c.y() - 4.5, field.width() - 6, 5));
         break;
     case 1:
-        p.drawPolygon(QPolygonF({{field.left() + 2, c.y() + 6}, {c.x(), c.y() - 6}, {field.right() - 2, c.y() + 6},
-                                 {field.right() - 2, c.y() + 11}, {c.x(), c.y() - 1}, {field.left() + 2, c.y() + 11}}));
+        p.drawPolygon(QPolygonF({{field.left() + 2, c.y() + 6},
+                                 {c.x(), c.y() - 6},
+                                 {field.right() - 2, c.y() + 6},
+                                 {field.right() - 2, c.y() + 11},
+                                 {c.x(), c.y() - 1},
+                                 {field.left() + 2, c.y() + 11}}));
         break;
     case 2:
         p.drawEllipse(c, 6.5, 6.5);

@@ -8,8 +8,7 @@
 namespace {
 
 // Draws f with the origin moved to the picture's middle and turned by angle.
-template <typename F>
-void turned(QPainter &p, qreal angle, F &&f)
+template<typename F> void turned(QPainter &p, qreal angle, F &&f)
 {
     p.save();
     p.translate(25, 25);
@@ -30,8 +29,11 @@ void drawBlade(QPainter &p, qreal tip, qreal base, qreal halfWidth)
     p.setPen(ink(1.1));
     p.setBrush(linear({-halfWidth, 0}, {halfWidth, 0},
                       {{0.0, QColor(250, 251, 253)}, {0.5, QColor(196, 202, 214)}, {1.0, QColor(116, 122, 138)}}));
-    p.drawPath(closedPath({{-halfWidth, base}, {-halfWidth, tip + halfWidth * 2.2}, {0, tip},
-                           {halfWidth, tip + halfWidth * 2.2}, {halfWidth, base}}));
+    p.drawPath(closedPath({{-halfWidth, base},
+                           {-halfWidth, tip + halfWidth * 2.2},
+                           {0, tip},
+                           {halfWidth, tip + halfWidth * 2.2},
+                           {halfWidth, base}}));
     p.setPen(ink(0.7, QColor(140, 146, 160)));
     p.drawLine(QPointF(0, base - 1), QPointF(0, tip + halfWidth * 2.6));
 }

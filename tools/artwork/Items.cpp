@@ -122,7 +122,6 @@ QImage paintEmptySlot()
     return image;
 }
 
-
 } // namespace
 
 int writeItems(const QString &dir, const QString &database)

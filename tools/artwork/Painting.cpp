@@ -16,8 +16,7 @@ QPen ink(qreal width, const QColor &colour)
 
 QColor mix(const QColor &a, const QColor &b, float t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
@@ -38,8 +37,7 @@ QLinearGradient linear(QPointF from, QPointF to, std::initializer_list<std::pair
 // Light from the top left, as on every picture here.
 QLinearGradient metalGradient(const QRectF &r, const QColor &metal)
 {
-    return linear(r.topLeft(), r.bottomRight(),
-                  {{0.0, metal.lighter(150)}, {0.45, metal}, {1.0, metal.darker(170)}});
+    return linear(r.topLeft(), r.bottomRight(), {{0.0, metal.lighter(150)}, {0.45, metal}, {1.0, metal.darker(170)}});
 }
 
 QRadialGradient gemGradient(QPointF centre, qreal radius, const QColor &gem)
@@ -68,10 +66,10 @@ QPainterPath heaterShield(const QRectF &r)
     path.moveTo(r.left(), r.top());
     path.quadTo(cx, r.top() + r.height() * 0.06, r.right(), r.top());
     path.lineTo(r.right(), shoulder);
-    path.cubicTo(r.right(), r.top() + r.height() * 0.75, cx + r.width() * 0.22, r.bottom() - r.height() * 0.08,
-                 cx, r.bottom());
-    path.cubicTo(cx - r.width() * 0.22, r.bottom() - r.height() * 0.08, r.left(), r.top() + r.height() * 0.75,
-                 r.left(), shoulder);
+    path.cubicTo(r.right(), r.top() + r.height() * 0.75, cx + r.width() * 0.22, r.bottom() - r.height() * 0.08, cx,
+                 r.bottom());
+    path.cubicTo(cx - r.width() * 0.22, r.bottom() - r.height() * 0.08, r.left(), r.top() + r.height() * 0.75, r.left(),
+                 shoulder);
     path.closeSubpath();
     return path;
 }
