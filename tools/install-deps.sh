@@ -6,7 +6,7 @@ packages=(cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlit
           libbenchmark-dev mdbtools-dev mdbtools xz-utils fonts-liberation2 fonts-dejavu-core clang libclang-rt-14-dev
           ninja-build lld clang-format clang-tidy)
 if [ "${1:-}" = "--packaging" ]; then
-  packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file)
+  packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file nginx wrk curl)
 fi
 missing=()
 for p in "${packages[@]}"; do

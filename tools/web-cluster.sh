@@ -1,0 +1,208 @@
+#!/usr/bin/env bash
+# A cluster of fitting-web replicas behind nginx on one machine, for hosting
+# tests, benchmarks and small sites. Everything it starts lives under RUNDIR:
+# the nginx prefix, its configuration, cache and temporary folders, the logs and
+# the pid files; no system file is touched, and it runs as root or not.
+#
+#   tools/web-cluster.sh start N PORT DIR RUNDIR  N replicas on free loopback ports serving the
+#                                                 catalogue folder DIR, nginx on 127.0.0.1:PORT;
+#                                                 returns once every part answers
+#   tools/web-cluster.sh restart RUNDIR K         replica K (from 1) started again on its port
+#   tools/web-cluster.sh roll RUNDIR              every replica restarted in turn (a new catalogue),
+#                                                 then nginx keys its cache by the new catalogue
+#   tools/web-cluster.sh stop RUNDIR              everything ended, nothing left running
+#
+# fitting-web is $FITTING_WEB, else the repository's release or dev build, else
+# the one on PATH; nginx is $NGINX or the one on PATH. FITTING_WEB_CACHE=off
+# starts nginx without its cache (to measure what the replicas serve alone),
+# FITTING_WEB_THREADS sets each replica's threads (default 2).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+template="$repo/packaging/nginx/fitting-web.conf"
+
+die() {
+    echo "web-cluster: $*" >&2
+    exit 1
+}
+
+find_server() {
+    local candidate
+    for candidate in "${FITTING_WEB:-}" "$repo/build/release/src/app/fitting-web" \
+        "$repo/build/dev/src/app/fitting-web" "$(command -v fitting-web || true)"; do
+        [ -n "$candidate" ] && [ -x "$candidate" ] && { echo "$candidate"; return; }
+    done
+    die "fitting-web not found (build it or set FITTING_WEB)"
+}
+
+nginx_binary() {
+    local nginx=${NGINX:-$(command -v nginx || echo /usr/sbin/nginx)}
+    [ -x "$nginx" ] || die "nginx not found (install Debian's nginx or set NGINX)"
+    echo "$nginx"
+}
+
+# Answers whether http://127.0.0.1:PORT/healthz says ok, without curl.
+healthy() {
+    local port=$1 status
+    { exec 3<>"/dev/tcp/127.0.0.1/$port"; } 2>/dev/null || return 1
+    printf 'GET /healthz HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+    IFS= read -r -t 2 status <&3 || status=
+    exec 3>&-
+    [[ $status == *" 200 "* ]]
+}
+
+wait_healthy() {
+    local port=$1 what=$2 pid=$3
+    for _ in $(seq 1 200); do
+        healthy "$port" && return 0
+        kill -0 "$pid" 2>/dev/null || die "$what ended while starting (see its log in RUNDIR)"
+        sleep 0.05
+    done
+    die "$what does not answer on port $port"
+}
+
+port_in_use() {
+    { (exec 3<>"/dev/tcp/127.0.0.1/$1"); } 2>/dev/null
+}
+
+# A loopback port nothing listens on, from a random start.
+free_port() {
+    local port=$((20000 + RANDOM % 30000))
+    while port_in_use "$port" || grep -qx "$port" "$rundir"/replica-*.port 2>/dev/null; do
+        port=$((port + 1))
+    done
+    echo "$port"
+}
+
+start_replica() {
+    local k=$1 port
+    port=$(cat "$rundir/replica-$k.port")
+    local dir
+    dir=$(cat "$rundir/catalogue-dir")
+    setsid "$(cat "$rundir/server")" --dir "$dir" --listen "127.0.0.1:$port" --threads "${FITTING_WEB_THREADS:-2}" \
+        >>"$rundir/replica-$k.log" 2>&1 </dev/null &
+    echo $! >"$rundir/replica-$k.pid"
+    wait_healthy "$port" "replica $k" "$!"
+}
+
+stop_pid_file() {
+    local file=$1 pid
+    [ -f "$file" ] || return 0
+    pid=$(cat "$file")
+    if kill -TERM "$pid" 2>/dev/null; then
+        for _ in $(seq 1 100); do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+    fi
+    rm -f "$file"
+}
+
+catalogue_version() {
+    sha256sum "$(cat "$rundir/catalogue-dir")/BASE.dat" | cut -c1-16
+}
+
+# The packaged configuration with this cluster's replicas, port, cache folder
+# and catalogue version, inside a main configuration of its own.
+write_nginx_conf() {
+    local port=$1 servers="" k
+    for k in $(seq 1 "$(cat "$rundir/replicas")"); do
+        servers+="    server 127.0.0.1:$(cat "$rundir/replica-$k.port") max_fails=1 fail_timeout=2s;\n"
+    done
+    local user_line=""
+    [ "$(id -u)" -eq 0 ] && user_line="user root;"
+    {
+        echo "$user_line"
+        echo "worker_processes 1;"
+        echo "pid $rundir/nginx.pid;"
+        echo "error_log $rundir/nginx-error.log warn;"
+        echo "events { worker_connections 1024; }"
+        echo "http {"
+        echo "    access_log off;"
+        for kind in client_body proxy fastcgi uwsgi scgi; do
+            echo "    ${kind}_temp_path $rundir/temp/$kind;"
+        done
+        awk -v cache_off="${FITTING_WEB_CACHE:-on}" -v servers="$servers" -v port="$port" -v cache="$rundir/cache" -v version="$(catalogue_version)" '
+            /^upstream fitting_web/ { print; printf "%s", servers; skipping = 1; next }
+            skipping && /^ *server / { next }
+            cache_off == "off" && /proxy_cache fitting_web;/ { next }
+            /^}/ { skipping = 0 }
+            { sub(/listen 127\.0\.0\.1:8080;/, "listen 127.0.0.1:" port ";")
+              sub(/\/var\/cache\/nginx\/fitting-web/, cache)
+              sub(/default "catalogue-1";/, "default \"" version "\";")
+              print "    " $0 }' "$template"
+        echo "}"
+    } >"$rundir/nginx.conf"
+}
+
+start() {
+    [ $# -eq 4 ] || die "usage: start N PORT DIR RUNDIR"
+    local count=$1 port=$2 dir=$3
+    rundir=$4
+    [[ $count =~ ^[1-9][0-9]*$ ]] || die "N must be a positive number"
+    [[ $port =~ ^[0-9]+$ ]] || die "PORT must be a number"
+    [ -f "$dir/BASE.dat" ] || die "$dir/BASE.dat is not a catalogue file"
+    port_in_use "$port" && die "port $port is in use"
+    mkdir -p "$rundir/temp" "$rundir/cache"
+    rundir=$(cd "$rundir" && pwd)
+    chmod 700 "$rundir"
+    find_server >"$rundir/server"
+    (cd "$dir" && pwd) >"$rundir/catalogue-dir"
+    echo "$count" >"$rundir/replicas"
+    echo "$port" >"$rundir/port"
+    local k
+    for k in $(seq 1 "$count"); do
+        free_port >"$rundir/replica-$k.port"
+        start_replica "$k"
+    done
+    write_nginx_conf "$port"
+    local nginx
+    nginx=$(nginx_binary)
+    "$nginx" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log"
+    wait_healthy "$port" nginx "$(cat "$rundir/nginx.pid")"
+    echo "web-cluster: $count replicas behind http://127.0.0.1:$port/"
+}
+
+restart() {
+    [ $# -eq 2 ] || die "usage: restart RUNDIR K"
+    rundir=$1
+    [ -f "$rundir/replica-$2.port" ] || die "no replica $2 in $rundir"
+    stop_pid_file "$rundir/replica-$2.pid"
+    start_replica "$2"
+}
+
+roll() {
+    [ $# -eq 1 ] || die "usage: roll RUNDIR"
+    rundir=$1
+    local k
+    for k in $(seq 1 "$(cat "$rundir/replicas")"); do
+        stop_pid_file "$rundir/replica-$k.pid"
+        start_replica "$k"
+        # nginx sends nothing to a replica for fail_timeout (2 s) after it failed:
+        # the next one stops only once this one takes requests again.
+        sleep 2.5
+    done
+    write_nginx_conf "$(cat "$rundir/port")"
+    "$(nginx_binary)" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log" -s reload
+    # The reload is done when no worker of the old configuration serves.
+    sleep 0.5
+}
+
+stop() {
+    [ $# -eq 1 ] || die "usage: stop RUNDIR"
+    rundir=$1
+    [ -d "$rundir" ] || return 0
+    stop_pid_file "$rundir/nginx.pid"
+    local file
+    for file in "$rundir"/replica-*.pid; do
+        [ -e "$file" ] && stop_pid_file "$file"
+    done
+    return 0
+}
+
+command=${1:-}
+shift || true
+case $command in
+start | restart | roll | stop) "$command" "$@" ;;
+*) die "usage: web-cluster.sh start N PORT DIR RUNDIR | restart RUNDIR K | roll RUNDIR | stop RUNDIR" ;;
+esac
