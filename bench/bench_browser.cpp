@@ -63,7 +63,7 @@ void computeScreen(browsing::CatalogueBrowser &browser, std::span<const int> scr
 {
     for (int row : screen) {
         const browsing::CandidateEffect &effect = browser.effect(0, row);
-        for (int result = 0; result < browsing::kResultCount; ++result)
+        for (int result = 0; result < results::kCount; ++result)
             benchmark::DoNotOptimize(effect.change(result));
     }
 }

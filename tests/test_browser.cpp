@@ -150,11 +150,11 @@ void TestBrowser::changesMatchPuttingOn()
     const std::vector<int> rows = browser.candidates(slot, false);
     QVERIFY(!rows.empty());
     std::vector<CandidateEffect> effects;
-    std::vector<std::array<std::optional<qint64>, kResultCount>> deltas;
+    std::vector<std::array<std::optional<qint64>, results::kCount>> deltas;
     for (int row : rows) {
         effects.push_back(browser.effect(slot, row));
         deltas.emplace_back();
-        for (int r = 0; r < kResultCount; ++r)
+        for (int r = 0; r < results::kCount; ++r)
             deltas.back()[size_t(r)] = browser.delta(slot, row, r);
     }
     QCOMPARE(s.catalogue().ADOTable1.currentRow(), 0); // browsing leaves the tables where they were
@@ -167,8 +167,8 @@ void TestBrowser::changesMatchPuttingOn()
         QCOMPARE(effects[i].error.value_or(QString()), error);
         if (error.isEmpty()) {
             Totals shown{};
-            for (int r = 0; r < kResultCount; ++r) {
-                const vocab::Total total = vocab::kResultLabels[size_t(r)].total;
+            for (int r = 0; r < results::kCount; ++r) {
+                const vocab::Total total = results::kResults[size_t(r)].total;
                 shown[size_t(total)] = effects[i].results[size_t(r)];
                 QCOMPARE(deltas[i][size_t(r)],
                          std::optional<qint64>(s.Totals[size_t(total)] - totalsBefore[size_t(total)]));
@@ -196,7 +196,7 @@ void TestBrowser::noChangesWhileTheOutfitFails()
     QVERIFY(luck != rings.end());
     const CandidateEffect &effect = browser.effect(0, *luck);
     QVERIFY(!effect.error);
-    QCOMPARE(effect.results[size_t(resultOfLabel(u"Label8"_s))], 1); // luck
+    QCOMPARE(effect.results[size_t(results::indexOf(u"Label8"))], 1); // luck
     QVERIFY(!effect.changes);
     QCOMPARE(browser.delta(0, *luck, 0), std::nullopt);
     QVERIFY(std::isnan(browser.changes(0, {*luck}, 0)[0]));

@@ -402,8 +402,8 @@ void TestMainWindow::fonts()
     std::map<QString, QFont> main = withFont({u"Label20"_s, u"Label24"_s, u"Label18"_s, u"Label11"_s, u"Label9"_s,
                                               u"Label29"_s},
                                              value);
-    for (const vocab::ResultLabel &label : vocab::kResultLabels)
-        main[label.control] = value;
+    for (const results::Result &result : results::kResults)
+        main[result.control.toString()] = value;
     checkFonts(w.form1.get(), main);
 
     std::map<QString, QFont> chooser = withFont({u"Label30"_s, u"Label3"_s, u"Label4"_s, u"Label5"_s, u"Label6"_s,

@@ -222,9 +222,9 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
             worn += s.Totals[size_t(vocab::setCounter(i))];
         QStringList shown;
-        for (const vocab::ResultLabel &label : vocab::kResultLabels)
-            shown << QString::number(s.Totals[size_t(label.total)])
-                    + (label.total == vocab::Initiative ? u"%"_s : QString());
+        for (const results::Result &result : results::kResults)
+            shown << QString::number(s.Totals[size_t(result.total)])
+                    + (result.total == vocab::Initiative ? u"%"_s : QString());
         QStringList paths;
         for (const QString &item : s.SlotItem)
             paths << PictureStore::relativePath(item);

@@ -14,48 +14,7 @@ using namespace vocab;
 
 namespace browsing {
 
-QString resultTitle(int result)
-{
-    const Total total = kResultLabels[size_t(result)].total;
-    if (total >= Gold && total <= Gems)
-        return kResourceColumns[size_t(total - Gold)];
-    if (total >= Attack && total <= Luck)
-        return kParameterColumns[size_t(total - Attack)];
-    switch (total) {
-    case AmmoPoints:
-        return u"ОА"_s;
-    case RequiredLevel:
-        return u"Уровень"_s;
-    case RepairPrice:
-        return u"Цена починки"_s;
-    default:
-        return u"Цена за бой"_s;
-    }
-}
-
-bool higherIsBetter(int result)
-{
-    const Total total = kResultLabels[size_t(result)].total;
-    return total >= Attack && total <= Luck;
-}
-
-int resultOfLabel(const QString &control)
-{
-    for (int i = 0; i < kResultCount; ++i)
-        if (kResultLabels[size_t(i)].control == control)
-            return i;
-    return -1;
-}
-
 namespace {
-
-Results resultsOf(const Totals &totals)
-{
-    Results r{};
-    for (int i = 0; i < kResultCount; ++i)
-        r[size_t(i)] = totals[size_t(kResultLabels[size_t(i)].total)];
-    return r;
-}
 
 // A column's index, or -1 when the table lacks it.
 int columnOrNone(const Dataset &table, const QString &column)
@@ -352,7 +311,7 @@ void CatalogueBrowser::sortByText(std::vector<int> &rows, const std::function<st
 
 void CatalogueBrowser::sortBy(std::vector<int> &rows, int slot, const QString &key, bool descending)
 {
-    const int result = resultOfLabel(key);
+    const int result = results::indexOf(key);
     if (result >= 0) {
         sortByNumber(rows, changes(slot, rows, result), descending);
         return;
@@ -483,7 +442,7 @@ const Evaluation &CatalogueBrowser::currentOfChecked()
 
 Results CatalogueBrowser::currentResults()
 {
-    return resultsOf(current().totals);
+    return results::valuesOf(current().totals);
 }
 
 QString CatalogueBrowser::currentSetLabel()
@@ -512,11 +471,11 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
     m_outfit[size_t(slot)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {
-        effect.results = resultsOf(e.totals);
+        effect.results = results::valuesOf(e.totals);
         if (now.complete()) {
             effect.changes.emplace();
-            for (size_t r = 0; r < size_t(kResultCount); ++r)
-                (*effect.changes)[r] = qint64(effect.results[r]) - now.totals[size_t(kResultLabels[r].total)];
+            for (size_t r = 0; r < effect.results.size(); ++r)
+                (*effect.changes)[r] = qint64(effect.results[r]) - now.totals[size_t(results::kResults[r].total)];
         }
         // An evaluation that never reached set detection leaves the label as it was.
         effect.setLabel = e.setLabel.value_or(m_session.setLabel);

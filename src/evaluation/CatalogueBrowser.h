@@ -2,6 +2,7 @@
 #pragma once
 
 #include "evaluation/OutfitSession.h"
+#include "evaluation/ResultTable.h"
 
 #include <QString>
 
@@ -18,16 +19,8 @@
 // current rows are left where they were.
 namespace browsing {
 
-inline constexpr int kResultCount = int(vocab::kResultLabels.size());
-using Results = std::array<qint32, kResultCount>;
-using Changes = std::array<qint64, kResultCount>;
-
-// The title of a result of the result panel (by its index in vocab::kResultLabels).
-QString resultTitle(int result);
-// Whether a rise of that result is good for the player (parameters) or bad (prices, level).
-bool higherIsBetter(int result);
-// The index of a result label ("Label30"), or -1.
-int resultOfLabel(const QString &control);
+using Results = results::Values;
+using Changes = std::array<qint64, results::kCount>;
 
 // What the outfit would show with one candidate put into a slot.
 struct CandidateEffect {
@@ -38,7 +31,7 @@ struct CandidateEffect {
     std::optional<Changes> changes;
     QString setLabel; // the set label as it would read
 
-    // The change of one result (by its index in vocab::kResultLabels), none without changes.
+    // The change of one result (by its index in results::kResults), none without changes.
     std::optional<qint64> change(int result) const
     {
         return changes ? std::optional((*changes)[size_t(result)]) : std::nullopt;

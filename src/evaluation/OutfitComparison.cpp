@@ -9,7 +9,7 @@ Verdict verdict(Total total, qint32 difference)
 {
     if (difference == 0)
         return Verdict::Same;
-    const bool moreIsBetter = total >= kFirstParameter && total < kFirstParameter + kParameterCount;
+    const bool moreIsBetter = results::of(total).better == results::Better::More;
     return (difference > 0) == moreIsBetter ? Verdict::Better : Verdict::Worse;
 }
 
@@ -33,10 +33,10 @@ Comparison compare(const Evaluation &a, const Evaluation &b)
     result.errorB = b.error;
     const ResultCaptions captionsA = presentation::resultCaptions(a.totals);
     const ResultCaptions captionsB = presentation::resultCaptions(b.totals);
-    for (size_t i = 0; i < kResultLabels.size(); ++i) {
-        const Total total = kResultLabels[i].total;
+    for (size_t i = 0; i < results::kResults.size(); ++i) {
+        const Total total = results::kResults[i].total;
         Row &row = result.rows[i];
-        row.label = kResultLabels[i];
+        row.result = results::kResults[i];
         row.a = a.complete() ? captionsA[i].text : QString();
         row.b = b.complete() ? captionsB[i].text : QString();
         if (result.bothEvaluated()) {

@@ -3,6 +3,7 @@
 
 #include "evaluation/OutfitCode.h"
 #include "evaluation/Presentation.h"
+#include "evaluation/ResultTable.h"
 
 #include <optional>
 
@@ -13,7 +14,7 @@ namespace comparison {
 enum class Verdict { Same, Better, Worse };
 
 struct Row {
-    vocab::ResultLabel label; // the result label and the totals entry it shows
+    results::Result result; // the result label and the totals entry it shows
     QString a; // the captions as the result panel shows them; empty for an outfit not evaluated through
     QString b;
     qint32 difference = 0; // B - A; 0 unless both were evaluated through
@@ -21,7 +22,7 @@ struct Row {
 };
 
 struct Comparison {
-    std::array<Row, vocab::kResultLabels.size()> rows;
+    std::array<Row, results::kCount> rows;
     // What buying B's items that A does not wear costs, or the error that
     // reading their prices raised.
     std::array<qint32, vocab::kResourceCount> switchingCost{};
@@ -34,7 +35,7 @@ struct Comparison {
     QString setB;
 };
 
-// More is better for the seven hero parameters; less for the rest.
+// Whether B's value of the result that shows that total is better, by the result's direction.
 Verdict verdict(vocab::Total total, qint32 difference);
 
 // The items B wears and A does not, counted as a multiset; empty slots are ignored.

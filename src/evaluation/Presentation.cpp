@@ -27,6 +27,7 @@ const std::array<DetailLabel, std::tuple_size_v<DetailCaptions>> kDetailLabels =
 const std::array<QString, kParameterCount> kSignOrder = {u"Label3"_s, u"Label30"_s, u"Label4"_s, u"Label5"_s,
                                                          u"Label6"_s, u"Label7"_s,  u"Label8"_s};
 
+// The details' initiative, like the result panel's, has a percent sign.
 QString withPercent(const QString &control, QString text)
 {
     if (control == kInitiativeLabel)
@@ -36,14 +37,24 @@ QString withPercent(const QString &control, QString text)
 
 } // namespace
 
-ResultCaptions resultCaptions(const Totals &totals)
+ResultCaptions resultCaptionsOf(const results::Values &values)
 {
     ResultCaptions captions;
     for (size_t i = 0; i < captions.size(); ++i) {
-        const ResultLabel &label = kResultLabels[i];
-        captions[i] = {label.control, withPercent(label.control, QString::number(totals[size_t(label.total)]))};
+        const results::Result &result = results::kResults[i];
+        captions[i] = {result.control.toString(), QString::number(values[i]).append(result.suffix)};
     }
     return captions;
+}
+
+ResultCaptions resultCaptions(const Totals &totals)
+{
+    return resultCaptionsOf(results::valuesOf(totals));
+}
+
+QString changeText(const results::Result &result, qint64 change)
+{
+    return (change > 0 ? u"+"_s : QString()) + QString::number(change).append(result.suffix);
 }
 
 QString completedSetText(const QString &setName)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "evaluation/OutfitEvaluator.h"
+#include "evaluation/ResultTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,15 +25,19 @@ template<typename Captions> auto &captionOf(Captions &captions, const QString &c
     return captions[0].text;
 }
 
-using ResultCaptions = std::array<Caption, vocab::kResultLabels.size()>;
+using ResultCaptions = std::array<Caption, results::kCount>;
 using DetailCaptions = std::array<Caption, 10>;
 
 // The texts the windows show, formed in one place for the windows and
 // fitting-eval alike.
 namespace presentation {
 
-// The result panel's eighteen labels for the given totals.
+// The result panel's eighteen labels for the given totals, or for the values they show.
+ResultCaptions resultCaptionsOf(const results::Values &values);
 ResultCaptions resultCaptions(const Totals &totals);
+
+// A change of a result: its sign when it rises, and the result's suffix ("+3%").
+QString changeText(const results::Result &result, qint64 change);
 
 // The set label once a set is completed.
 QString completedSetText(const QString &setName);

@@ -6,8 +6,9 @@
 #include <array>
 
 // The names the whole program shares: slots, factions, the catalogue's
-// columns, the entries of the totals table and the result labels that show
-// them. Defined once here; everything else, tests included, uses these.
+// columns, the icons and the entries of the totals table (the results that
+// show them: evaluation/ResultTable.h). Defined once here; everything else,
+// tests included, uses these.
 namespace vocab {
 
 inline constexpr int kSlotCount = 9;
@@ -43,7 +44,7 @@ enum Total : int {
 static_assert(TotalCount == 59);
 inline constexpr int kFirstResource = Gold;
 inline constexpr int kFirstParameter = Attack;
-inline int setCounter(int setNumber)
+constexpr int setCounter(int setNumber)
 {
     return SetCounterBase + setNumber;
 }
@@ -71,6 +72,24 @@ inline const std::array<QString, FactionCount> kFactions = {QStringLiteral("Ры
                                                             QStringLiteral("Маг"),    QStringLiteral("Эльф"),
                                                             QStringLiteral("Варвар"), QStringLiteral("Темный эльф"),
                                                             QStringLiteral("Демон")};
+
+// The built-in icons: the seven hero parameters, then the seven resources.
+enum class Icon {
+    Attack,
+    Defence,
+    SpellPower,
+    Knowledge,
+    Initiative,
+    Morale,
+    Luck,
+    Gold,
+    Wood,
+    Ore,
+    Mercury,
+    Sulfur,
+    Crystals,
+    Gems
+};
 
 // Catalogue columns.
 namespace column {
@@ -102,31 +121,7 @@ inline const std::array<QString, kSlotCount> kSetPieceColumns = {QStringLiteral(
                                                                  QStringLiteral("Шея"),     QStringLiteral("Спина"),
                                                                  QStringLiteral("Щит")};
 
-// The result labels of the main window in the order they are written, with
-// the entry of the totals table each shows.
-struct ResultLabel {
-    QString control;
-    Total total;
-};
-inline const std::array<ResultLabel, 18> kResultLabels = {{{QStringLiteral("Label27"), Gold},
-                                                           {QStringLiteral("Label22"), Wood},
-                                                           {QStringLiteral("Label17"), Ore},
-                                                           {QStringLiteral("Label28"), Mercury},
-                                                           {QStringLiteral("Label25"), Sulfur},
-                                                           {QStringLiteral("Label26"), Crystals},
-                                                           {QStringLiteral("Label23"), Gems},
-                                                           {QStringLiteral("Label30"), Attack},
-                                                           {QStringLiteral("Label3"), Defence},
-                                                           {QStringLiteral("Label4"), SpellPower},
-                                                           {QStringLiteral("Label5"), Knowledge},
-                                                           {QStringLiteral("Label6"), Initiative},
-                                                           {QStringLiteral("Label7"), Morale},
-                                                           {QStringLiteral("Label8"), Luck},
-                                                           {QStringLiteral("Label19"), AmmoPoints},
-                                                           {QStringLiteral("Label12"), RequiredLevel},
-                                                           {QStringLiteral("Label10"), RepairPrice},
-                                                           {QStringLiteral("Label21"), PricePerBattle}}};
-// The one label (result panel and item details alike) shown with a percent sign.
+// The item chooser's details label shown with a percent sign.
 inline const QString kInitiativeLabel = QStringLiteral("Label6");
 // The main window's labels that hold the base initiative and base morale.
 inline const QString kBaseInitiativeLabel = QStringLiteral("Label20");

@@ -55,11 +55,8 @@ void browseCatalogue(ActionContext &c)
                 list.append(QJsonObject{{u"name"_s, browser.name(row)}, {u"error"_s, errorBoxText(*effect.error)}});
                 continue;
             }
-            Totals shown{};
-            for (int i = 0; i < browsing::kResultCount; ++i)
-                shown[size_t(vocab::kResultLabels[size_t(i)].total)] = effect.results[size_t(i)];
             QJsonObject results;
-            for (const Caption &caption : presentation::resultCaptions(shown))
+            for (const Caption &caption : presentation::resultCaptionsOf(effect.results))
                 results.insert(caption.control, caption.text);
             list.append(
                 QJsonObject{{u"name"_s, browser.name(row)}, {u"results"_s, results}, {u"set"_s, effect.setLabel}});

@@ -45,9 +45,9 @@ void addComparison(ActionContext &c)
         return;
     QJsonObject a, b, difference;
     for (const comparison::Row &row : compared->rows) {
-        a.insert(row.label.control, row.a);
-        b.insert(row.label.control, row.b);
-        difference.insert(row.label.control, compared->bothEvaluated() ? QJsonValue(row.difference) : QJsonValue());
+        a.insert(row.result.control, row.a);
+        b.insert(row.result.control, row.b);
+        difference.insert(row.result.control, compared->bothEvaluated() ? QJsonValue(row.difference) : QJsonValue());
     }
     QJsonObject result{{u"A"_s, a}, {u"B"_s, b}, {u"difference"_s, difference}};
     if (compared->errorA)

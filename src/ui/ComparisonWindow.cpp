@@ -18,39 +18,6 @@ namespace {
 const QColor kBetter(0, 128, 0);
 const QColor kWorse(192, 0, 0);
 
-// What a row of the totals table is called in the window.
-QString rowName(Total total)
-{
-    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
-        return kResourceColumns[size_t(total - kFirstResource)];
-    if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
-        return kParameterColumns[size_t(total - kFirstParameter)];
-    switch (total) {
-    case AmmoPoints:
-        return column::AmmoPoints;
-    case RequiredLevel:
-        return column::Level;
-    case RepairPrice:
-        return column::RepairPrice;
-    case PricePerBattle:
-        return u"Цена за один бой"_s;
-    default:
-        return {};
-    }
-}
-
-// The icon the result panel shows beside a row, if any.
-std::optional<Look::Icon> rowIcon(Total total)
-{
-    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
-        return Look::Icon(int(Look::Icon::Gold) + total - kFirstResource);
-    if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
-        return Look::Icon(int(Look::Icon::Attack) + total - kFirstParameter);
-    if (total == RepairPrice || total == PricePerBattle)
-        return Look::Icon::Gold;
-    return std::nullopt;
-}
-
 QLabel *iconLabel(Look::Icon which, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -116,14 +83,15 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     }
     grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
-    for (size_t i = 0; i < kResultLabels.size(); ++i) {
-        const ResultLabel &label = kResultLabels[i];
+    for (size_t i = 0; i < results::kResults.size(); ++i) {
+        const results::Result &result = results::kResults[i];
         const int row = int(i) + 2;
-        if (const auto icon = rowIcon(label.total))
-            grid->addWidget(iconLabel(*icon, this), row, 0);
-        grid->addWidget(new QLabel(rowName(label.total), this), row, 1);
-        m_rows[i] = {valueLabel(u"A_"_s + label.control, this), valueLabel(u"B_"_s + label.control, this),
-                     valueLabel(u"Diff_"_s + label.control, this)};
+        if (result.icon)
+            grid->addWidget(iconLabel(*result.icon, this), row, 0);
+        grid->addWidget(new QLabel(result.caption.toString(), this), row, 1);
+        const QString control = result.control.toString();
+        m_rows[i] = {valueLabel(u"A_"_s + control, this), valueLabel(u"B_"_s + control, this),
+                     valueLabel(u"Diff_"_s + control, this)};
         grid->addWidget(m_rows[i].a, row, 2);
         grid->addWidget(m_rows[i].b, row, 3);
         grid->addWidget(m_rows[i].difference, row, 4);

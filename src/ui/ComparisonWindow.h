@@ -2,6 +2,7 @@
 #pragma once
 
 #include "evaluation/OutfitSession.h"
+#include "evaluation/ResultTable.h"
 
 #include <QWidget>
 
@@ -30,7 +31,7 @@ private:
 
     OutfitSession &m_session;
     QLabel *m_notice = nullptr;
-    std::array<ValueRow, vocab::kResultLabels.size()> m_rows{};
+    std::array<ValueRow, results::kCount> m_rows{};
     std::array<QLabel *, vocab::kResourceCount> m_cost{};
     QLabel *m_costError = nullptr;
     QLabel *m_setA = nullptr;

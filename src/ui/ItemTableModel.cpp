@@ -16,6 +16,11 @@ using namespace browsing;
 
 namespace {
 
+QString titleOf(int result)
+{
+    return results::kResults[size_t(result)].title.toString();
+}
+
 enum class Source { Picture, Name, Kind, Result, SetChange, Number, PricePerBattle, SetName, Extra };
 
 struct ColumnDef {
@@ -25,9 +30,6 @@ struct ColumnDef {
     int result = -1;
 };
 
-// The changes first, the hero's parameters before the costs.
-constexpr std::array<int, kResultCount> kResultOrder = {7, 8, 9, 10, 11, 12, 13, 14, 15, 17, 16, 0, 1, 2, 3, 4, 5, 6};
-
 const std::vector<ColumnDef> &columns()
 {
     static const std::vector<ColumnDef> defs = [] {
@@ -35,8 +37,8 @@ const std::vector<ColumnDef> &columns()
                                  {Source::Name, u"Название"_s, vocab::column::Name},
                                  {Source::Kind, u"Тип"_s, vocab::column::Kind},
                                  {Source::Number, u"Уровень"_s, vocab::column::Level}};
-        for (int result : kResultOrder)
-            d.push_back({Source::Result, u"Δ "_s + resultTitle(result), {}, result});
+        for (int result : results::kChangeColumnOrder)
+            d.push_back({Source::Result, u"Δ "_s + titleOf(result), {}, result});
         d.push_back({Source::SetChange, u"Δ Комплект"_s, {}});
         for (const QString &parameter : vocab::kParameterColumns)
             d.push_back({Source::Number, parameter, parameter});
@@ -62,12 +64,6 @@ QString setOf(const QString &label)
     return label.startsWith(prefix) ? label.mid(prefix.size()) : QString();
 }
 
-QString signedNumber(qint64 v, int result)
-{
-    const QString suffix = vocab::kResultLabels[size_t(result)].control == vocab::kInitiativeLabel ? u"%"_s : QString();
-    return (v > 0 ? u"+"_s : QString()) + QString::number(v) + suffix;
-}
-
 } // namespace
 
 ItemTableModel::ItemTableModel(CatalogueBrowser &browser, const PictureStore &pictures, QObject *parent)
@@ -78,10 +74,8 @@ ItemTableModel::ItemTableModel(CatalogueBrowser &browser, const PictureStore &pi
 
 int ItemTableModel::resultColumn(int result)
 {
-    for (size_t i = 0; i < kResultOrder.size(); ++i)
-        if (kResultOrder[i] == result)
-            return kFirstResultColumn + int(i);
-    return -1;
+    return result >= 0 && result < results::kCount ? kFirstResultColumn + results::kResults[size_t(result)].changeColumn
+                                                   : -1;
 }
 
 void ItemTableModel::setTarget(int slot, bool allKinds)
@@ -205,7 +199,7 @@ QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return def.title;
     if (role == Qt::ToolTipRole && def.source == Source::Result)
-        return u"Как изменится «%1», если надеть предмет"_s.arg(resultTitle(def.result));
+        return u"Как изменится «%1», если надеть предмет"_s.arg(titleOf(def.result));
     return {};
 }
 
@@ -258,7 +252,7 @@ QVariant ItemTableModel::display(int column, int row) const
         if (e.error) // the first change column carries the error instead of figures
             return column == kFirstResultColumn ? QVariant(errorBoxText(*e.error)) : QVariant();
         const qint64 d = e.change(def.result).value_or(0);
-        return d != 0 ? QVariant(signedNumber(d, def.result)) : QVariant();
+        return d != 0 ? QVariant(presentation::changeText(results::kResults[size_t(def.result)], d)) : QVariant();
     }
     case Source::SetChange: {
         const CandidateEffect &e = b.effect(m_slot, row);
@@ -286,7 +280,8 @@ QVariant ItemTableModel::changeColour(int column, int row) const
         const qint64 d = e.change(def.result).value_or(0);
         if (d == 0)
             return {};
-        return (d > 0) == higherIsBetter(def.result) ? better : worse;
+        const bool moreIsBetter = results::kResults[size_t(def.result)].better == results::Better::More;
+        return (d > 0) == moreIsBetter ? better : worse;
     }
     if (def.source == Source::SetChange) {
         const CandidateEffect &e = b.effect(m_slot, row);
@@ -307,13 +302,13 @@ QString ItemTableModel::changes(int row) const
         return u"Текущий образ не рассчитан: "_s + errorBoxText(b.current().error.value_or(QString()));
     QStringList lines;
     const Results before = b.currentResults();
-    for (int result : kResultOrder) {
+    for (int result : results::kChangeColumnOrder) {
         const qint64 d = (*e.changes)[size_t(result)];
         if (d != 0)
-            lines << u"%1: %2 → %3 (%4)"_s.arg(resultTitle(result))
+            lines << u"%1: %2 → %3 (%4)"_s.arg(titleOf(result))
                          .arg(before[size_t(result)])
                          .arg(e.results[size_t(result)])
-                         .arg(signedNumber(d, result));
+                         .arg(presentation::changeText(results::kResults[size_t(result)], d));
     }
     const QString setBefore = setOf(b.currentSetLabel());
     const QString setAfter = setOf(e.setLabel);

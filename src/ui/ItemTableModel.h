@@ -33,7 +33,7 @@ public:
     // The items table row shown in a row of the model.
     int catalogueRow(int row) const { return m_shown[size_t(row)]; }
     int listedCount() const { return int(m_listed.size()); }
-    // The column showing the change of a result (by its index in vocab::kResultLabels).
+    // The column showing the change of a result (by its index in results::kResults).
     static int resultColumn(int result);
 
     int rowCount(const QModelIndex &parent = {}) const override;

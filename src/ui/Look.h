@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "evaluation/Vocabulary.h"
+
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -29,22 +31,7 @@ void setBackground(QWidget *w, const QColor &colour);
 // window's font and palette reach it and everything inside it.
 QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry);
 
-enum class Icon {
-    Attack,
-    Defence,
-    SpellPower,
-    Knowledge,
-    Initiative,
-    Morale,
-    Luck,
-    Gold,
-    Wood,
-    Ore,
-    Mercury,
-    Sulfur,
-    Crystals,
-    Gems
-};
+using Icon = vocab::Icon;
 // A built-in 24 x 24 icon with its bottom-left colour made transparent.
 QImage icon(Icon which);
 // What an icon stands for: the parameter or the resource, as the catalogue

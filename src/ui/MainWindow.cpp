@@ -38,7 +38,7 @@ MainWindow::MainWindow(OutfitSession &session)
     buildParametersPanel(resultLabels);
     buildPricePanels(resultLabels);
     for (size_t i = 0; i < m_resultLabels.size(); ++i)
-        m_resultLabels[i] = resultLabels.at(vocab::kResultLabels[i].control);
+        m_resultLabels[i] = resultLabels.at(results::kResults[i].control.toString());
     buildSetLabelAndButtons();
     placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });

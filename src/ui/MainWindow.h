@@ -2,6 +2,7 @@
 #pragma once
 
 #include "evaluation/OutfitSession.h"
+#include "evaluation/ResultTable.h"
 
 #include <QWidget>
 
@@ -96,7 +97,7 @@ private:
     QLabel *m_baseMorale = nullptr;
     PictureBox *m_doll = nullptr;
     std::array<PictureBox *, vocab::kSlotCount> m_slots{};
-    std::array<QLabel *, vocab::kResultLabels.size()> m_resultLabels{};
+    std::array<QLabel *, results::kCount> m_resultLabels{};
     QPlainTextEdit *m_memo = nullptr;
     QLabel *m_setLabel = nullptr;
 };

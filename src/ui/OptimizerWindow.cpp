@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/OptimizerWindow.h"
 
+#include "evaluation/ResultTable.h"
 #include "ui/ErrorBox.h"
 #include "ui/Look.h"
 
@@ -38,33 +39,9 @@ QString slotCaption(int slot)
     return slot < 2 ? u"%1 %2"_s.arg(kSlotKinds[size_t(slot)]).arg(slot + 1) : kSlotKinds[size_t(slot)];
 }
 
-// What each result label shows, by its entry of the totals table.
-QString totalCaption(Total total)
-{
-    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
-        return kResourceColumns[size_t(total - kFirstResource)];
-    if (total >= kFirstParameter && total < kFirstParameter + kParameterCount)
-        return kParameterColumns[size_t(total - kFirstParameter)];
-    switch (total) {
-    case AmmoPoints:
-        return column::AmmoPoints;
-    case RequiredLevel:
-        return column::Level;
-    case RepairPrice:
-        return column::RepairPrice;
-    default:
-        return u"Цена за один бой"_s;
-    }
-}
-
 QString number(double value)
 {
     return QString::number(value, 'g', 15);
-}
-
-QString difference(qint64 d, const QString &suffix = {})
-{
-    return d == 0 ? QString() : (d > 0 ? u"+"_s : QString()) + QString::number(d) + suffix;
 }
 
 QSpinBox *wholeNumberBox(int minimum, int maximum, int value)
@@ -379,13 +356,11 @@ void OptimizerWindow::showOptimum()
     }
     const ResultCaptions mine = presentation::resultCaptions(found.totals);
     const ResultCaptions now = presentation::resultCaptions(current.totals);
-    for (size_t i = 0; i < kResultLabels.size(); ++i) {
-        const Total total = kResultLabels[i].total;
-        const QString suffix = kResultLabels[i].control == kInitiativeLabel ? u"%"_s : QString();
-        addRow(totalCaption(total), mine[i].text, current.complete() ? now[i].text : QString(),
-               current.complete()
-                   ? difference(qint64(found.totals[size_t(total)]) - current.totals[size_t(total)], suffix)
-                   : QString());
+    for (size_t i = 0; i < results::kResults.size(); ++i) {
+        const results::Result &result = results::kResults[i];
+        const qint64 change = qint64(found.totals[size_t(result.total)]) - current.totals[size_t(result.total)];
+        addRow(result.caption.toString(), mine[i].text, current.complete() ? now[i].text : QString(),
+               current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
     }
     addRow(u"Комплект"_s, found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
     m_status->setText(u"Лучший образ найден"_s);
