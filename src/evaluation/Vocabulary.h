@@ -72,6 +72,10 @@ inline const std::array<QString, FactionCount> kFactions = {QStringLiteral("Ры
                                                             QStringLiteral("Варвар"), QStringLiteral("Темный эльф"),
                                                             QStringLiteral("Демон")};
 
+// The catalogue's tables, as messages name them: the items and the sets.
+inline const QString kItemTable = QStringLiteral("TABLE1");
+inline const QString kSetTable = QStringLiteral("TABLE2");
+
 // Catalogue columns.
 namespace column {
 inline const QString Name = QStringLiteral("Название");
