@@ -42,11 +42,33 @@ OptimizerGoal goal(bool tight = false)
     return g;
 }
 
-std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
+// Weights of both signs and a limit on every limited quantity, where
+// "разные кольца" once cost minutes: the catalogue size it is measured at.
+constexpr int kMixedItems = 2000;
+
+OptimizerGoal mixedGoal(bool distinctRings)
+{
+    OptimizerGoal g;
+    g.weights = {2, -1, 1.5, -0.5, 1, 2, -1};
+    g.level = 15;
+    g.price = {40000, 20, 20, 20, 20, 20, 20};
+    g.perBattle = 300;
+    g.ammo = 40;
+    g.distinctRings = distinctRings;
+    return g;
+}
+
+std::optional<Optimum> optimizeFor(int items, const OptimizerGoal &goal,
+                                   OutfitOptimizer::Method method = OutfitOptimizer::Method::BranchAndBound)
 {
     OutfitSession &s = bench::sharedSession(items);
-    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal(tight));
+    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal);
     return optimizer.solve(nullptr, {}, method);
+}
+
+std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
+{
+    return optimizeFor(items, goal(tight), method);
 }
 
 void search(benchmark::State &state)
@@ -59,6 +81,18 @@ void tightSearch(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(optimize(int(state.range(0)), OutfitOptimizer::Method::BranchAndBound, true));
+}
+
+void mixedSearch(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizeFor(int(state.range(0)), mixedGoal(false)));
+}
+
+void mixedDistinctRings(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizeFor(int(state.range(0)), mixedGoal(true)));
 }
 
 void everyOutfit(benchmark::State &state)
@@ -134,10 +168,16 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("optimize_mixed", mixedSearch)->Arg(kMixedItems)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("optimize_mixed_rings", mixedDistinctRings)
+        ->Arg(kMixedItems)
+        ->Unit(benchmark::kMillisecond);
     const auto judge = [](const bench::Results &r, bench::Table &t) {
         for (int n : kSmall)
             t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n),
                     r.seconds("every_outfit", n), 1.0, "<= trying every outfit");
+        t.ratio("optimize, distinct rings", std::to_string(kMixedItems), r.seconds("optimize_mixed_rings", kMixedItems),
+                r.seconds("optimize_mixed", kMixedItems), 3.0, "<= 3 x without them");
         const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
         int largest = 0;
         for (const auto &[n, seconds] : goals) {

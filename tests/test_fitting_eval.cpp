@@ -119,6 +119,10 @@ void TestFittingEval::badInput_data()
         << uR"({"action":"optimize","weights":{"Сила":1}})"_s << u"\"Сила\" is no parameter column"_s;
     QTest::addRow("optimize: fractional limit")
         << uR"({"action":"optimize","limits":{"gold":1.5}})"_s << u"limit \"gold\" must be a whole number"_s;
+    QTest::addRow("optimize: no time") << uR"({"action":"optimize","timeLimit":0})"_s
+                                       << u"\"timeLimit\" must be a number of seconds above 0"_s;
+    QTest::addRow("optimize: time as text")
+        << uR"({"action":"optimize","timeLimit":"5"})"_s << u"\"timeLimit\" must be a number of seconds above 0"_s;
 }
 
 // Each bad line is answered in the protocol itself, and the session goes on.
@@ -191,8 +195,9 @@ void TestFittingEval::optimize()
             uR"({"action":"optimize","weights":{"Сила магии":1},"limits":{"gold":500}})"_s,
             uR"({"action":"optimize","limits":{"gold":-1}})"_s,
             uR"({"action":"optimize","weights":{"нападение":1,"Сила магии":1},"distinctRings":true,"apply":true})"_s,
+            uR"({"action":"optimize","weights":{"Сила магии":1},"limits":{"gold":500},"timeLimit":60})"_s,
         });
-    QCOMPARE(out.size(), 4);
+    QCOMPARE(out.size(), 5);
     // The same ring twice completes the set within the purse; nothing is worn.
     const QJsonObject optimum = out[1][u"optimum"_s].toObject();
     QCOMPARE(optimum[u"slots"_s].toArray()[0].toString(), u"Кольцо льда"_s);
@@ -209,6 +214,10 @@ void TestFittingEval::optimize()
     QCOMPARE(out[3][u"labels"_s][u"Label4"_s].toString(), u"2"_s);
     QCOMPARE(out[3][u"labels"_s], out[3][u"optimum"_s][u"labels"_s]);
     QCOMPARE(out[3][u"errors"_s].toArray().size(), 0);
+    // A search that finishes within its time says its optimum is proven.
+    for (int line = 1; line <= 4; ++line)
+        QCOMPARE(out[line][u"proven"_s], QJsonValue(true));
+    QCOMPARE(out[4][u"optimum"_s], out[1][u"optimum"_s]);
 }
 
 QTEST_GUILESS_MAIN(TestFittingEval)

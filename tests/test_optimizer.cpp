@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -293,6 +294,21 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
             if (goal.keep[2])
                 QCOMPARE(found->slots[2], worn[2]);
         }
+        // A search within time: to its end it proves the optimum; cut short,
+        // whatever it gives is a valid outfit no better than the optimum.
+        const OutfitOptimizer optimizer(opened->catalogue, worn, base, goal);
+        const auto now = std::chrono::steady_clock::now();
+        const OutfitOptimizer::Outcome whole = optimizer.solveUntil(now + std::chrono::hours(1));
+        QVERIFY(whole.proven);
+        QCOMPARE(whole.best.has_value(), expected.has_value());
+        if (whole.best)
+            QCOMPARE(whole.best->scaledScore, *expected);
+        const OutfitOptimizer::Outcome cut = optimizer.solveUntil(now);
+        if (cut.best) {
+            QVERIFY(cut.best->scaledScore <= *expected);
+            checkAgainstEvaluator(opened->catalogue, base, goal, *cut.best);
+        }
+        QVERIFY(!cut.proven || cut.best.has_value() == expected.has_value());
     }
 }
 

@@ -174,7 +174,7 @@ void TestRecalc::pricePerBattle()
     QFETCH(int, expected);
     qint32 sum = 0;
     for (qsizetype i = 0; i + 1 < goldAndDurability.size(); i += 2)
-        sum = addPricePerBattleStep(sum, goldAndDurability[i], goldAndDurability[i + 1]);
+        sum = rules::addPricePerBattleStep(sum, goldAndDurability[i], goldAndDurability[i + 1]);
     QCOMPARE(sum, expected);
 }
 

@@ -3,7 +3,7 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/Catalogue.h"
-#include "evaluation/OutfitEvaluator.h"
+#include "evaluation/OutfitRules.h"
 #include "catalogue/PictureStore.h"
 #include "evaluation/Vocabulary.h"
 
@@ -28,8 +28,6 @@ using namespace vocab;
 namespace catalogue_check {
 namespace {
 
-const QString kItemTable = u"TABLE1"_s;
-const QString kSetTable = u"TABLE2"_s;
 const QString kImages = u"images"_s;
 // What the set table writes for a slot the set leaves free.
 const QString kNoPiece = u"0"_s;
@@ -277,6 +275,8 @@ private:
     Report m_report;
     std::vector<ItemRow> m_items;
     std::vector<SetRow> m_sets;
+    rules::RecordReader m_setReader{m_catalogue.ADOTable2};
+    std::vector<std::optional<rules::SetRecord>> m_setRecords; // read as the tier rule needs them
     NameIndex m_itemIndex;
     NameIndex m_setIndex;
     std::array<std::vector<int>, kMaxSetNumber + 1> m_setRows; // TABLE2 rows by set number
@@ -391,7 +391,7 @@ void Checker::checkDurability(const Where &where, const Value &durability, const
     const qint32 g = attempt<qint32>([&] { return conv::wholeNumber(gold); }).value_or(1);
     QString message;
     try {
-        (void)addPricePerBattleStep(0, g, 0);
+        (void)rules::addPricePerBattleStep(0, g, 0);
     } catch (const AppError &e) {
         message = e.message();
     }
@@ -664,8 +664,7 @@ void Checker::checkSetRowsAdjacent()
 }
 
 // The row whose bonus is added when set detection stops on `stopRow` with
-// `worn` pieces: the lookup of the row's name, then one row on when the
-// count differs and the next row is of the same set. nullopt where the
+// `worn` pieces, found by the recalculation's own rule; nullopt where the
 // program stops with an error.
 std::optional<int> Checker::bonusRow(int stopRow, int worn)
 {
@@ -674,17 +673,16 @@ std::optional<int> Checker::bonusRow(int stopRow, int worn)
         : std::nullopt;
     if (!found)
         return std::nullopt;
-    const int located = *found;
-    const SetRow &row = m_sets[size_t(located)];
-    const std::optional<bool> differs = attempt<bool>([&] { return conv::differs(worn, row.pieceCount); });
-    if (!differs || !row.setNumber)
-        return std::nullopt;
-    if (!*differs || located + 1 == int(m_sets.size()))
-        return located;
-    const std::optional<int> next = m_sets[size_t(located) + 1].setNumber;
-    if (!next)
-        return std::nullopt;
-    return *next == *row.setNumber ? located + 1 : located;
+    if (m_setRecords.empty())
+        m_setRecords.resize(m_sets.size());
+    const rules::SetRows rows{int(m_sets.size()), [this](int row) -> const rules::SetRecord & {
+                                  std::optional<rules::SetRecord> &record = m_setRecords[size_t(row)];
+                                  if (!record)
+                                      record = m_setReader.set(row);
+                                  return *record;
+                              }};
+    int reading = 0;
+    return attempt<int>([&] { return rules::bonusRow(rows, *found, worn, reading); });
 }
 
 // Tries every worn count of every set against set detection: the first row

@@ -402,7 +402,7 @@ std::optional<qint32> CatalogueBrowser::pricePerBattle(int row)
     if (!gold || !durability)
         return std::nullopt;
     try {
-        return addPricePerBattleStep(0, *gold, *durability);
+        return rules::addPricePerBattleStep(0, *gold, *durability);
     } catch (const AppError &) {
         return std::nullopt;
     }

@@ -91,6 +91,10 @@ enum class Icon {
     Gems
 };
 
+// The catalogue's tables, as messages name them: the items and the sets.
+inline const QString kItemTable = QStringLiteral("TABLE1");
+inline const QString kSetTable = QStringLiteral("TABLE2");
+
 // Catalogue columns.
 namespace column {
 inline const QString Name = QStringLiteral("Название");

@@ -16,13 +16,9 @@ using namespace vocab;
 
 namespace {
 
-// The columns the item pass adds, in its order, and the totals they go to.
-constexpr int kAddendCount = 16;
-constexpr std::array<int, kAddendCount> kAddendTotal = {Gold,   Wood,   Ore,        Mercury,    Sulfur,    Crystals,
-                                                        Gems,   Attack, Defence,    SpellPower, Knowledge, Initiative,
-                                                        Morale, Luck,   AmmoPoints, RepairPrice};
-constexpr int kFirstParameterAddend = 7;
-constexpr int kAmmoAddend = 14;
+using rules::kAddendCount;
+using rules::kAmmoAddend;
+using rules::kFirstParameterAddend;
 
 // The limited quantities besides the level: the seven prices, the price per
 // battle and the ammunition points.
@@ -37,55 +33,6 @@ constexpr qint64 kNoPiece = std::numeric_limits<qint64>::max();
 constexpr qint64 kLimitReach = qint64(1) << 40;
 // A value added to a 32-bit total this far from 0 always overflows.
 constexpr double kAlwaysOverflows = 4294967296.0;
-
-// A cell as a number to add, or nullopt when adding it raises an error
-// whatever the total.
-std::optional<double> addend(const Value &v)
-{
-    try {
-        if (v.kind() == Value::Kind::Integer
-            && (v.asInteger() < std::numeric_limits<qint32>::min()
-                || v.asInteger() > std::numeric_limits<qint32>::max()))
-            return std::nullopt;
-        const double d = conv::numberForArithmetic(v);
-        if (!std::isfinite(d) || std::fabs(d) >= kAlwaysOverflows)
-            return std::nullopt;
-        return d;
-    } catch (const AppError &) {
-        return std::nullopt;
-    }
-}
-
-// A cell as the right-hand side of a comparison with a whole number.
-struct Comparand {
-    enum Kind { Number, Null, Broken } kind = Broken;
-    long double number = 0;
-};
-
-Comparand comparand(const Value &v)
-{
-    if (v.kind() == Value::Kind::Null)
-        return {Comparand::Null, 0};
-    if (v.kind() == Value::Kind::Integer)
-        return {Comparand::Number, static_cast<long double>(v.asInteger())};
-    try {
-        return {Comparand::Number, conv::numberForArithmetic(v)};
-    } catch (const AppError &) {
-        return {};
-    }
-}
-
-// total := the whole-number form of (total + v), as adding a column does;
-// false when that overflows.
-bool addRounded(qint32 &total, double v)
-{
-    const double sum = double(total) + v;
-    const double r = v == std::trunc(v) ? sum : conv::roundHalfEven(sum);
-    if (!(r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max()))
-        return false;
-    total = static_cast<qint32>(r);
-    return true;
-}
 
 // A 32-bit total's bounds, whatever is added: contributions beyond them overflow.
 qint64 clampContribution(double v)
@@ -107,30 +54,27 @@ template<typename Read> auto guarded(Read &&read) -> std::optional<decltype(read
 // What the search keeps of the catalogue.
 namespace outfitsearch {
 
-// One row of the item table as the recalculation reads it, compactly: a
-// large catalogue has one for nearly every row.
+// One row of the item table: what the recalculation reads, and whether each
+// of its passes reads the row without error.
 struct ItemRecord {
-    std::array<qint32, kAddendCount> whole{}; // what the item pass adds, when all of it is whole
-    qint32 fractions = -1; // else its index in Data::fractions
-    qint32 gold = 0; // whole-number forms, for the price per battle
-    qint32 durability = 1;
-    double level = 0;
-    qint32 levelWhole = 0;
-    qint16 set = 0;
-    bool levelWholeOk = false;
-    bool itemOk = false; // the item pass reads it without error
-    bool countOk = false; // the set-and-level pass reads it without error
+    rules::ItemRecord rules;
+    bool itemOk = false; // the item pass adds it without error, whatever the totals
+    bool countOk = false; // the set-and-level pass counts it without error
 };
 
-// One row of the set table as set detection reads it.
-struct SetRecord {
-    std::optional<int> set;
-    Comparand pieces;
-    bool nameOk = false;
-    int located = 0; // the row the lookup of its name lands on
-    std::optional<std::array<double, kParameterCount>> bonus;
-    bool extraOk = false;
-};
+// The bonus of a set row, when its seven parameters read.
+const std::array<double, kParameterCount> *bonusOf(const rules::SetRecord &s)
+{
+    return s.bonusFailure.step >= kParameterCount ? &s.bonus : nullptr;
+}
+
+// The piece count of a set row as a number, when it compares with worn counts.
+std::optional<double> pieceNumber(const rules::SetRecord &s)
+{
+    if (!s.pieceCount || s.pieceCount->kind() == Value::Kind::Null)
+        return std::nullopt;
+    return guarded([&] { return conv::numberForArithmetic(*s.pieceCount); });
+}
 
 // A choice for one slot: an item (by name) or the empty slot.
 struct Choice {
@@ -144,6 +88,7 @@ struct Choice {
 } // namespace outfitsearch
 
 using namespace outfitsearch;
+using rules::SetRecord;
 
 struct OutfitOptimizer::Data {
     BaseParameters base;
@@ -159,27 +104,25 @@ struct OutfitOptimizer::Data {
     // item, so that "different rings" can tell them apart by index.
     QHash<QString, qint32> indexOfName;
     std::vector<ItemRecord> items;
-    std::vector<std::array<double, kAddendCount>> fractions;
     int emptyRecord = -1;
     std::vector<SetRecord> sets;
+    rules::SetRows setRows{0, [this](int row) -> const SetRecord & { return sets[size_t(row)]; }};
     // Each slot's choices in catalogue order: names, -1 for the empty slot.
     std::array<std::vector<qint32>, kSlotCount> slotNames;
 
     // Reading the item table, a slice at a time.
     Dataset *table = nullptr;
+    std::optional<rules::RecordReader> reader;
     QSet<QString> excluded;
     std::vector<qint32> recordOfRow; // -1 for a row not read yet
     int nextRow = 0;
 
     std::optional<Totals> evaluate(const std::array<const Choice *, kSlotCount> &outfit) const;
     qint64 choiceHigh(const ItemRecord &r) const;
-    double add(const ItemRecord &r, int addend) const
-    {
-        return r.fractions < 0 ? r.whole[size_t(addend)] : fractions[size_t(r.fractions)][size_t(addend)];
-    }
+    double add(const ItemRecord &r, int addend) const { return r.rules.addend(addend); }
     long double perBattle(const ItemRecord &r) const
     {
-        return r.itemOk ? pricePerBattleIncrement(r.gold, r.durability) : 0;
+        return r.itemOk ? rules::pricePerBattleIncrement(r.rules.gold(), r.rules.durability()) : 0;
     }
     long double raw(const ItemRecord &r, int dim) const
     {
@@ -189,7 +132,7 @@ struct OutfitOptimizer::Data {
     // The index of a name whose lookup landed on `row`; `isNew` tells whether it was made now.
     qint32 nameIndex(const QString &name, int row, bool &isNew);
     int recordAt(int row);
-    void readItem(ItemRecord &r);
+    void readItem(ItemRecord &r, int row);
     void readRows(int count);
     bool dimLimited(int dim) const { return limits[size_t(dim)].has_value(); }
 };
@@ -228,85 +171,28 @@ namespace {
 std::vector<SetRecord> readSets(Dataset &sets)
 {
     std::vector<SetRecord> out;
-    sets.First();
+    rules::RecordReader reader(sets);
     const int count = sets.RecordCount();
-    QStringList names;
-    for (int row = 0; row < count; ++row) {
-        SetRecord s;
-        const auto number = guarded([&] { return conv::wholeNumber(sets.GetFieldValue(column::SetNumber)); });
-        if (number && *number >= 0 && *number <= kMaxSetNumber)
-            s.set = *number;
-        s.pieces = guarded([&] { return comparand(sets.GetFieldValue(column::PieceCount)); }).value_or(Comparand{});
-        const auto name = guarded([&] { return conv::textForm(sets.GetFieldValue(column::Name)); });
-        s.nameOk = name.has_value();
-        names << name.value_or(QString());
-        std::array<double, kParameterCount> bonus{};
-        bool bonusOk = true;
-        for (int p = 0; p < kParameterCount; ++p) {
-            const auto v = guarded([&] {
-                               return addend(sets.GetFieldValue(kParameterColumns[size_t(p)]));
-                           }).value_or(std::nullopt);
-            bonusOk = bonusOk && v;
-            bonus[size_t(p)] = v.value_or(0);
-        }
-        if (bonusOk)
-            s.bonus = bonus;
-        s.extraOk = guarded([&] { return conv::textForm(sets.GetFieldValue(column::Extra)); }).has_value();
-        out.push_back(s);
-        sets.Next();
-    }
-    for (int row = 0; row < count; ++row) {
-        SetRecord &s = out[size_t(row)];
-        s.located = row;
-        if (s.nameOk && guarded([&] { return sets.Locate(column::Name, names[row]); }).value_or(false))
+    // The walk through the rows leaves the table where it always has.
+    sets.First();
+    for (int row = 0; row < count; ++row, sets.Next())
+        out.push_back(reader.set(row));
+    for (SetRecord &s : out)
+        if (s.name && guarded([&] { return sets.Locate(column::Name, *s.name); }).value_or(false))
             s.located = sets.currentRow();
-    }
     return out;
 }
 
 } // namespace
 
-void OutfitOptimizer::Data::readItem(ItemRecord &r)
+void OutfitOptimizer::Data::readItem(ItemRecord &r, int row)
 {
-    const Dataset &items = *table;
-    std::array<double, kAddendCount> values{};
-    r.itemOk = true;
-    bool whole = true;
-    for (int a = 0; a < kAddendCount; ++a) {
-        const QString &column = a < kResourceCount        ? kResourceColumns[size_t(a)]
-            : a < kFirstParameterAddend + kParameterCount ? kParameterColumns[size_t(a - kFirstParameterAddend)]
-            : a == kAmmoAddend                            ? column::AmmoPoints
-                                                          : column::RepairPrice;
-        const std::optional<double> v = guarded([&] {
-                                            return addend(items.GetFieldValue(column));
-                                        }).value_or(std::nullopt);
-        r.itemOk = r.itemOk && v.has_value();
-        values[size_t(a)] = v.value_or(0);
-        r.whole[size_t(a)] = qint32(std::clamp(values[size_t(a)], double(std::numeric_limits<qint32>::min()),
-                                               double(std::numeric_limits<qint32>::max())));
-        whole = whole && double(r.whole[size_t(a)]) == values[size_t(a)];
-    }
-    if (!whole) {
-        r.fractions = qint32(fractions.size());
-        fractions.push_back(values);
-    }
-    r.itemOk = r.itemOk && guarded([&] { return conv::textForm(items.GetFieldValue(column::Extra)); }).has_value();
-    const auto durability = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Durability)); });
-    const auto gold = guarded([&] { return conv::wholeNumber(items.GetFieldValue(kResourceColumns[Gold])); });
-    r.itemOk = r.itemOk && durability && gold && *durability != 0;
-    r.durability = durability.value_or(1);
-    r.gold = gold.value_or(0);
-
-    const auto set = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::SetNumber)); });
-    const Comparand level = guarded([&] {
-                                return comparand(items.GetFieldValue(column::Level));
-                            }).value_or(Comparand{});
-    r.countOk = set && *set >= 0 && *set <= kMaxSetNumber && level.kind == Comparand::Number;
-    r.set = qint16(r.countOk ? *set : 0);
-    r.level = double(level.number);
-    const auto levelWhole = guarded([&] { return conv::wholeNumber(items.GetFieldValue(column::Level)); });
-    r.levelWholeOk = levelWhole.has_value();
-    r.levelWhole = levelWhole.value_or(0);
+    r.rules = reader->item(row);
+    const rules::ItemRecord &item = r.rules;
+    r.itemOk = item.itemPassReadable() == rules::Failure::kNone
+        && guarded([&] { return rules::pricePerBattleIncrement(item.gold(), item.durability()); }).has_value();
+    r.countOk = item.countPassReadable() == rules::Failure::kNone
+        && guarded([&] { return conv::lessThan(0, item.level()); }).has_value();
 }
 
 // Each row is read once, at the row a name's lookup lands on.
@@ -317,7 +203,7 @@ int OutfitOptimizer::Data::recordAt(int row)
     qint32 &record = recordOfRow[size_t(row)];
     if (record < 0) {
         items.emplace_back();
-        readItem(items.back());
+        readItem(items.back(), row);
         record = qint32(items.size()) - 1;
     }
     return record;
@@ -389,7 +275,7 @@ OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, co
         if (limit)
             limit = std::clamp(*limit, -kLimitReach, kLimitReach);
 
-    d.start = guarded([&] { return startTotals(base); });
+    d.start = guarded([&] { return rules::startTotals(base); });
 
     Dataset &items = catalogue.ADOTable1;
     if (!items.isOpen() || !catalogue.ADOTable2.isOpen()) {
@@ -397,7 +283,9 @@ OutfitOptimizer::OutfitOptimizer(Catalogue &catalogue, const SlotItems &worn, co
         return;
     }
     d.sets = readSets(catalogue.ADOTable2);
+    d.setRows.count = int(d.sets.size());
     d.table = &items;
+    d.reader.emplace(items);
     d.excluded = QSet<QString>(goal.exclude.begin(), goal.exclude.end());
     items.First();
     if (!items.Locate(column::Name, kEmptySlot))
@@ -442,7 +330,7 @@ Choice OutfitOptimizer::Data::choice(int name) const
     c.name = name;
     c.record = name < 0 ? emptyRecord : recordOfName[size_t(name)];
     const ItemRecord &r = items[size_t(c.record)];
-    c.set = r.set;
+    c.set = r.rules.setNumber();
     if (name >= 0) {
         c.high = choiceHigh(r);
         for (int dim = 0; dim < kDimCount; ++dim)
@@ -481,60 +369,16 @@ std::optional<Totals> OutfitOptimizer::Data::evaluate(const std::array<const Cho
     if (!start)
         return std::nullopt;
     Totals t = *start;
-
-    for (const Choice *c : outfit) {
-        if (c->name < 0)
-            continue;
-        const ItemRecord &r = items[size_t(c->record)];
-        if (!r.itemOk)
-            return std::nullopt;
-        for (int a = 0; a < kAddendCount; ++a)
-            if (!addRounded(t[size_t(kAddendTotal[size_t(a)])], add(r, a)))
-                return std::nullopt;
-        const std::optional<qint32> sum = addToPricePerBattle(t[PricePerBattle], perBattle(r));
-        if (!sum)
-            return std::nullopt;
-        t[PricePerBattle] = *sum;
-    }
-    for (const Choice *c : outfit) {
-        const ItemRecord &r = items[size_t(c->record)];
-        if (!r.countOk)
-            return std::nullopt;
-        ++t[size_t(setCounter(r.set))];
-        if (t[RequiredLevel] < r.level) {
-            if (!r.levelWholeOk)
-                return std::nullopt;
-            t[RequiredLevel] = r.levelWhole;
-        }
-    }
-    const auto isLast = [&](int row) { return row == int(sets.size()) - 1; };
-    for (const SetRecord &s : sets) {
-        if (!s.set || s.pieces.kind != Comparand::Number)
-            return std::nullopt;
-        const qint32 worn = t[size_t(setCounter(*s.set))];
-        if (worn < s.pieces.number)
-            continue;
-        if (!s.nameOk)
-            return std::nullopt;
-        int row = s.located;
-        const SetRecord &located = sets[size_t(row)];
-        if (located.pieces.kind == Comparand::Broken)
-            return std::nullopt;
-        const bool differs = located.pieces.kind == Comparand::Null || worn != located.pieces.number;
-        if (differs && !isLast(row)) {
-            const SetRecord &next = sets[size_t(row) + 1];
-            if (!located.set || !next.set)
-                return std::nullopt;
-            if (*next.set == *located.set)
-                ++row;
-        }
-        const SetRecord &applied = sets[size_t(row)];
-        if (!applied.bonus || !applied.extraOk || !applied.nameOk)
-            return std::nullopt;
-        for (int p = 0; p < kParameterCount; ++p)
-            if (!addRounded(t[size_t(kFirstParameter + p)], (*applied.bonus)[size_t(p)]))
-                return std::nullopt;
-        break;
+    try {
+        for (const Choice *c : outfit)
+            if (c->name >= 0)
+                rules::addItem(t, items[size_t(c->record)].rules, nullptr);
+        for (const Choice *c : outfit)
+            rules::countItem(t, items[size_t(c->record)].rules);
+        rules::SetDetection detection;
+        rules::detectSet(t, setRows, nullptr, detection);
+    } catch (const AppError &) {
+        return std::nullopt;
     }
     return t;
 }
@@ -556,13 +400,18 @@ bool isRingSlot(int slot)
 // evaluated exactly.
 class Search {
 public:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
     Search(const OutfitOptimizer::Data &data, OutfitOptimizer::Method method, const std::atomic<bool> *cancel,
-           const OutfitOptimizer::Progress &progress)
+           const OutfitOptimizer::Progress &progress, Deadline deadline = {})
         : d(data)
         , m_prune(method == OutfitOptimizer::Method::BranchAndBound)
         , m_cancel(cancel)
         , m_progress(progress)
+        , m_deadline(deadline)
     {}
+
+    // Whether the search ran to its end, so that its outfit is the best there is.
+    bool finished() const { return !m_cancelled; }
 
     std::optional<Optimum> run()
     {
@@ -574,7 +423,8 @@ public:
         if (m_cancelled || std::any_of(m_lists.begin(), m_lists.end(), [](const auto &l) { return l.empty(); }))
             return std::nullopt;
         descend(0);
-        if (m_cancelled || m_best == kNoScore)
+        // Past the deadline the best outfit so far counts; a cancelled search gives none.
+        if ((m_cancelled && !m_timedOut) || m_best == kNoScore)
             return std::nullopt;
         Optimum o;
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -600,18 +450,22 @@ private:
         if (!r.countOk || (c.name >= 0 && !r.itemOk))
             return false;
         // The required level only grows, to the rounded level of each row it falls short of.
-        if (d.goal.level && (r.levelWholeOk ? r.levelWhole > *d.goal.level : r.level > 0))
-            return false;
-        return true;
+        if (!d.goal.level)
+            return true;
+        const Value &level = r.rules.level();
+        if (const auto whole = guarded([&] { return conv::wholeNumber(level); }))
+            return *whole <= *d.goal.level;
+        return !conv::lessThan(0, level);
     }
 
     std::optional<qint64> bonusHigh(const SetRecord &s) const
     {
-        if (!s.bonus)
+        const auto *bonus = bonusOf(s);
+        if (!bonus)
             return std::nullopt;
         qint64 high = 0;
         for (int p = 0; p < kParameterCount; ++p) {
-            const double b = (*s.bonus)[size_t(p)];
+            const double b = (*bonus)[size_t(p)];
             const qint64 w = d.weights[size_t(p)];
             high += std::max(w * clampContribution(std::floor(b)), w * clampContribution(std::ceil(b)));
         }
@@ -638,8 +492,8 @@ private:
         }
         double bonusReach = 0;
         for (const SetRecord &s : d.sets)
-            if (s.bonus)
-                for (double b : *s.bonus)
+            if (const auto *bonus = bonusOf(s))
+                for (double b : *bonus)
                     bonusReach = std::max(bonusReach, std::fabs(b) + 1);
         const double safe = std::numeric_limits<qint32>::max() / 2.0;
         for (int p = 0; p < kSpinnerCount; ++p)
@@ -716,8 +570,8 @@ private:
                         m_wholeParameters = m_wholeParameters && v == std::trunc(v);
                     }
             for (const SetRecord &s : d.sets)
-                if (s.bonus)
-                    for (double b : *s.bonus)
+                if (const auto *bonus = bonusOf(s))
+                    for (double b : *bonus)
                         m_wholeParameters = m_wholeParameters && b == std::trunc(b);
             dominance = overflowImpossible();
         }
@@ -791,7 +645,8 @@ private:
         m_bonusCap = 0;
         for (int row = 0; row < int(d.sets.size()); ++row) {
             const SetRecord &s = d.sets[size_t(row)];
-            if (!s.set || s.pieces.kind != Comparand::Number || s.pieces.number > kSlotCount)
+            const std::optional<double> pieces = pieceNumber(s);
+            if (!s.setNumber || !pieces || *pieces > kSlotCount)
                 continue;
             // The row applied is the one its name finds or the one after it.
             const int located = s.located;
@@ -800,8 +655,8 @@ private:
                 high = std::max(high, bonusHigh(d.sets[size_t(located) + 1]).value_or(0));
             if (high <= 0)
                 continue;
-            const int need = int(std::clamp<long double>(std::ceil(s.pieces.number), 0, kSlotCount));
-            m_bonusRows.push_back({*s.set, need, high});
+            const int need = int(std::clamp<double>(std::ceil(*pieces), 0, kSlotCount));
+            m_bonusRows.push_back({*s.setNumber, need, high});
             m_bonusCap = std::max(m_bonusCap, high);
         }
         chooseMultipliers();
@@ -979,6 +834,8 @@ private:
             m_progress(share());
         if (m_cancel && m_cancel->load(std::memory_order_relaxed))
             m_cancelled = true;
+        if (m_deadline && std::chrono::steady_clock::now() >= *m_deadline)
+            m_cancelled = m_timedOut = true;
     }
 
     // The share of the search done: the choices passed at each depth, each
@@ -1099,6 +956,8 @@ private:
     const bool m_prune;
     const std::atomic<bool> *m_cancel;
     const OutfitOptimizer::Progress &m_progress;
+    const Deadline m_deadline;
+    bool m_timedOut = false;
 
     std::array<std::vector<Choice>, kSlotCount> m_lists;
     std::array<int, kSlotCount> m_order{};
@@ -1146,4 +1005,14 @@ std::optional<Optimum> OutfitOptimizer::solve(const std::atomic<bool> *cancel, c
     if (progress && found)
         progress(1.0);
     return found;
+}
+
+OutfitOptimizer::Outcome OutfitOptimizer::solveUntil(std::chrono::steady_clock::time_point deadline) const
+{
+    const Progress unheard;
+    Search search(*m_data, Method::BranchAndBound, nullptr, unheard, deadline);
+    Outcome outcome;
+    outcome.best = search.run();
+    outcome.proven = search.finished();
+    return outcome;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,14 @@ public:
     // search done, from time to time.
     std::optional<Optimum> solve(const std::atomic<bool> *cancel = nullptr, const Progress &progress = {},
                                  Method method = Method::BranchAndBound) const;
+
+    // The search given until `deadline`: the best outfit found by then, and
+    // whether the search finished, so that nothing better exists.
+    struct Outcome {
+        std::optional<Optimum> best;
+        bool proven = false;
+    };
+    Outcome solveUntil(std::chrono::steady_clock::time_point deadline) const;
 
     // How many outfits the search may have to consider before pruning.
     double outfitCount() const;

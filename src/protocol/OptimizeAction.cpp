@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 
+#include <chrono>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -126,17 +127,38 @@ QJsonValue describe(OutfitSession &session, const std::optional<Optimum> &optimu
                        {u"set"_s, e.setLabel.value_or(QString())}};
 }
 
+// The search's time in seconds, when the action limits it.
+std::optional<std::chrono::steady_clock::duration> timeLimit(const QJsonObject &fields)
+{
+    const QJsonValue v = fields.value(u"timeLimit"_s);
+    if (v.isUndefined())
+        return std::nullopt;
+    constexpr double kLongest = 1e6; // far beyond any search worth waiting for, well within the clock's range
+    const double seconds = v.toDouble(std::nan(""));
+    if (!v.isDouble() || !(seconds > 0 && seconds <= kLongest))
+        throw BadInput{u"\"timeLimit\" must be a number of seconds above 0"_s};
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 } // namespace
 
 void optimizeOutfit(ActionContext &c)
 {
     const OptimizerGoal goal = readGoal(c.fields);
     const bool apply = boolField(c.fields, u"apply"_s);
+    const auto limit = timeLimit(c.fields);
     OutfitSession &session = c.session;
     c.run([&] {
-        const std::optional<Optimum> optimum
-            = OutfitOptimizer(session.catalogue(), session.SlotItem, session.base, goal).solve();
+        const auto start = std::chrono::steady_clock::now();
+        const OutfitOptimizer optimizer(session.catalogue(), session.SlotItem, session.base, goal);
+        OutfitOptimizer::Outcome outcome;
+        if (limit)
+            outcome = optimizer.solveUntil(start + *limit);
+        else
+            outcome = {optimizer.solve(), true};
+        const std::optional<Optimum> &optimum = outcome.best;
         c.extra.insert(u"optimum"_s, describe(session, optimum));
+        c.extra.insert(u"proven"_s, outcome.proven);
         if (apply && optimum) {
             Outfit outfit = session.outfit();
             outfit.slots = optimum->slots;
