@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "optimizer/OptimizerSnapshot.h"
+
+namespace outfitsearch {
+
+// The bounds the search prunes by: each slot's choices, ordered best first
+// and without those another choice beats, and by depth the most the slots
+// from there on can score and the least they add to each limited quantity,
+// with the set bonus and the limits priced in. Exact: a bound never cuts an
+// outfit that could beat the best found.
+class SearchBounds {
+protected:
+    using SetCounts = std::array<int, vocab::kMaxSetNumber + 1>;
+
+    SearchBounds(const Snapshot &data, bool prune) : d(data), m_prune(prune) {}
+
+    // Whether the overflow of a total is out of the question for every outfit.
+    bool overflowImpossible() const;
+    // Drops the choices of a slot that another choice of the same set beats
+    // or equals in the score and in every limited quantity: totals only grow
+    // with what is added, so swapping it in never loses. With "different
+    // rings", a ring stays unless two others beat it.
+    void dropDominated(int slot);
+    // Each slot's admissible choices, ordered and thinned, and the bounds by depth.
+    void prepare();
+    // The limits priced in: for prices λ >= 0 of the limited quantities,
+    // the slots from depth k on score at most
+    //     Σ over slots of max (high - λ·low) + λ·(what the limits leave),
+    // whatever they wear within the limits. The prices are chosen once, for
+    // the whole outfit, by a subgradient descent on that bound.
+    void chooseMultipliers();
+
+    // The value a choice adds in the item pass (the empty slot adds nothing).
+    double value(const Choice &c, int addend) const
+    {
+        return c.name < 0 ? 0 : d.add(d.items[size_t(c.record)], addend);
+    }
+    long double raw(const Choice &c, int dim) const { return c.name < 0 ? 0 : d.raw(d.items[size_t(c.record)], dim); }
+
+    bool admissible(const Choice &c) const
+    {
+        const ItemRecord &r = d.items[size_t(c.record)];
+        if (!r.countOk || (c.name >= 0 && !r.itemOk))
+            return false;
+        // The required level only grows, to the rounded level of each row it falls short of.
+        if (!d.goal.level)
+            return true;
+        const Value &level = r.rules.level();
+        if (const auto whole = guarded([&] { return conv::wholeNumber(level); }))
+            return *whole <= *d.goal.level;
+        return !conv::lessThan(0, level);
+    }
+
+    std::optional<qint64> bonusHigh(const rules::SetRecord &s) const
+    {
+        const auto *bonus = bonusOf(s);
+        if (!bonus)
+            return std::nullopt;
+        qint64 high = 0;
+        for (int p = 0; p < kParameterCount; ++p) {
+            const double b = (*bonus)[size_t(p)];
+            const qint64 w = d.weights[size_t(p)];
+            high += std::max(w * clampContribution(std::floor(b)), w * clampContribution(std::ceil(b)));
+        }
+        return high;
+    }
+
+    // Whether the parameters alone make `a` at least as good as `b` in every outfit.
+    bool betterParameters(const Choice &a, const Choice &b) const
+    {
+        if (m_wholeParameters)
+            return a.high >= b.high;
+        for (int p = 0; p < kParameterCount; ++p) {
+            const qint64 w = d.weights[size_t(p)];
+            const double va = value(a, kFirstParameterAddend + p), vb = value(b, kFirstParameterAddend + p);
+            if ((w > 0 && va < vb) || (w < 0 && va > vb))
+                return false;
+        }
+        return true;
+    }
+
+    // A choice with only what names it, for reading its values.
+    Choice bare(qint32 name) const
+    {
+        Choice c;
+        c.name = name;
+        c.record = name < 0 ? d.emptyRecord : d.recordOfName[size_t(name)];
+        return c;
+    }
+
+    long double pricedValue(const Choice &c) const
+    {
+        long double v = c.high;
+        for (int dim : m_pricedDims)
+            v -= m_price[size_t(dim)] * c.low[size_t(dim)];
+        return v;
+    }
+
+    // The most the set bonus can add beyond the best of the slots from depth
+    // k on, for the pieces counted so far with one more piece of `extraSet`
+    // (kAnySet: of each set at once), given what those slots give up to wear
+    // n pieces of a set (`none` where they cannot).
+    static constexpr int kAnySet = -1;
+    template<typename Score, typename LossPrefix>
+    Score setGain(const SetCounts &counts, const LossPrefix &lossPrefix, Score none, int k, int extraSet) const
+    {
+        Score gain = 0;
+        const int remaining = kSlotCount - k;
+        for (const BonusRow &row : m_bonusRows) {
+            const int have = counts[size_t(row.set)] + (extraSet == kAnySet || row.set == extraSet);
+            const int need = std::max(0, row.need - have);
+            if (need > remaining)
+                continue;
+            const Score loss = k < kSlotCount ? lossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
+            if (loss < none)
+                gain = std::max(gain, Score(row.high) - loss);
+        }
+        return gain;
+    }
+
+    // The best the slots after depth k can score when each limited quantity
+    // leaves `slack` beyond their least.
+    std::optional<qint64> budgetHigh(int k, int dim, qint64 slack) const
+    {
+        qint64 sum = 0;
+        for (int j = k; j < kSlotCount; ++j) {
+            const auto &steps = m_budget[size_t(j)][size_t(dim)];
+            const qint64 allowed = m_minLow[size_t(j)][size_t(dim)] + slack;
+            const auto end = std::upper_bound(steps.begin(), steps.end(),
+                                              std::pair(allowed, std::numeric_limits<qint64>::max()));
+            if (end == steps.begin())
+                return std::nullopt;
+            sum += std::prev(end)->second;
+        }
+        return sum;
+    }
+
+    struct BonusRow {
+        int set;
+        int need;
+        qint64 high;
+    };
+
+    const Snapshot &d;
+    const bool m_prune;
+
+    std::array<std::vector<Choice>, kSlotCount> m_lists;
+    std::array<int, kSlotCount> m_order{};
+    bool m_wholeParameters = false;
+    // By depth: the best score and least quantities of that depth's slot, and from that depth on.
+    std::array<qint64, kSlotCount> m_maxHigh{};
+    std::array<std::array<qint64, kDimCount>, kSlotCount> m_minLow{};
+    std::array<qint64, kSlotCount + 1> m_restMaxHigh{};
+    std::array<std::array<qint64, kDimCount>, kSlotCount + 1> m_restMinLow{};
+    std::array<std::array<std::vector<std::pair<qint64, qint64>>, kDimCount>, kSlotCount> m_budget;
+    // By depth and set: the score the slot gives up to wear a piece of the
+    // set, and the least the slots from that depth on give up to wear n pieces.
+    std::array<std::array<qint64, kMaxSetNumber + 1>, kSlotCount> m_ownLoss{};
+    std::array<std::array<std::array<qint64, kSlotCount + 1>, kMaxSetNumber + 1>, kSlotCount> m_lossPrefix{};
+    std::vector<BonusRow> m_bonusRows;
+    bool m_priced = false;
+    std::vector<int> m_pricedDims;
+    std::array<long double, kDimCount> m_price{};
+    std::array<long double, kSlotCount + 1> m_restPriced{};
+    static constexpr long double kNoPricedPiece = 1e30L;
+    std::array<std::array<std::array<long double, kSlotCount + 1>, kMaxSetNumber + 1>, kSlotCount> m_pricedLossPrefix{};
+    qint64 m_bonusCap = 0;
+};
+
+} // namespace outfitsearch
