@@ -11,6 +11,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,6 +88,21 @@ void playActions(CatalogueFixture &fx)
     Session s(fx);
     for (qsizetype i = 0; i < actions.size(); ++i)
         QCOMPARE(summary(s.send(actions[i])), states[i]);
+}
+
+// The error of `call` while files may grow to no more than `bytes`, as on a
+// full disk.
+QString errorWithFileSizeLimit(rlim_t bytes, const std::function<void()> &call)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit small{bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const QString error = errorOf(call);
+    std::signal(SIGXFSZ, oldHandler);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return error;
 }
 
 } // namespace
@@ -316,6 +336,7 @@ void TestPlanning::files_data()
     QTest::addRow("truncated") << u"truncate"_s;
     QTest::addRow("read-only folder") << u"read-only"_s;
     QTest::addRow("folder is a file") << u"file as folder"_s;
+    QTest::addRow("disk full") << u"disk full"_s;
 }
 
 void TestPlanning::files()
@@ -347,6 +368,16 @@ void TestPlanning::files()
     QCOMPARE(saveError, QString());
     const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
     QCOMPARE(saved[u"code"_s].toString(), a.session.outfitCode());
+    if (damage == u"disk full"_s) {
+        // Writes past a few bytes fail as on a full disk: the old file stays whole.
+        const QByteArray old = readFile(path);
+        a.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
+        const QString error = errorWithFileSizeLimit(16, [&] { a.session.saveOutfitFile(path); });
+        QCOMPARE(error, u"Cannot write %1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        return;
+    }
     QCOMPARE(saved[u"factionName"_s].toString(), u"Маг"_s);
 
     Session b(fx);
