@@ -3,7 +3,9 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/SqliteStatement.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -38,7 +40,7 @@ sqlite3 *openSqlite(const QString &path)
     if (rc == SQLITE_OK) // a file that is no database only shows when it is read
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const QString message = sqliteErrorText(db);
         sqlite3_close(db);
         throw AppError(message);
     }
@@ -62,7 +64,12 @@ void Catalogue::connect(const QString &path)
             if (!copy->isValid())
                 throw AppError(QStringLiteral("No temporary folder for reading BASE.dat: %1").arg(copy->errorString()));
             const QString copyPath = copy->filePath(QStringLiteral("BASE.sqlite"));
-            catalogue_file::convertJetInChild(path, copyPath);
+            try {
+                catalogue_file::convertJetInChild(path, copyPath);
+            } catch (const catalogue_file::CopyNotWritten &e) {
+                throw AppError(QStringLiteral("BASE.dat cannot be copied to the temporary folder %1: %2")
+                                   .arg(QDir::toNativeSeparators(copy->path()), e.message()));
+            }
             m_db = openSqlite(copyPath);
             m_jetCopy = std::move(copy);
         } catch (const AppError &e) {

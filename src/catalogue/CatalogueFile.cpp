@@ -118,6 +118,8 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
     }
     if (process.exitCode() == 0)
         return;
+    if (process.exitCode() == kCopyNotWritten)
+        throw CopyNotWritten(QString::fromUtf8(process.readAllStandardOutput()).trimmed());
     const QString message = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     throw AppError(message.isEmpty() ? u"%1 is damaged: the Jet reader failed on it"_s.arg(name) : message);
 }
