@@ -4,6 +4,7 @@
 // damaged files end in start-up errors; the tool converts and never
 // overwrites by accident.
 #include "catalogue/AppError.h"
+#include "catalogue/CatalogueFile.h"
 #include "CatalogueFixture.h"
 #include "protocol/EvalProtocol.h"
 #include "evaluation/OutfitSession.h"
@@ -128,6 +129,8 @@ private Q_SLOTS:
     void missingColumn();
     void readerFailures_data();
     void readerFailures();
+    void notRegularFiles();
+    void limitsFollowWhatTheFileHolds();
     void convertWritesOnlyWhenAllowed_data();
     void convertWritesOnlyWhenAllowed();
 
@@ -296,8 +299,9 @@ void TestJet::readerFailures_data()
     QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
     QTest::addRow("crashes") << QByteArray("kill -SEGV $$")
                              << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
-    QTest::addRow("grows without end") << QByteArray("x=x; while :; do x=$x$x; done")
-                                       << u"BASE.dat is damaged: the Jet reader failed on it"_s;
+    // A gibibyte at once: past the memory bound long before any time bound.
+    QTest::addRow("takes too much memory") << QByteArray("exec dd if=/dev/zero of=/dev/null bs=1G count=1")
+                                           << u"BASE.dat is damaged: the Jet reader failed on it"_s;
 }
 
 // Whatever the reader of a Jet file does, the start-up ends in one error
@@ -307,7 +311,7 @@ void TestJet::readerFailures()
     QFETCH(QByteArray, reader);
     QFETCH(QString, error);
 #if defined(__SANITIZE_ADDRESS__)
-    if (QByteArray(QTest::currentDataTag()) == "grows without end")
+    if (QByteArray(QTest::currentDataTag()) == "takes too much memory")
         QSKIP("the reader's memory is not limited under the address sanitizer");
 #endif
     CatalogueFixture fx;
@@ -321,6 +325,34 @@ void TestJet::readerFailures()
     qputenv("FITTING_CATALOGUE", tool);
     QVERIFY2(errors.startsWith(error), qPrintable(errors));
     QCOMPARE(errors.count(u" | "_s), 2);
+}
+
+// A FIFO as the catalogue is refused at once instead of waiting for a writer.
+void TestJet::notRegularFiles()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString base = fx.path(u"BASE.dat"_s);
+    QVERIFY(QFile::remove(base));
+    QCOMPARE(::mkfifo(QFile::encodeName(base).constData(), 0600), 0);
+    QCOMPARE(startUpErrors(fx.dir()), u"%1 | %1 | %1"_s.arg(u"BASE.dat is not a regular file"_s));
+    QTemporaryDir out;
+    QCOMPARE(runTool({u"convert"_s, base, out.filePath(u"out.sqlite"_s)}), 2);
+    QVERIFY(!QFileInfo::exists(out.filePath(u"out.sqlite"_s)));
+}
+
+// A sparse file showing a gibibyte gets the reader no more time or memory
+// than the few pages it holds.
+void TestJet::limitsFollowWhatTheFileHolds()
+{
+    QTemporaryDir dir;
+    const QString dense = dir.filePath(u"dense.mdb"_s), sparse = dir.filePath(u"sparse.mdb"_s);
+    writeFile(dense, readFile(fixture(u"sample.mdb"_s)));
+    writeFile(sparse, readFile(fixture(u"sample.mdb"_s)));
+    QFile grown(sparse);
+    QVERIFY(grown.resize(qint64(1) << 30));
+    QVERIFY(catalogue_file::readingLimitsFor(sparse) == catalogue_file::readingLimitsFor(dense));
+    QVERIFY(catalogue_file::readingLimitsFor(sparse).cpuSeconds < 10);
 }
 
 void TestJet::convertWritesOnlyWhenAllowed_data()

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstring>
@@ -337,6 +338,7 @@ void TestPlanning::files_data()
     QTest::addRow("read-only folder") << u"read-only"_s;
     QTest::addRow("folder is a file") << u"file as folder"_s;
     QTest::addRow("disk full") << u"disk full"_s;
+    QTest::addRow("FIFO") << u"fifo"_s;
 }
 
 void TestPlanning::files()
@@ -382,6 +384,14 @@ void TestPlanning::files()
 
     Session b(fx);
     const QByteArray before = b.stateLine();
+    if (damage == u"fifo"_s) { // opened without waiting for a writer that never comes
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(errorOf([&] { b.session.openOutfitFile(path); }),
+                 u"The outfit cannot be used: cannot open %1: it is not a regular file"_s.arg(path));
+        QCOMPARE(b.stateLine(), before);
+        return;
+    }
     if (damage == u"truncate"_s) {
         const QByteArray bytes = readFile(path);
         writeFile(path, bytes.left(bytes.size() / 2));

@@ -127,6 +127,10 @@ int convert(const QStringList &arguments)
         printLine(stderr, u"%1 cannot be read"_s.arg(in));
         return kUnreadable;
     }
+    if (format == catalogue_file::Format::NotAFile) {
+        printLine(stderr, u"%1 is not a regular file"_s.arg(in));
+        return kUnreadable;
+    }
     if (format == catalogue_file::Format::Neither) {
         printLine(stderr, u"%1 is neither a Jet nor an SQLite database"_s.arg(in));
         return kUnreadable;

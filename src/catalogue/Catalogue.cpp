@@ -58,6 +58,8 @@ void Catalogue::connect(const QString &path)
     switch (catalogue_file::formatOf(path)) {
     case catalogue_file::Format::Neither:
         throw AppError(QStringLiteral("BASE.dat is neither a Jet nor an SQLite database"));
+    case catalogue_file::Format::NotAFile:
+        throw AppError(QStringLiteral("BASE.dat is not a regular file"));
     case catalogue_file::Format::Jet:
         try {
             auto copy = std::make_unique<QTemporaryDir>();

@@ -14,6 +14,7 @@ enum class Format {
     Jet,
     Neither,
     Unreadable, // missing, or cannot be opened for reading
+    NotAFile, // a FIFO, a device, a folder: never read, as it may never end
 };
 
 Format formatOf(const QString &path);
@@ -24,6 +25,16 @@ class CopyNotWritten : public AppError {
 public:
     using AppError::AppError;
 };
+
+// The bounds of the process reading a Jet file: they grow with what the file
+// really holds (its allocated blocks), not its apparent size.
+struct ReadingLimits {
+    unsigned long cpuSeconds;
+    int wallMilliseconds;
+    unsigned long addressSpaceBytes;
+    bool operator==(const ReadingLimits &) const = default;
+};
+ReadingLimits readingLimitsFor(const QString &jetPath);
 
 // The catalogue tool "fitting-catalogue": the file named by the environment
 // variable FITTING_CATALOGUE when it is set, else the one beside the running

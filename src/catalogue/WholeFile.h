@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
 // Files the program writes are whole or untouched: the bytes go to a
@@ -17,6 +18,10 @@ void write(const QString &path, QByteArrayView bytes);
 // Syncs the file at `path` to the disk; raises AppError naming `shownPath`
 // and the reason when the disk refuses what was written.
 void sync(const QString &path, const QString &shownPath);
+
+// Opens `file` for reading when its path names a regular file, without
+// waiting on a FIFO or a device; returns the reason when it does not open.
+QString openRegular(QFile &file);
 
 // The reason of the last failed system call, as the system words it.
 QString lastReason();

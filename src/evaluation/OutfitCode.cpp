@@ -124,8 +124,8 @@ void writeFile(const QString &path, const Outfit &outfit)
 Outfit readFile(const QString &path, QStringList &problems)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << u"cannot open %1: %2"_s.arg(path, file.errorString());
+    if (const QString reason = whole_file::openRegular(file); !reason.isEmpty()) {
+        problems << u"cannot open %1: %2"_s.arg(path, reason);
         return {};
     }
     QJsonParseError error;
