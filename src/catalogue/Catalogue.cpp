@@ -3,7 +3,6 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/CatalogueFile.h"
-#include "catalogue/SqliteStatement.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -40,7 +39,7 @@ sqlite3 *openSqlite(const QString &path)
     if (rc == SQLITE_OK) // a file that is no database only shows when it is read
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = sqliteErrorText(db);
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close(db);
         throw AppError(message);
     }

@@ -16,7 +16,9 @@ inline QString sqliteErrorText(sqlite3 *db)
     if (!db)
         return QStringLiteral("out of memory");
     QString text = QString::fromUtf8(sqlite3_errmsg(db));
-    if (const int systemError = sqlite3_system_errno(db); systemError != 0)
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (const int systemError = sqlite3_system_errno(db);
+        systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_FULL))
         text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
     return text;
 }
