@@ -211,13 +211,17 @@ void TestDataset::startUpFailures_data()
     QTest::addRow("no file") << u"remove"_s << QStringList{notOpened, notOpened, notOpened} << false << false;
     QTest::addRow("not a database") << u"garbage"_s << QStringList{notADatabase, notADatabase, notADatabase} << false
                                     << false;
-    const QString ioError = u"disk I/O error"_s;
-    QTest::addRow("a folder named BASE.dat") << u"folder"_s << QStringList{ioError, ioError, ioError} << false << false;
+    const QString notAFile = u"BASE.dat is not a regular file"_s;
+    QTest::addRow("a folder named BASE.dat")
+        << u"folder"_s << QStringList{notAFile, notAFile, notAFile} << false << false;
     QTest::addRow("empty file") << u"empty"_s << QStringList{notADatabase, notADatabase, notADatabase} << false
                                 << false;
     QTest::addRow("sets table missing") << u"drop TABLE2"_s << QStringList{u"no such table: TABLE2"_s} << true << false;
     QTest::addRow("an endless view as the items table")
         << u"view TABLE1"_s << QStringList{u"TABLE1 is a view, not a table"_s} << false << true;
+    QTest::addRow("a column computed at each reading")
+        << u"ALTER TABLE TABLE1 ADD COLUMN \"Дорого\" AS (hex(zeroblob(100000000))) VIRTUAL"_s
+        << QStringList{u"TABLE1 has the computed column Дорого"_s} << false << true;
 }
 
 void TestDataset::startUpFailures()
@@ -228,8 +232,8 @@ void TestDataset::startUpFailures()
     QFETCH(bool, setsOpen);
     CatalogueFixture fx;
     const QString file = fx.path(u"BASE.dat"_s);
-    if (setUp == u"drop TABLE2"_s) {
-        fx.exec(u"DROP TABLE TABLE2"_s);
+    if (setUp == u"drop TABLE2"_s || setUp.startsWith(u"ALTER"_s)) {
+        fx.exec(setUp == u"drop TABLE2"_s ? u"DROP TABLE TABLE2"_s : setUp);
     } else if (setUp == u"view TABLE1"_s) {
         fx.exec(
             u"DROP TABLE TABLE1; CREATE VIEW TABLE1 AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "

@@ -4,6 +4,7 @@
 // damaged files end in start-up errors; the tool converts and never
 // overwrites by accident.
 #include "catalogue/AppError.h"
+#include "catalogue/CatalogueFile.h"
 #include "CatalogueFixture.h"
 #include "protocol/EvalProtocol.h"
 #include "evaluation/OutfitSession.h"
@@ -12,9 +13,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <bit>
+#include <csignal>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -122,6 +129,8 @@ private Q_SLOTS:
     void missingColumn();
     void readerFailures_data();
     void readerFailures();
+    void notRegularFiles();
+    void limitsFollowWhatTheFileHolds();
     void convertWritesOnlyWhenAllowed_data();
     void convertWritesOnlyWhenAllowed();
 
@@ -290,8 +299,9 @@ void TestJet::readerFailures_data()
     QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
     QTest::addRow("crashes") << QByteArray("kill -SEGV $$")
                              << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
-    QTest::addRow("grows without end") << QByteArray("x=x; while :; do x=$x$x; done")
-                                       << u"BASE.dat is damaged: the Jet reader failed on it"_s;
+    // A gibibyte at once: past the memory bound long before any time bound.
+    QTest::addRow("takes too much memory") << QByteArray("exec dd if=/dev/zero of=/dev/null bs=1G count=1")
+                                           << u"BASE.dat is damaged: the Jet reader failed on it"_s;
 }
 
 // Whatever the reader of a Jet file does, the start-up ends in one error
@@ -301,7 +311,7 @@ void TestJet::readerFailures()
     QFETCH(QByteArray, reader);
     QFETCH(QString, error);
 #if defined(__SANITIZE_ADDRESS__)
-    if (QByteArray(QTest::currentDataTag()) == "grows without end")
+    if (QByteArray(QTest::currentDataTag()) == "takes too much memory")
         QSKIP("the reader's memory is not limited under the address sanitizer");
 #endif
     CatalogueFixture fx;
@@ -317,44 +327,118 @@ void TestJet::readerFailures()
     QCOMPARE(errors.count(u" | "_s), 2);
 }
 
+// A FIFO as the catalogue is refused at once instead of waiting for a writer.
+void TestJet::notRegularFiles()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString base = fx.path(u"BASE.dat"_s);
+    QVERIFY(QFile::remove(base));
+    QCOMPARE(::mkfifo(QFile::encodeName(base).constData(), 0600), 0);
+    QCOMPARE(startUpErrors(fx.dir()), u"%1 | %1 | %1"_s.arg(u"BASE.dat is not a regular file"_s));
+    QTemporaryDir out;
+    QCOMPARE(runTool({u"convert"_s, base, out.filePath(u"out.sqlite"_s)}), 2);
+    QVERIFY(!QFileInfo::exists(out.filePath(u"out.sqlite"_s)));
+}
+
+// A sparse file showing a gibibyte gets the reader no more time or memory
+// than the few pages it holds.
+void TestJet::limitsFollowWhatTheFileHolds()
+{
+    QTemporaryDir dir;
+    const QString dense = dir.filePath(u"dense.mdb"_s), sparse = dir.filePath(u"sparse.mdb"_s);
+    writeFile(dense, readFile(fixture(u"sample.mdb"_s)));
+    writeFile(sparse, readFile(fixture(u"sample.mdb"_s)));
+    QFile grown(sparse);
+    QVERIFY(grown.resize(qint64(1) << 30));
+    QVERIFY(catalogue_file::readingLimitsFor(sparse) == catalogue_file::readingLimitsFor(dense));
+    QVERIFY(catalogue_file::readingLimitsFor(sparse).cpuSeconds < 10);
+}
+
 void TestJet::convertWritesOnlyWhenAllowed_data()
 {
     QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("outputExists");
+    QTest::addColumn<QString>("existing"); // what OUT is before the run
     QTest::addColumn<bool>("force");
+    QTest::addColumn<rlim_t>("fileSizeLimit"); // 0: none
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<bool>("converted");
+    QTest::addColumn<QString>("complaint"); // a pattern of what standard error says, when it matters
     const QString jet = fixture(u"sample.mdb"_s), sqlite = sourcePath(u"data/BASE.dat"_s);
-    QTest::addRow("Jet to a new file") << jet << false << false << 0 << true;
-    QTest::addRow("SQLite to a new file") << sqlite << false << false << 0 << true;
-    QTest::addRow("existing file kept") << jet << true << false << 1 << false;
-    QTest::addRow("existing file replaced with --force") << jet << true << true << 0 << true;
-    QTest::addRow("damaged input") << fixture(u"scrambled.mdb"_s) << true << true << 2 << false;
-    QTest::addRow("input no database") << fixture(u"missing-table.sql"_s) << false << false << 2 << false;
-    QTest::addRow("input missing") << fixture(u"missing.mdb"_s) << false << false << 2 << false;
+    const rlim_t none = 0, fewPages = 3 * 4096;
+    const QString diskFull = u"cannot be written: .*"_s + QString::fromLocal8Bit(std::strerror(EFBIG));
+    QTest::addRow("Jet to a new file") << jet << QString() << false << none << 0 << true << QString();
+    QTest::addRow("SQLite to a new file") << sqlite << QString() << false << none << 0 << true << QString();
+    QTest::addRow("existing file kept") << jet << u"file"_s << false << none << 1 << false << u"exists"_s;
+    QTest::addRow("existing file replaced with --force") << jet << u"file"_s << true << none << 0 << true << QString();
+    QTest::addRow("FIFO kept despite --force")
+        << jet << u"fifo"_s << true << none << 1 << false << u"is not a regular file"_s;
+    QTest::addRow("link kept despite --force")
+        << jet << u"dangling link"_s << true << none << 1 << false << u"is not a regular file"_s;
+    QTest::addRow("dangling link kept") << jet << u"dangling link"_s << false << none << 1 << false << u"exists"_s;
+    QTest::addRow("Jet onto a full disk")
+        << jet << u"file"_s << true << fewPages << 1 << false << u"out.sqlite cannot be written: "_s;
+    QTest::addRow("SQLite onto a full disk") << sqlite << QString() << false << fewPages << 1 << false << diskFull;
+    QTest::addRow("damaged input") << fixture(u"scrambled.mdb"_s) << u"file"_s << true << none << 2 << false
+                                   << u"is damaged"_s;
+    QTest::addRow("input no database") << fixture(u"missing-table.sql"_s) << QString() << false << none << 2 << false
+                                       << QString();
+    QTest::addRow("input missing") << fixture(u"missing.mdb"_s) << QString() << false << none << 2 << false
+                                   << QString();
 }
 
-// convert writes a complete SQLite copy or nothing, and replaces a file only
-// when told to; no temporary file stays behind.
+// convert writes a complete SQLite copy or nothing, replaces only a regular
+// file and only when told to, says why it did not write; no temporary file
+// stays behind.
 void TestJet::convertWritesOnlyWhenAllowed()
 {
     QFETCH(QString, input);
-    QFETCH(bool, outputExists);
+    QFETCH(QString, existing);
     QFETCH(bool, force);
+    QFETCH(rlim_t, fileSizeLimit);
     QFETCH(int, exitCode);
     QFETCH(bool, converted);
+    QFETCH(QString, complaint);
     QTemporaryDir dir;
     const QString out = dir.filePath(u"out.sqlite"_s);
-    if (outputExists)
+    const QByteArray outName = QFile::encodeName(out);
+    if (existing == u"file"_s)
         writeFile(out, "kept");
+    else if (existing == u"fifo"_s)
+        QCOMPARE(::mkfifo(outName.constData(), 0600), 0);
+    else if (existing == u"dangling link"_s)
+        QVERIFY(QFile::link(dir.filePath(u"nowhere"_s), out));
     QStringList arguments{u"convert"_s, input, out};
     if (force)
         arguments << u"--force"_s;
-    QCOMPARE(runTool(arguments), exitCode);
-    QCOMPARE(isSqlite(out), converted);
-    if (outputExists && !converted)
+
+    QProcess tool;
+    tool.setChildProcessModifier([fileSizeLimit] {
+        if (fileSizeLimit == 0)
+            return;
+        // Files grow no further than this, as on a full disk.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    tool.start(qEnvironmentVariable("FITTING_CATALOGUE"), arguments);
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    const QString errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    QVERIFY2(errors.contains(QRegularExpression(complaint)), qPrintable(errors));
+    QCOMPARE(tool.exitCode(), exitCode);
+
+    struct stat after {};
+    QCOMPARE(::lstat(outName.constData(), &after) == 0, converted || !existing.isEmpty());
+    QCOMPARE(S_ISREG(after.st_mode) && isSqlite(out), converted);
+    if (existing == u"file"_s && !converted)
         QCOMPARE(readFile(out), QByteArray("kept"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), converted || outputExists ? 1 : 0);
+    if (existing == u"fifo"_s)
+        QVERIFY(S_ISFIFO(after.st_mode));
+    if (existing == u"dangling link"_s)
+        QVERIFY(S_ISLNK(after.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size(),
+             converted || !existing.isEmpty() ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestJet)

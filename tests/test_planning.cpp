@@ -11,6 +11,12 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstring>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,6 +89,21 @@ void playActions(CatalogueFixture &fx)
     Session s(fx);
     for (qsizetype i = 0; i < actions.size(); ++i)
         QCOMPARE(summary(s.send(actions[i])), states[i]);
+}
+
+// The error of `call` while files may grow to no more than `bytes`, as on a
+// full disk.
+QString errorWithFileSizeLimit(rlim_t bytes, const std::function<void()> &call)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit small{bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    const QString error = errorOf(call);
+    std::signal(SIGXFSZ, oldHandler);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    return error;
 }
 
 } // namespace
@@ -316,6 +337,8 @@ void TestPlanning::files_data()
     QTest::addRow("truncated") << u"truncate"_s;
     QTest::addRow("read-only folder") << u"read-only"_s;
     QTest::addRow("folder is a file") << u"file as folder"_s;
+    QTest::addRow("disk full") << u"disk full"_s;
+    QTest::addRow("FIFO") << u"fifo"_s;
 }
 
 void TestPlanning::files()
@@ -347,10 +370,28 @@ void TestPlanning::files()
     QCOMPARE(saveError, QString());
     const QJsonObject saved = QJsonDocument::fromJson(readFile(path)).object();
     QCOMPARE(saved[u"code"_s].toString(), a.session.outfitCode());
+    if (damage == u"disk full"_s) {
+        // Writes past a few bytes fail as on a full disk: the old file stays whole.
+        const QByteArray old = readFile(path);
+        a.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
+        const QString error = errorWithFileSizeLimit(16, [&] { a.session.saveOutfitFile(path); });
+        QCOMPARE(error, u"Cannot write %1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        return;
+    }
     QCOMPARE(saved[u"factionName"_s].toString(), u"Маг"_s);
 
     Session b(fx);
     const QByteArray before = b.stateLine();
+    if (damage == u"fifo"_s) { // opened without waiting for a writer that never comes
+        QVERIFY(QFile::remove(path));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        QCOMPARE(errorOf([&] { b.session.openOutfitFile(path); }),
+                 u"The outfit cannot be used: cannot open %1: it is not a regular file"_s.arg(path));
+        QCOMPARE(b.stateLine(), before);
+        return;
+    }
     if (damage == u"truncate"_s) {
         const QByteArray bytes = readFile(path);
         writeFile(path, bytes.left(bytes.size() / 2));

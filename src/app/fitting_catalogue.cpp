@@ -6,11 +6,13 @@
 //   fitting-catalogue convert IN OUT.sqlite [--force]
 // copies every table, column and row of IN (a Jet or an SQLite catalogue)
 // into a new SQLite file. Exit status: 0 done, 1 the output was not written,
-// 2 usage or an unreadable input.
+// 2 usage or an unreadable input. Only a regular file is replaced.
 #include "catalogue/AppError.h"
 #include "check/CatalogueCheck.h"
 #include "catalogue/CatalogueFile.h"
 #include "catalogue/JetReader.h"
+#include "catalogue/SqliteStatement.h"
+#include "catalogue/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,7 +21,9 @@
 #include <QTextStream>
 #include <QUrl>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +54,10 @@ int usage()
     return kUsage;
 }
 
+// An SQLite database; its errors are the copy's when it is the one written.
 class Database {
 public:
-    Database(const QByteArray &name, int flags)
+    Database(const QByteArray &name, int flags, bool written) : m_written(written)
     {
         if (sqlite3_open_v2(name.constData(), &m_db, flags, nullptr) != SQLITE_OK)
             fail();
@@ -68,25 +73,45 @@ public:
     }
     [[noreturn]] void fail() const
     {
-        throw AppError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : u"out of memory"_s);
+        const QString message = sqliteErrorText(m_db);
+        if (m_written)
+            throw catalogue_file::CopyNotWritten(message);
+        throw AppError(message);
+    }
+    // Whether the last statement failed in writing the file rather than in reading.
+    bool failedWriting() const
+    {
+        switch (sqlite3_errcode(m_db) & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+            return true;
+        default:
+            return false;
+        }
     }
 
 private:
     sqlite3 *m_db = nullptr;
+    bool m_written;
 };
 
 // An SQLite catalogue copied page by page: every table, row and value as it is.
 void copySqlite(const QString &in, const QString &out)
 {
     const QByteArray uri = QUrl::fromLocalFile(in).toEncoded() + "?mode=ro&immutable=1";
-    Database source(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    Database target(QFile::encodeName(out), SQLITE_OPEN_READWRITE);
+    Database source(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false);
+    Database target(QFile::encodeName(out), SQLITE_OPEN_READWRITE, true);
     sqlite3_backup *backup = sqlite3_backup_init(target.get(), "main", source.get(), "main");
     if (!backup)
         target.fail();
     sqlite3_backup_step(backup, -1);
-    if (sqlite3_backup_finish(backup) != SQLITE_OK)
-        target.fail();
+    if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+        if (target.failedWriting())
+            target.fail();
+        throw AppError(sqliteErrorText(source.get()));
+    }
 }
 
 // convert IN OUT [--force]
@@ -102,21 +127,33 @@ int convert(const QStringList &arguments)
         printLine(stderr, u"%1 cannot be read"_s.arg(in));
         return kUnreadable;
     }
+    if (format == catalogue_file::Format::NotAFile) {
+        printLine(stderr, u"%1 is not a regular file"_s.arg(in));
+        return kUnreadable;
+    }
     if (format == catalogue_file::Format::Neither) {
         printLine(stderr, u"%1 is neither a Jet nor an SQLite database"_s.arg(in));
         return kUnreadable;
     }
-    if (QFileInfo::exists(out) && !force) {
+    struct stat existing {};
+    const bool exists = ::lstat(QFile::encodeName(out).constData(), &existing) == 0;
+    if (exists && !force) {
         printLine(stderr, u"%1 exists; --force replaces it"_s.arg(out));
         return kNotWritten;
     }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        printLine(stderr, u"%1 is not a regular file; --force replaces only a regular file"_s.arg(out));
+        return kNotWritten;
+    }
+    const auto notWritten = [&](const QString &reason) {
+        printLine(stderr, u"%1 cannot be written: %2"_s.arg(out, reason));
+        return kNotWritten;
+    };
     // Written beside the target and renamed into place: an interrupted run
     // leaves no half-written catalogue.
     QTemporaryFile temporary(QFileInfo(out).absoluteDir().filePath(u".%1.XXXXXX"_s.arg(QFileInfo(out).fileName())));
-    if (!temporary.open()) {
-        printLine(stderr, u"%1 cannot be written: %2"_s.arg(out, temporary.errorString()));
-        return kNotWritten;
-    }
+    if (!temporary.open())
+        return notWritten(temporary.errorString());
     temporary.close();
     // A catalogue to share, not a private file: readable by all, as a plain copy would be.
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -125,16 +162,22 @@ int convert(const QStringList &arguments)
             catalogue_file::convertJetInChild(in, temporary.fileName(), true);
         else
             copySqlite(in, temporary.fileName());
+    } catch (const catalogue_file::CopyNotWritten &e) {
+        return notWritten(e.message());
     } catch (const AppError &e) {
         printLine(stderr, u"%1: %2"_s.arg(in, e.message()));
         return kUnreadable;
     }
-    const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(out);
-    const bool renamed = force ? std::rename(from.constData(), to.constData()) == 0 : temporary.rename(out);
-    if (!renamed) {
-        printLine(stderr, u"%1 cannot be written"_s.arg(out));
+    try {
+        whole_file::sync(temporary.fileName(), out);
+    } catch (const AppError &e) {
+        printLine(stderr, e.message());
         return kNotWritten;
     }
+    // Without --force a file that appeared meanwhile, say from another run, is kept.
+    const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(out);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), force ? 0 : RENAME_NOREPLACE) != 0)
+        return notWritten(whole_file::lastReason());
     temporary.setAutoRemove(false);
     return kDone;
 }
@@ -148,15 +191,24 @@ int readJet(const QStringList &arguments)
     if (files.size() != 2)
         return usage();
     try {
-        Database out(QFile::encodeName(files[1]), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        Database out(QFile::encodeName(files[1]), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, true);
         out.exec("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN");
         jet::Progress report;
         if (progress)
             report = [](const QString &table, qint64 rows) {
                 printLine(stderr, u"%1: %2 rows"_s.arg(table).arg(rows));
             };
-        jet::copyTables(files[0], out.get(), report);
+        try {
+            jet::copyTables(files[0], out.get(), report);
+        } catch (const AppError &e) {
+            if (out.failedWriting())
+                throw catalogue_file::CopyNotWritten(e.message());
+            throw;
+        }
         out.exec("COMMIT");
+    } catch (const catalogue_file::CopyNotWritten &e) {
+        printLine(stdout, e.message());
+        return catalogue_file::kCopyNotWritten;
     } catch (const AppError &e) {
         printLine(stdout, u"%1 is damaged: %2"_s.arg(QFileInfo(files[0]).fileName(), e.message()));
         return kUnreadable;

@@ -4,6 +4,7 @@
 #include "catalogue/AppError.h"
 #include "catalogue/CatalogueFile.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -56,13 +57,20 @@ void Catalogue::connect(const QString &path)
     switch (catalogue_file::formatOf(path)) {
     case catalogue_file::Format::Neither:
         throw AppError(QStringLiteral("BASE.dat is neither a Jet nor an SQLite database"));
+    case catalogue_file::Format::NotAFile:
+        throw AppError(QStringLiteral("BASE.dat is not a regular file"));
     case catalogue_file::Format::Jet:
         try {
             auto copy = std::make_unique<QTemporaryDir>();
             if (!copy->isValid())
                 throw AppError(QStringLiteral("No temporary folder for reading BASE.dat: %1").arg(copy->errorString()));
             const QString copyPath = copy->filePath(QStringLiteral("BASE.sqlite"));
-            catalogue_file::convertJetInChild(path, copyPath);
+            try {
+                catalogue_file::convertJetInChild(path, copyPath);
+            } catch (const catalogue_file::CopyNotWritten &e) {
+                throw AppError(QStringLiteral("BASE.dat cannot be copied to the temporary folder %1: %2")
+                                   .arg(QDir::toNativeSeparators(copy->path()), e.message()));
+            }
             m_db = openSqlite(copyPath);
             m_jetCopy = std::move(copy);
         } catch (const AppError &e) {

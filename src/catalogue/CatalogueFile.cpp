@@ -2,6 +2,7 @@
 #include "catalogue/CatalogueFile.h"
 
 #include "catalogue/AppError.h"
+#include "catalogue/WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -32,32 +36,32 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
+} // namespace
+
 // Limits of the reading process. A sound file is read at several megabytes a
 // second of processor time in a few megabytes of memory; a damaged one that
 // sends the reader into a loop or a huge allocation runs into these. The
 // loops are caught by the processor time; the wall time only stops a child
-// that hangs without using it, and allows for a busy machine.
-struct Limits {
-    rlim_t cpuSeconds;
-    int wallMilliseconds;
-    rlim_t addressSpaceBytes;
-};
-
-Limits limitsFor(qint64 fileSize)
+// that hangs without using it, and allows for a busy machine. A sparse file
+// holds little whatever size it shows, so the blocks it occupies count.
+catalogue_file::ReadingLimits catalogue_file::readingLimitsFor(const QString &jetPath)
 {
-    const qint64 mebibytes = fileSize >> 20;
-    const auto cpu = rlim_t(2 + mebibytes / 4);
-    return {cpu, int(std::min<qint64>(10'000 + 1000 * mebibytes, 3'600'000)),
-            rlim_t(512ull << 20) + rlim_t(fileSize) * 4};
+    struct stat status {};
+    qint64 bytes = 0;
+    if (::stat(QFile::encodeName(jetPath).constData(), &status) == 0)
+        bytes = std::min<qint64>(status.st_size, qint64(status.st_blocks) * 512);
+    const qint64 mebibytes = bytes >> 20;
+    return {static_cast<unsigned long>(2 + mebibytes / 4), int(std::min<qint64>(10'000 + 1000 * mebibytes, 3'600'000)),
+            (512ul << 20) + static_cast<unsigned long>(bytes) * 4};
 }
-
-} // namespace
 
 catalogue_file::Format catalogue_file::formatOf(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(path))
         return Format::Unreadable;
+    if (const QString reason = whole_file::openRegular(file); !reason.isEmpty())
+        return QFileInfo(path).isFile() ? Format::Unreadable : Format::NotAFile;
     const QByteArray head = file.read(20);
     if (head.startsWith(QByteArrayView("SQLite format 3\0", 16)))
         return Format::Sqlite;
@@ -81,12 +85,18 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
     if (!QFileInfo(tool).isExecutable())
         throw AppError(
             u"The catalogue tool %1 is missing; it reads Jet databases"_s.arg(QDir::toNativeSeparators(tool)));
-    const Limits limits = limitsFor(QFileInfo(jetPath).size());
+    const ReadingLimits limits = readingLimitsFor(jetPath);
+    const pid_t parent = ::getpid();
 
     QProcess process;
     process.setProcessChannelMode(showProgress ? QProcess::ForwardedErrorChannel : QProcess::SeparateChannels);
-    process.setChildProcessModifier([limits] {
-        // Only async-signal-safe calls between fork and exec.
+    process.setChildProcessModifier([limits, parent] {
+        // Only async-signal-safe calls between fork and exec. The reader ends
+        // with this process (the thread that starts it waits for it), and does
+        // not start when this one has already gone.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
         const rlimit cpu{limits.cpuSeconds, limits.cpuSeconds + 1};
         setrlimit(RLIMIT_CPU, &cpu);
         if (!kAddressSanitizer) { // its shadow memory needs terabytes of address space
@@ -118,6 +128,8 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
     }
     if (process.exitCode() == 0)
         return;
+    if (process.exitCode() == kCopyNotWritten)
+        throw CopyNotWritten(QString::fromUtf8(process.readAllStandardOutput()).trimmed());
     const QString message = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     throw AppError(message.isEmpty() ? u"%1 is damaged: the Jet reader failed on it"_s.arg(name) : message);
 }

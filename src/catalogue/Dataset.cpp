@@ -4,6 +4,8 @@
 #include "catalogue/AppError.h"
 #include "catalogue/SqliteStatement.h"
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -150,6 +152,41 @@ void Dataset::CellStore::add(sqlite3_stmt *s, int c)
     }
 }
 
+namespace {
+
+constexpr int kReadingSeconds = 10;
+// Memory SQLite may take for reading a catalogue; the rows themselves are kept
+// by the dataset.
+constexpr sqlite3_int64 kSqliteHeapBytes = sqlite3_int64(512) << 20;
+
+// Interrupts the statements of `db` once the time is up, for as long as it lives.
+class ReadingDeadline {
+public:
+    ReadingDeadline(sqlite3 *db, int seconds) : m_db(db)
+    {
+        m_timer.start();
+        m_milliseconds = seconds * 1000;
+        sqlite3_hard_heap_limit64(kSqliteHeapBytes);
+        sqlite3_progress_handler(
+            db, 10000,
+            [](void *self) {
+                const auto *deadline = static_cast<ReadingDeadline *>(self);
+                return deadline->m_timer.hasExpired(deadline->m_milliseconds) ? 1 : 0;
+            },
+            this);
+    }
+    ~ReadingDeadline() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ReadingDeadline(const ReadingDeadline &) = delete;
+    ReadingDeadline &operator=(const ReadingDeadline &) = delete;
+
+private:
+    sqlite3 *m_db;
+    QElapsedTimer m_timer;
+    qint64 m_milliseconds = 0;
+};
+
+} // namespace
+
 void Dataset::open(sqlite3 *db, const QString &table)
 {
     close();
@@ -165,6 +202,17 @@ void Dataset::open(sqlite3 *db, const QString &table)
         if (sqlite3_step(view.get()) == SQLITE_ROW)
             throw AppError(QStringLiteral("%1 is a view, not a table").arg(table));
     }
+    {
+        // So could a generated column, computed afresh at each reading.
+        SqliteStatement columns(db, QStringLiteral("SELECT name FROM pragma_table_xinfo(?1) WHERE hidden IN (2, 3)"));
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(columns.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(columns.get()) == SQLITE_ROW)
+            throw AppError(QStringLiteral("%1 has the computed column %2")
+                               .arg(table, QString::fromUtf8(sqlite3_column_text(columns.get(), 0))));
+    }
+    // No table takes longer than this to read, whatever its file asks of SQLite.
+    ReadingDeadline deadline(db, kReadingSeconds);
     SqliteStatement stmt(db, QStringLiteral("SELECT * FROM %1").arg(sqlIdentifier(table)));
     sqlite3_stmt *s = stmt.get();
     const int columns = sqlite3_column_count(s);
@@ -182,6 +230,8 @@ void Dataset::open(sqlite3 *db, const QString &table)
             store.add(s, c);
         ++rows;
     }
+    if (rc == SQLITE_INTERRUPT)
+        throw AppError(QStringLiteral("%1: reading it takes longer than %2 seconds").arg(table).arg(kReadingSeconds));
     if (rc != SQLITE_DONE)
         throw AppError(QString::fromUtf8(sqlite3_errmsg(db)));
 

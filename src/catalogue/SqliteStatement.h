@@ -7,6 +7,22 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
+// SQLite's message of the last failure on `db`, and the system's reason when
+// a system call failed ("disk I/O error (No space left on device)").
+inline QString sqliteErrorText(sqlite3 *db)
+{
+    if (!db)
+        return QStringLiteral("out of memory");
+    QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_errcode(db) & 0xff;
+    if (const int systemError = sqlite3_system_errno(db);
+        systemError != 0 && (code == SQLITE_IOERR || code == SQLITE_FULL))
+        text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(std::strerror(systemError)));
+    return text;
+}
+
 // A prepared SQLite statement that is finalized with its owner; failures
 // raise AppError with SQLite's message.
 class SqliteStatement {
@@ -32,7 +48,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const { throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db))); }
+    [[noreturn]] void fail() const { throw AppError(sqliteErrorText(m_db)); }
 
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "evaluation/OutfitCode.h"
 
-#include "catalogue/AppError.h"
+#include "catalogue/WholeFile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -119,16 +118,14 @@ void writeFile(const QString &path, const Outfit &outfit)
     object.insert(u"version"_s, kVersion);
     object.insert(u"factionName"_s, kFactions[size_t(outfit.faction)]);
     object.insert(u"code"_s, encode(outfit));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(object).toJson()) < 0 || !file.commit())
-        throw AppError(u"Cannot write %1: %2"_s.arg(path, file.errorString()));
+    whole_file::write(path, QJsonDocument(object).toJson());
 }
 
 Outfit readFile(const QString &path, QStringList &problems)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << u"cannot open %1: %2"_s.arg(path, file.errorString());
+    if (const QString reason = whole_file::openRegular(file); !reason.isEmpty()) {
+        problems << u"cannot open %1: %2"_s.arg(path, reason);
         return {};
     }
     QJsonParseError error;
