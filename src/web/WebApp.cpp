@@ -1,0 +1,362 @@
+// SPDX-License-Identifier: MIT
+#include "web/WebApp.h"
+
+#include "catalogue/AppError.h"
+#include "evaluation/OutfitSession.h"
+#include "protocol/EvalProtocol.h"
+#include "ui/Look.h"
+#include "web/Pages.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The actions an address may ask for, with their fields: all from fitting-eval's protocol.
+const std::array<std::string_view, 6> kAddressActions = {"faction", "spin", "reset", "clear", "choose", "set"};
+const std::array<std::string_view, 3> kNumberFields = {"index", "spinner", "slot"};
+const std::array<std::string_view, 5> kTextFields = {"step", "item", "name", "button", "action"};
+
+QString param(const QueryParams &params, const std::string &name)
+{
+    const auto it = params.find(name);
+    return it == params.end() ? QString() : QString::fromStdString(it->second);
+}
+
+bool hasParam(const QueryParams &params, const std::string &name)
+{
+    return params.find(name) != params.end();
+}
+
+WebAnswer htmlAnswer(int status, QByteArray body)
+{
+    WebAnswer answer;
+    answer.status = status;
+    answer.body = std::move(body);
+    answer.cache = status == 200 ? CacheKind::Page : CacheKind::None;
+    return answer;
+}
+
+WebAnswer badAddress(const QStringList &problems)
+{
+    return htmlAnswer(400, pages::errorPage(u"Ошибка в адресе"_s, problems));
+}
+
+WebAnswer notFound()
+{
+    return htmlAnswer(404, pages::errorPage(u"Нет такой страницы"_s, {u"По этому адресу ничего нет."_s}));
+}
+
+WebAnswer jsonError(int status, const QString &message)
+{
+    WebAnswer answer;
+    answer.status = status;
+    answer.contentType = "application/json";
+    answer.body = evalprotocol::errorLine(message) + '\n';
+    return answer;
+}
+
+WebAnswer binary(QByteArray contentType, QByteArray body)
+{
+    WebAnswer answer;
+    answer.contentType = std::move(contentType);
+    answer.body = std::move(body);
+    answer.cache = CacheKind::Asset;
+    return answer;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The name of a picture address "/<folder>/<name>.png", or nullopt.
+std::optional<QString> pictureName(const std::string &path, std::string_view folder)
+{
+    if (!path.starts_with(folder) || !path.ends_with(".png") || path.size() <= folder.size() + 4)
+        return std::nullopt;
+    return QString::fromStdString(path.substr(folder.size(), path.size() - folder.size() - 4));
+}
+
+// Reads the outfit code of an address into the session: nullopt when the
+// code is fine (evaluation errors land in `errors`), else the 400 answer.
+std::optional<WebAnswer> wearAddressed(OutfitSession &session, const QueryParams &params, QString &code,
+                                       QStringList &errors)
+{
+    if (!hasParam(params, "outfit")) {
+        code = session.outfitCode();
+        return std::nullopt;
+    }
+    code = param(params, "outfit");
+    QStringList problems;
+    const Outfit outfit = outfitcode::decode(code, problems);
+    if (!problems.isEmpty())
+        return badAddress({u"Код образа в адресе повреждён: его нельзя прочитать."_s});
+    session.checkNames(outfit, problems);
+    if (!problems.isEmpty()) {
+        QStringList missing;
+        for (const QString &name : outfit.slots)
+            if (name != vocab::kEmptySlot && problems.join(u'\n').contains(u'"' + name + u'"'))
+                missing << u"В каталоге нет вещи «%1»."_s.arg(name);
+        return badAddress(missing);
+    }
+    try {
+        session.applyOutfit(outfit, u"Код образа"_s);
+    } catch (const AppError &e) {
+        errors << errorBoxText(e.message());
+    }
+    return std::nullopt;
+}
+
+// The slot of an address, or nullopt.
+std::optional<int> slotParam(const QueryParams &params)
+{
+    bool ok = false;
+    const int slot = param(params, "slot").toInt(&ok);
+    if (!ok || slot < 0 || slot >= vocab::kSlotCount)
+        return std::nullopt;
+    return slot;
+}
+
+} // namespace
+
+WebApp::WebApp(const QDir &directory, int workers, QString version)
+    : m_directory(directory)
+    , m_version(std::move(version))
+    , m_identity(CatalogueIdentity::read(directory))
+    , m_entityTag(m_identity.entityTag(m_version))
+{
+    for (int i = 0; i < workers; ++i) {
+        auto session = std::make_unique<OutfitSession>(directory);
+        QStringList errors;
+        session->startUp([&](const QString &message) { errors << message; });
+        if (!session->catalogue().ADOTable1.isOpen() || !session->catalogue().ADOTable2.isOpen())
+            throw AppError(
+                u"Cannot open the catalogue %1: %2"_s.arg(directory.filePath(u"BASE.dat"_s), errors.join(u"; "_s)));
+        m_sessions.push_back(std::move(session));
+    }
+}
+
+WebApp::~WebApp() = default;
+
+OutfitSession &WebApp::sessionOfThisThread()
+{
+    // A worker thread keeps the session it took first; a thread serves one app.
+    thread_local const WebApp *owner = nullptr;
+    thread_local OutfitSession *session = nullptr;
+    if (owner != this) {
+        const size_t index = m_sessionsTaken.fetch_add(1);
+        if (index >= m_sessions.size())
+            throw AppError(u"More worker threads than sessions"_s);
+        owner = this;
+        session = m_sessions[index].get();
+    }
+    return *session;
+}
+
+OutfitSession &WebApp::freshSession(QStringList &startErrors)
+{
+    OutfitSession &session = sessionOfThisThread();
+    session.restart([&](const QString &message) { startErrors << errorBoxText(message); });
+    return session;
+}
+
+WebAnswer WebApp::handle(const WebRequest &request)
+{
+    const std::string &path = request.path;
+    if (request.method == "POST")
+        return path == "/api/eval" ? evalScript(request) : notFound();
+    if (request.method != "GET" && request.method != "HEAD")
+        return notFound();
+    if (path == "/healthz")
+        return {200, "text/plain; charset=utf-8", "ok", CacheKind::None, {}, 0};
+    if (path == "/")
+        return mainPage(request);
+    if (path == "/do")
+        return action(request);
+    if (path == "/choose")
+        return itemChooser(request);
+    if (path == "/sets")
+        return setChooser(request);
+    if (path == "/about")
+        return about();
+    if (path == "/style.css") {
+        QFile css(u":/web/style.css"_s);
+        css.open(QIODevice::ReadOnly);
+        return binary("text/css; charset=utf-8", css.readAll());
+    }
+    if (path.starts_with("/images/"))
+        return picture(path);
+    if (path.starts_with("/icons/"))
+        return icon(path);
+    return notFound();
+}
+
+WebAnswer WebApp::mainPage(const WebRequest &request)
+{
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    return htmlAnswer(200, pages::mainPage(session, code, errors));
+}
+
+// An action of the main window or a chooser on the addressed outfit, done by
+// fitting-eval's own action; answered with the address of the outfit it leads to.
+WebAnswer WebApp::action(const WebRequest &request)
+{
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    QJsonObject line;
+    for (const auto &[name, value] : request.params) {
+        const QString text = QString::fromStdString(value);
+        bool isNumber = false;
+        const int number = text.toInt(&isNumber);
+        if (std::find(kNumberFields.begin(), kNumberFields.end(), name) != kNumberFields.end())
+            line.insert(QString::fromStdString(name), isNumber ? QJsonValue(number) : QJsonValue(text));
+        else if (std::find(kTextFields.begin(), kTextFields.end(), name) != kTextFields.end())
+            line.insert(QString::fromStdString(name), text);
+    }
+    const std::string actionName = line.value(u"action"_s).toString().toStdString();
+    if (std::find(kAddressActions.begin(), kAddressActions.end(), actionName) == kAddressActions.end())
+        return badAddress({u"Такого действия нет."_s});
+    const QByteArray answer = evalprotocol::handleLine(session, QJsonDocument(line).toJson(QJsonDocument::Compact));
+    if (answer.startsWith("{\"error\""))
+        return badAddress({u"Действие в адресе повреждено."_s});
+    WebAnswer redirect;
+    redirect.status = 303;
+    redirect.location = pages::outfitAddress(session.outfitCode()).toUtf8();
+    return redirect;
+}
+
+WebAnswer WebApp::itemChooser(const WebRequest &request)
+{
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    const std::optional<int> slot = slotParam(request.params);
+    if (!slot)
+        return badAddress({u"Такого места для вещи нет."_s});
+    QString details = param(request.params, "item");
+    try {
+        session.openItemChooser(*slot);
+        if (!details.isEmpty()) {
+            if (!session.itemList.contains(details))
+                return badAddress({u"В списке нет вещи «%1»."_s.arg(details)});
+            session.showItemDetails(details);
+        }
+    } catch (const AppError &e) {
+        errors << errorBoxText(e.message());
+    }
+    return htmlAnswer(200, pages::itemChooser(session, code, *slot, details, errors));
+}
+
+WebAnswer WebApp::setChooser(const WebRequest &request)
+{
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    try {
+        session.openSetChooser();
+    } catch (const AppError &e) {
+        errors << errorBoxText(e.message());
+    }
+    return htmlAnswer(200, pages::setChooser(session, code, errors));
+}
+
+WebAnswer WebApp::about()
+{
+    return htmlAnswer(200, pages::about(m_identity, m_version));
+}
+
+// A catalogue picture as PNG with the desktop program's transparency; the
+// picture store keeps the name inside the pictures folder.
+WebAnswer WebApp::picture(const std::string &path)
+{
+    const std::optional<QString> name = pictureName(path, "/images/");
+    if (!name)
+        return notFound();
+    try {
+        const std::optional<QImage> image = sessionOfThisThread().pictures().loadIfPresent(*name);
+        if (!image)
+            return notFound();
+        return binary("image/png", pngOf(Look::withBottomLeftTransparent(*image)));
+    } catch (const AppError &) {
+        return notFound();
+    }
+}
+
+WebAnswer WebApp::icon(const std::string &path)
+{
+    static const std::array<std::pair<const char *, Look::Icon>, 14> icons = {{{"attack", Look::Icon::Attack},
+                                                                               {"defence", Look::Icon::Defence},
+                                                                               {"spellpower", Look::Icon::SpellPower},
+                                                                               {"knowledge", Look::Icon::Knowledge},
+                                                                               {"initiative", Look::Icon::Initiative},
+                                                                               {"morale", Look::Icon::Morale},
+                                                                               {"luck", Look::Icon::Luck},
+                                                                               {"gold", Look::Icon::Gold},
+                                                                               {"wood", Look::Icon::Wood},
+                                                                               {"ore", Look::Icon::Ore},
+                                                                               {"mercury", Look::Icon::Mercury},
+                                                                               {"sulfur", Look::Icon::Sulfur},
+                                                                               {"crystals", Look::Icon::Crystals},
+                                                                               {"gems", Look::Icon::Gems}}};
+    const std::optional<QString> name = pictureName(path, "/icons/");
+    for (const auto &[file, which] : icons)
+        if (name && *name == QLatin1String(file))
+            return binary("image/png", pngOf(Look::icon(which)));
+    return notFound();
+}
+
+// fitting-eval over the request's lines, in a session as fresh as the
+// program's own at its start.
+WebAnswer WebApp::evalScript(const WebRequest &request)
+{
+    if (request.body.size() > evalLimits.maxBytes)
+        return jsonError(413, u"The request is longer than %1 bytes"_s.arg(evalLimits.maxBytes));
+    std::vector<std::string_view> lines;
+    std::string_view rest = request.body;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\n');
+        const std::string_view line = rest.substr(0, end);
+        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
+            lines.push_back(line);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    if (lines.size() > size_t(evalLimits.maxLines))
+        return jsonError(413, u"The request has more than %1 lines"_s.arg(evalLimits.maxLines));
+
+    const auto deadline = std::chrono::steady_clock::now() + evalLimits.timeLimit;
+    QStringList startErrors;
+    OutfitSession &session = freshSession(startErrors);
+    QByteArray out = evalprotocol::stateLine(session, startErrors) + '\n';
+    for (const std::string_view line : lines) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return jsonError(503, u"The request took longer than %1 ms"_s.arg(evalLimits.timeLimit.count()));
+        out += evalprotocol::handleLine(session, QByteArray(line.data(), qsizetype(line.size()))) + '\n';
+    }
+    WebAnswer answer;
+    answer.contentType = "application/x-ndjson";
+    answer.body = std::move(out);
+    answer.cache = CacheKind::Page;
+    return answer;
+}
