@@ -152,6 +152,11 @@ void TestWeb::routes_data()
     QTest::addRow("unknown action") << u"/do?action=optimize"_s << 400 << u"text/html"_s << u"действия"_s;
     QTest::addRow("bad action field") << u"/do?action=spin&spinner=7&step=up"_s << 400 << u"text/html"_s
                                       << u"повреждено"_s;
+    QTest::addRow("browser") << u"/browse?slot=0&sort=Label27&descending=1"_s << 200 << u"text/html"_s
+                             << u"data-item=\"Кольцо огня\""_s;
+    QTest::addRow("bad browser field") << u"/browse?maxLevel=x"_s << 400 << u"text/html"_s << u"неверно"_s;
+    QTest::addRow("optimizer") << u"/optimize?run=1"_s << 200 << u"text/html"_s << u"Лучший образ найден"_s;
+    QTest::addRow("comparison form") << u"/compare"_s << 200 << u"text/html"_s << u"Сравнение образов"_s;
     QTest::addRow("set chooser") << u"/sets"_s << 200 << u"text/html"_s << u"data-set=\"Стихии\""_s;
     QTest::addRow("details") << u"/choose?slot=0&item=%D0%9A%D0%BE%D0%BB%D1%8C%D1%86%D0%BE%20%D0%BB%D1%8C%D0%B4%D0%B0"_s
                              << 200 << u"text/html"_s << u"Холод"_s;
@@ -200,7 +205,12 @@ void TestWeb::clicksLeadToAddresses()
     // The address alone gives the same page: a bookmark or a friend's browser.
     QCOMPARE(text(c.Get(address.toStdString())), worn);
 
-    const std::string code = enc(address.mid(int(strlen("/?outfit="))));
+    const QString plainCode = address.mid(int(strlen("/?outfit=")));
+    const std::string code = enc(plainCode);
+    const QString start0 = QRegularExpression(u"/choose\\?outfit=([^&]*)&"_s).match(start).captured(1);
+    const QString compared = text(c.Get("/compare?a=" + start0.toStdString() + "&b=" + code));
+    QCOMPARE(control(compared, u"Diff_Label27"_s), u"+350"_s);
+    QCOMPARE(control(compared, u"Cost0"_s), u"350"_s);
     const QString elf = follow(c, "/do?outfit=" + code + "&action=faction&index=3");
     QCOMPARE(control(elf, u"Label20"_s), u"3%"_s);
     QCOMPARE(control(elf, u"Label27"_s), u"350"_s);

@@ -2,6 +2,7 @@
 #include "web/Pages.h"
 
 #include "evaluation/OutfitSession.h"
+#include "catalogue/AppError.h"
 #include "web/CatalogueIdentity.h"
 
 #include <QUrl>
@@ -187,6 +188,35 @@ QString results(const OutfitSession &session)
     return html;
 }
 
+// What a row of the totals is called where the windows list them.
+QString rowTitle(vocab::Total total)
+{
+    switch (total) {
+    case vocab::AmmoPoints:
+        return vocab::column::AmmoPoints;
+    case vocab::RequiredLevel:
+        return vocab::column::Level;
+    case vocab::RepairPrice:
+        return vocab::column::RepairPrice;
+    case vocab::PricePerBattle:
+        return u"Цена за один бой"_s;
+    default:
+        return captionName(total);
+    }
+}
+
+QString slotName(int slot)
+{
+    const QString &kind = vocab::kSlotKinds[size_t(slot)];
+    return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
+}
+
+QString backToRoom(const QString &code)
+{
+    return u"<nav class=\"buttons\"><a class=\"button\" href=\"%1\">Закрыть</a></nav>"_s.arg(
+        esc(code.isEmpty() ? u"/"_s : outfitAddress(code)));
+}
+
 } // namespace
 
 QString outfitAddress(const QString &code)
@@ -253,6 +283,120 @@ QByteArray setChooser(const OutfitSession &session, const QString &code, const Q
     body += u"</ul><nav class=\"buttons\"><a class=\"button\" href=\"%1\">No</a></nav></main>"_s.arg(
         esc(outfitAddress(code)));
     return page(u"Выбор сета"_s, body).toUtf8();
+}
+
+QByteArray comparison(const QString &codeA, const QString &codeB, const comparison::Comparison *compared,
+                      const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Сравнение образов</h1>"_s + errorBlock(errors)
+        + u"<form class=\"codes\" action=\"/compare\" method=\"get\"><label>A: <input name=\"a\" value=\"%1\" "
+          "size=\"30\"></label><label>B: <input name=\"b\" value=\"%2\" size=\"30\"></label>"
+          "<button class=\"button\" type=\"submit\">OK</button></form>"_s.arg(esc(codeA), esc(codeB));
+    if (compared) {
+        body += u"<table class=\"compare\"><thead><tr><th></th><th><a href=\"%1\">A: запомненный</a></th>"
+                "<th><a href=\"%2\">B: надетый</a></th><th>B − A</th></tr></thead><tbody>"_s.arg(
+                    esc(outfitAddress(codeA)), esc(outfitAddress(codeB)));
+        for (const comparison::Row &row : compared->rows) {
+            const QString verdict = row.verdict == comparison::Verdict::Better ? u" better"_s
+                : row.verdict == comparison::Verdict::Worse                    ? u" worse"_s
+                                                                               : QString();
+            const QString difference = !compared->bothEvaluated() ? QString()
+                : row.difference > 0                              ? u"+"_s + QString::number(row.difference)
+                                                                  : QString::number(row.difference);
+            body += u"<tr><th scope=\"row\">%1</th><td class=\"value\" data-control=\"A_%2\">%3</td>"
+                    "<td class=\"value\" data-control=\"B_%2\">%4</td>"
+                    "<td class=\"value%5\" data-control=\"Diff_%2\">%6</td></tr>"_s.arg(esc(rowTitle(row.label.total)),
+                                                                                        row.label.control, esc(row.a),
+                                                                                        esc(row.b), verdict,
+                                                                                        difference);
+        }
+        body += u"<tr><th scope=\"row\">Комплект</th><td class=\"setlabel\">%1</td><td class=\"setlabel\">%2</td>"
+                "<td></td></tr></tbody></table><h2>Цена перехода от A к B (вещи B, которых нет в A):</h2>"_s.arg(
+                    esc(compared->setA), esc(compared->setB));
+        if (compared->costError)
+            body += errorBlock({errorBoxText(*compared->costError)});
+        else {
+            body += u"<div class=\"prices\">"_s;
+            for (int r = 0; r < vocab::kResourceCount; ++r)
+                body += u"<span class=\"result\">"_s + iconImage(vocab::Total(r), vocab::kResourceColumns[size_t(r)])
+                    + u"<span class=\"value\" data-control=\"Cost%1\">%2</span></span>"_s.arg(r).arg(
+                        compared->switchingCost[size_t(r)]);
+            body += u"</div>"_s;
+        }
+    }
+    return page(u"Сравнение образов"_s, body + backToRoom(codeB.isEmpty() ? codeA : codeB) + u"</main>"_s).toUtf8();
+}
+
+QByteArray browser(const QString &code, const BrowseForm &form, const std::vector<BrowseRow> &rows, int listed,
+                   const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Каталог предметов</h1>"_s + errorBlock(errors)
+        + u"<form class=\"filters\" action=\"/browse\" method=\"get\"><input type=\"hidden\" name=\"outfit\" "
+          "value=\"%1\"><label>Слот: <select name=\"slot\">"_s.arg(esc(code));
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        body += u"<option value=\"%1\"%2>%3</option>"_s.arg(slot).arg(slot == form.slot ? u" selected"_s : QString(),
+                                                                      esc(slotName(slot)));
+    body += u"</select></label><label>Название: <input name=\"filter\" value=\"%1\" placeholder=\"часть названия\">"
+            "</label><label>Уровень до: <input name=\"maxLevel\" value=\"%2\" inputmode=\"numeric\" size=\"5\"></label>"
+            "<label>Золото до: <input name=\"maxGold\" value=\"%3\" inputmode=\"numeric\" size=\"8\"></label>"
+            "<label><input type=\"checkbox\" name=\"onlySets\" value=\"1\"%4> только предметы комплектов</label>"
+            "<label>Сортировка: <select name=\"sort\"><option value=\"\">—</option>"_s.arg(
+                esc(form.filter), esc(form.maxLevel), esc(form.maxGold), form.onlySets ? u" checked"_s : QString());
+    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+        body += u"<option value=\"%1\"%2>%3</option>"_s.arg(label.control,
+                                                            label.control == form.sort ? u" selected"_s : QString(),
+                                                            esc(rowTitle(label.total)));
+    body += u"</select></label><label><input type=\"checkbox\" name=\"descending\" value=\"1\"%1> по убыванию</label>"
+            "<button class=\"button\" type=\"submit\">OK</button></form><p>Показано %2 из %3</p>"
+            "<div class=\"scroll\"><table class=\"browse\"><thead><tr><th>Название</th>"_s
+                .arg(form.descending ? u" checked"_s : QString())
+                .arg(rows.size())
+                .arg(listed);
+    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+        body += u"<th>"_s + esc(rowTitle(label.total)) + u"</th>"_s;
+    body += u"</tr></thead><tbody>"_s;
+    for (const BrowseRow &row : rows) {
+        body += u"<tr><th scope=\"row\"><a data-item=\"%1\" href=\"%2\">%1</a></th>"_s.arg(esc(row.name),
+                                                                                           esc(row.putOnAddress));
+        if (row.error)
+            body += u"<td colspan=\"%1\">%2</td>"_s.arg(vocab::kResultLabels.size()).arg(esc(*row.error));
+        for (const QString &change : row.changes)
+            body += u"<td>"_s + esc(change) + u"</td>"_s;
+        body += u"</tr>"_s;
+    }
+    return page(u"Каталог предметов"_s, body + u"</tbody></table></div>"_s + backToRoom(code) + u"</main>"_s).toUtf8();
+}
+
+QByteArray optimizer(const QString &code, const OptimizerForm &form, const std::optional<OptimizerResult> &result,
+                     const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Подобрать образ</h1>"_s + errorBlock(errors)
+        + u"<form class=\"filters\" action=\"/optimize\" method=\"get\"><input type=\"hidden\" name=\"outfit\" "
+          "value=\"%1\"><fieldset><legend>Веса параметров</legend>"_s.arg(esc(code));
+    for (int p = 0; p < vocab::kParameterCount; ++p)
+        body += u"<label>%1 <input name=\"w%2\" value=\"%3\" inputmode=\"decimal\" size=\"4\"></label>"_s
+                    .arg(esc(vocab::kParameterColumns[size_t(p)]))
+                    .arg(p)
+                    .arg(esc(form.weights[size_t(p)]));
+    body += u"</fieldset><fieldset><legend>Не больше</legend><label>Уровень <input name=\"maxLevel\" value=\"%1\" "
+            "inputmode=\"numeric\" size=\"5\"></label><label>%2 <input name=\"maxGold\" value=\"%3\" "
+            "inputmode=\"numeric\" size=\"8\"></label></fieldset><label><input type=\"checkbox\" "
+            "name=\"distinctRings\" value=\"1\"%4> разные кольца</label> <button class=\"button\" type=\"submit\" "
+            "name=\"run\" value=\"1\">Подобрать</button></form>"_s.arg(esc(form.maxLevel),
+                                                                       esc(vocab::kResourceColumns[vocab::Gold]),
+                                                                       esc(form.maxGold),
+                                                                       form.distinctRings ? u" checked"_s : QString());
+    if (result) {
+        body += u"<section class=\"group\"><h2 role=\"status\">%1</h2>"_s.arg(esc(result->status));
+        if (!result->wearAddress.isEmpty()) {
+            body += u"<ul>"_s;
+            for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+                body += u"<li>"_s + esc(presentation::slotToolTip(slot, result->slots[size_t(slot)])) + u"</li>"_s;
+            body += u"</ul><a class=\"button\" href=\"%1\">Надеть</a>"_s.arg(esc(result->wearAddress));
+        }
+        body += u"</section>"_s;
+    }
+    return page(u"Подобрать образ"_s, body + backToRoom(code) + u"</main>"_s).toUtf8();
 }
 
 QByteArray about(const CatalogueIdentity &identity, const QString &version)

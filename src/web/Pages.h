@@ -5,6 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "evaluation/OutfitComparison.h"
+
+#include <optional>
+#include <vector>
+
 class OutfitSession;
 struct CatalogueIdentity;
 
@@ -22,6 +27,42 @@ QByteArray mainPage(const OutfitSession &session, const QString &code, const QSt
 QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, const QString &details,
                        const QStringList &errors);
 QByteArray setChooser(const OutfitSession &session, const QString &code, const QStringList &errors);
+// Two outfits side by side with the price of switching; codes that are
+// empty show only the form.
+QByteArray comparison(const QString &codeA, const QString &codeB, const comparison::Comparison *compared,
+                      const QStringList &errors);
+// The catalogue browser's form and its list of what each item would change.
+struct BrowseForm {
+    int slot = 0;
+    QString filter;
+    QString maxLevel;
+    QString maxGold;
+    bool onlySets = false;
+    QString sort; // a result label, or empty for the catalogue's order
+    bool descending = false;
+};
+struct BrowseRow {
+    QString name;
+    QString putOnAddress;
+    std::optional<QString> error;
+    QStringList changes; // one per result label, signed; empty without changes
+};
+QByteArray browser(const QString &code, const BrowseForm &form, const std::vector<BrowseRow> &rows, int listed,
+                   const QStringList &errors);
+// The optimizer's form (weights and limits as typed) and, once run, its result.
+struct OptimizerForm {
+    std::array<QString, vocab::kParameterCount> weights;
+    QString maxLevel;
+    QString maxGold;
+    bool distinctRings = false;
+};
+struct OptimizerResult {
+    QString status; // what the search ended with
+    SlotItems slots{};
+    QString wearAddress; // empty when nothing was found
+};
+QByteArray optimizer(const QString &code, const OptimizerForm &form, const std::optional<OptimizerResult> &result,
+                     const QStringList &errors);
 QByteArray about(const CatalogueIdentity &identity, const QString &version);
 // A page that only says what went wrong, with a way back to the start.
 QByteArray errorPage(const QString &title, const QStringList &messages);

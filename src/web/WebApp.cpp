@@ -2,7 +2,9 @@
 #include "web/WebApp.h"
 
 #include "catalogue/AppError.h"
+#include "evaluation/CatalogueBrowser.h"
 #include "evaluation/OutfitSession.h"
+#include "optimizer/OutfitOptimizer.h"
 #include "protocol/EvalProtocol.h"
 #include "ui/Look.h"
 #include "web/Pages.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 
 #include <string_view>
 
@@ -128,6 +131,32 @@ std::optional<int> slotParam(const QueryParams &params)
     return slot;
 }
 
+// A whole number typed into a form: nullopt when empty, an error when not a number.
+std::optional<qint32> numberField(const QString &text, bool &bad)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint32 value = text.trimmed().toInt(&ok);
+    bad = bad || !ok;
+    return value;
+}
+
+// Holds one of a bounded number of places; `held` tells whether it got one.
+class RunPlace {
+public:
+    RunPlace(std::atomic<int> &runs, int max) : m_runs(runs), held(runs.fetch_add(1) < max) {}
+    ~RunPlace() { m_runs.fetch_sub(1); }
+    RunPlace(const RunPlace &) = delete;
+    RunPlace &operator=(const RunPlace &) = delete;
+
+private:
+    std::atomic<int> &m_runs;
+
+public:
+    const bool held;
+};
+
 } // namespace
 
 WebApp::WebApp(const QDir &directory, int workers, QString version)
@@ -188,6 +217,12 @@ WebAnswer WebApp::handle(const WebRequest &request)
         return itemChooser(request);
     if (path == "/sets")
         return setChooser(request);
+    if (path == "/compare")
+        return comparison(request);
+    if (path == "/browse")
+        return browser(request);
+    if (path == "/optimize")
+        return optimizer(request);
     if (path == "/about")
         return about();
     if (path == "/style.css") {
@@ -280,6 +315,150 @@ WebAnswer WebApp::setChooser(const WebRequest &request)
         errors << errorBoxText(e.message());
     }
     return htmlAnswer(200, pages::setChooser(session, code, errors));
+}
+
+WebAnswer WebApp::comparison(const WebRequest &request)
+{
+    const QString codeA = param(request.params, "a");
+    const QString codeB = param(request.params, "b");
+    if (codeA.isEmpty() || codeB.isEmpty())
+        return htmlAnswer(200, pages::comparison(codeA, codeB, nullptr, {}));
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, {{"outfit", codeA.toStdString()}}, code, errors))
+        return *bad;
+    session.pin();
+    if (auto bad = wearAddressed(session, {{"outfit", codeB.toStdString()}}, code, errors))
+        return *bad;
+    const std::optional<comparison::Comparison> compared = session.compareWithPinned();
+    QStringList notices;
+    if (compared->errorA)
+        notices << u"Образ A не рассчитан: "_s + errorBoxText(*compared->errorA);
+    if (compared->errorB)
+        notices << u"Образ B не рассчитан: "_s + errorBoxText(*compared->errorB);
+    return htmlAnswer(200, pages::comparison(codeA, codeB, &*compared, notices));
+}
+
+// The catalogue browser: every item a slot lists, filtered and sorted, with
+// what putting it on would change, each with the address that puts it on.
+WebAnswer WebApp::browser(const WebRequest &request)
+{
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    pages::BrowseForm form;
+    form.slot = hasParam(request.params, "slot") ? slotParam(request.params).value_or(-1) : 0;
+    form.filter = param(request.params, "filter");
+    form.maxLevel = param(request.params, "maxLevel");
+    form.maxGold = param(request.params, "maxGold");
+    form.onlySets = hasParam(request.params, "onlySets");
+    form.sort = param(request.params, "sort");
+    form.descending = hasParam(request.params, "descending");
+    bool bad = form.slot < 0 || (!form.sort.isEmpty() && browsing::resultOfLabel(form.sort) < 0);
+    browsing::Filter filter{form.filter, numberField(form.maxLevel, bad), numberField(form.maxGold, bad),
+                            form.onlySets};
+    if (bad)
+        return badAddress({u"Поля каталога заполнены неверно."_s});
+    std::vector<pages::BrowseRow> rows;
+    int listed = 0;
+    try {
+        browsing::CatalogueBrowser browser(session);
+        const std::vector<int> candidates = browser.candidates(form.slot, false);
+        listed = int(candidates.size());
+        std::vector<int> shown = browser.filtered(candidates, filter);
+        if (!form.sort.isEmpty())
+            browser.sortBy(shown, form.slot, form.sort, form.descending);
+        for (int row : shown) {
+            const browsing::CandidateEffect &effect = browser.effect(form.slot, row);
+            pages::BrowseRow line{browser.name(row), {}, {}, {}};
+            line.putOnAddress = u"/do?outfit=%1&action=choose&slot=%2&item=%3"_s.arg(
+                QString::fromLatin1(QUrl::toPercentEncoding(code)), QString::number(form.slot),
+                QString::fromLatin1(QUrl::toPercentEncoding(line.name)));
+            if (effect.error)
+                line.error = errorBoxText(*effect.error);
+            for (int r = 0; r < browsing::kResultCount && effect.changes; ++r) {
+                const qint64 change = *effect.change(r);
+                line.changes << (change > 0 ? u"+"_s : QString()) + QString::number(change);
+            }
+            rows.push_back(std::move(line));
+        }
+    } catch (const AppError &e) {
+        errors << errorBoxText(e.message());
+    }
+    return htmlAnswer(200, pages::browser(code, form, rows, listed, errors));
+}
+
+// The optimizer, bounded in time and in how many run at once.
+WebAnswer WebApp::optimizer(const WebRequest &request)
+{
+    pages::OptimizerForm form;
+    const OptimizerGoal defaults;
+    for (int p = 0; p < vocab::kParameterCount; ++p) {
+        const std::string name = "w" + std::to_string(p);
+        form.weights[size_t(p)] = hasParam(request.params, name) ? param(request.params, name)
+                                                                 : QString::number(defaults.weights[size_t(p)]);
+    }
+    form.maxLevel = param(request.params, "maxLevel");
+    form.maxGold = param(request.params, "maxGold");
+    form.distinctRings = hasParam(request.params, "distinctRings");
+
+    QStringList errors;
+    OutfitSession &session = freshSession(errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    if (!hasParam(request.params, "run"))
+        return htmlAnswer(200, pages::optimizer(code, form, std::nullopt, errors));
+
+    OptimizerGoal goal;
+    bool bad = false;
+    for (int p = 0; p < vocab::kParameterCount; ++p) {
+        bool ok = false;
+        goal.weights[size_t(p)] = form.weights[size_t(p)].trimmed().replace(u',', u'.').toDouble(&ok);
+        bad = bad || !ok;
+    }
+    goal.level = numberField(form.maxLevel, bad);
+    goal.price[vocab::Gold] = numberField(form.maxGold, bad);
+    goal.distinctRings = form.distinctRings;
+    if (bad)
+        return badAddress({u"Поля подбора заполнены неверно."_s});
+
+    const RunPlace place(m_optimizerRuns, maxOptimizerRuns);
+    if (!place.held) {
+        WebAnswer busy = htmlAnswer(503,
+                                    pages::errorPage(u"Подобрать образ"_s,
+                                                     {u"Сейчас подбирается слишком много образов. Повторите "
+                                                      "через несколько секунд."_s}));
+        busy.retryAfterSeconds = 5;
+        return busy;
+    }
+    pages::OptimizerResult result;
+    try {
+        const auto deadline = std::chrono::steady_clock::now() + optimizerTimeLimit;
+        std::atomic<bool> cancel{false};
+        const OutfitOptimizer search(session.catalogue(), session.SlotItem, session.base, goal);
+        const std::optional<Optimum> optimum = search.solve(&cancel, [&](double) {
+            if (std::chrono::steady_clock::now() > deadline)
+                cancel = true;
+        });
+        if (cancel)
+            result.status = u"Подбор отменён"_s;
+        else if (!optimum)
+            result.status = u"Нет подходящего образа"_s;
+        else {
+            result.status = u"Лучший образ найден"_s;
+            result.slots = optimum->slots;
+            Outfit outfit = session.outfit();
+            outfit.slots = optimum->slots;
+            result.wearAddress = pages::outfitAddress(outfitcode::encode(outfit));
+        }
+    } catch (const AppError &e) {
+        errors << errorBoxText(e.message());
+    }
+    return htmlAnswer(200, pages::optimizer(code, form, result, errors));
 }
 
 WebAnswer WebApp::about()

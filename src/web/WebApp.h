@@ -68,6 +68,7 @@ public:
     EvalLimits evalLimits;
     // How many optimizer runs may go on at once, and for how long each.
     int maxOptimizerRuns = 1;
+    std::chrono::milliseconds optimizerTimeLimit{5000};
 
 private:
     OutfitSession &sessionOfThisThread();
@@ -78,6 +79,9 @@ private:
     WebAnswer action(const WebRequest &request);
     WebAnswer itemChooser(const WebRequest &request);
     WebAnswer setChooser(const WebRequest &request);
+    WebAnswer comparison(const WebRequest &request);
+    WebAnswer browser(const WebRequest &request);
+    WebAnswer optimizer(const WebRequest &request);
     WebAnswer about();
     WebAnswer picture(const std::string &path);
     WebAnswer icon(const std::string &path);
