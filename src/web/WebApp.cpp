@@ -11,31 +11,16 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QUrl>
 
 #include <string_view>
 
 using namespace Qt::StringLiterals;
+using webroute::hasParam;
+using webroute::numberField;
+using webroute::param;
 
 namespace {
-
-// The actions an address may ask for, with their fields: all from fitting-eval's protocol.
-const std::array<std::string_view, 6> kAddressActions = {"faction", "spin", "reset", "clear", "choose", "set"};
-const std::array<std::string_view, 3> kNumberFields = {"index", "spinner", "slot"};
-const std::array<std::string_view, 5> kTextFields = {"step", "item", "name", "button", "action"};
-
-QString param(const QueryParams &params, const std::string &name)
-{
-    const auto it = params.find(name);
-    return it == params.end() ? QString() : QString::fromStdString(it->second);
-}
-
-bool hasParam(const QueryParams &params, const std::string &name)
-{
-    return params.find(name) != params.end();
-}
 
 WebAnswer htmlAnswer(int status, QByteArray body)
 {
@@ -83,14 +68,6 @@ QByteArray pngOf(const QImage &image)
     return bytes;
 }
 
-// The name of a picture address "/<folder>/<name>.png", or nullopt.
-std::optional<QString> pictureName(const std::string &path, std::string_view folder)
-{
-    if (!path.starts_with(folder) || !path.ends_with(".png") || path.size() <= folder.size() + 4)
-        return std::nullopt;
-    return QString::fromStdString(path.substr(folder.size(), path.size() - folder.size() - 4));
-}
-
 // Reads the outfit code of an address into the session: nullopt when the
 // code is fine (evaluation errors land in `errors`), else the 400 answer.
 std::optional<WebAnswer> wearAddressed(OutfitSession &session, const QueryParams &params, QString &code,
@@ -129,17 +106,6 @@ std::optional<int> slotParam(const QueryParams &params)
     if (!ok || slot < 0 || slot >= vocab::kSlotCount)
         return std::nullopt;
     return slot;
-}
-
-// A whole number typed into a form: nullopt when empty, an error when not a number.
-std::optional<qint32> numberField(const QString &text, bool &bad)
-{
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const qint32 value = text.trimmed().toInt(&ok);
-    bad = bad || !ok;
-    return value;
 }
 
 // Holds one of a bounded number of places; `held` tells whether it got one.
@@ -202,38 +168,40 @@ OutfitSession &WebApp::freshSession(QStringList &startErrors)
 
 WebAnswer WebApp::handle(const WebRequest &request)
 {
-    const std::string &path = request.path;
-    if (request.method == "POST")
-        return path == "/api/eval" ? evalScript(request) : notFound();
-    if (request.method != "GET" && request.method != "HEAD")
-        return notFound();
-    if (path == "/healthz")
+    using webroute::Route;
+    switch (webroute::routeOf(request.method, request.path)) {
+    case Route::Health:
         return {200, "text/plain; charset=utf-8", "ok", CacheKind::None, {}, 0};
-    if (path == "/")
+    case Route::Main:
         return mainPage(request);
-    if (path == "/do")
+    case Route::Action:
         return action(request);
-    if (path == "/choose")
+    case Route::ItemChooser:
         return itemChooser(request);
-    if (path == "/sets")
+    case Route::SetChooser:
         return setChooser(request);
-    if (path == "/compare")
+    case Route::Comparison:
         return comparison(request);
-    if (path == "/browse")
+    case Route::Browser:
         return browser(request);
-    if (path == "/optimize")
+    case Route::Optimizer:
         return optimizer(request);
-    if (path == "/about")
+    case Route::About:
         return about();
-    if (path == "/style.css") {
+    case Route::Style: {
         QFile css(u":/web/style.css"_s);
         css.open(QIODevice::ReadOnly);
         return binary("text/css; charset=utf-8", css.readAll());
     }
-    if (path.starts_with("/images/"))
-        return picture(path);
-    if (path.starts_with("/icons/"))
-        return icon(path);
+    case Route::Picture:
+        return picture(request.path);
+    case Route::Icon:
+        return icon(request.path);
+    case Route::Eval:
+        return evalScript(request);
+    case Route::NotFound:
+        break;
+    }
     return notFound();
 }
 
@@ -256,20 +224,10 @@ WebAnswer WebApp::action(const WebRequest &request)
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
-    QJsonObject line;
-    for (const auto &[name, value] : request.params) {
-        const QString text = QString::fromStdString(value);
-        bool isNumber = false;
-        const int number = text.toInt(&isNumber);
-        if (std::find(kNumberFields.begin(), kNumberFields.end(), name) != kNumberFields.end())
-            line.insert(QString::fromStdString(name), isNumber ? QJsonValue(number) : QJsonValue(text));
-        else if (std::find(kTextFields.begin(), kTextFields.end(), name) != kTextFields.end())
-            line.insert(QString::fromStdString(name), text);
-    }
-    const std::string actionName = line.value(u"action"_s).toString().toStdString();
-    if (std::find(kAddressActions.begin(), kAddressActions.end(), actionName) == kAddressActions.end())
+    const std::optional<QByteArray> line = webroute::actionLine(request.params);
+    if (!line)
         return badAddress({u"Такого действия нет."_s});
-    const QByteArray answer = evalprotocol::handleLine(session, QJsonDocument(line).toJson(QJsonDocument::Compact));
+    const QByteArray answer = evalprotocol::handleLine(session, *line);
     if (answer.startsWith("{\"error\""))
         return badAddress({u"Действие в адресе повреждено."_s});
     WebAnswer redirect;
@@ -470,7 +428,7 @@ WebAnswer WebApp::about()
 // picture store keeps the name inside the pictures folder.
 WebAnswer WebApp::picture(const std::string &path)
 {
-    const std::optional<QString> name = pictureName(path, "/images/");
+    const std::optional<QString> name = webroute::pictureName(path, "/images/");
     if (!name)
         return notFound();
     try {
@@ -499,7 +457,7 @@ WebAnswer WebApp::icon(const std::string &path)
                                                                                {"sulfur", Look::Icon::Sulfur},
                                                                                {"crystals", Look::Icon::Crystals},
                                                                                {"gems", Look::Icon::Gems}}};
-    const std::optional<QString> name = pictureName(path, "/icons/");
+    const std::optional<QString> name = webroute::pictureName(path, "/icons/");
     for (const auto &[file, which] : icons)
         if (name && *name == QLatin1String(file))
             return binary("image/png", pngOf(Look::icon(which)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "web/CatalogueIdentity.h"
+#include "web/WebRoute.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,15 +11,11 @@
 
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class OutfitSession;
-
-// The query of an address, its names and values decoded.
-using QueryParams = std::multimap<std::string, std::string>;
 
 // How long a cache may keep an answer.
 enum class CacheKind { None, Page, Asset };
