@@ -41,13 +41,14 @@ QString pictureAddress(const QString &relativePath)
     return u"/images/"_s + enc(name) + u".png"_s;
 }
 
-// The icon files of the built-in pictures, by the totals they stand for.
+// The icon files of the built-in pictures, by the totals they stand for; the
+// two prices beside the resources show gold, as the result panel does.
 QString iconFile(vocab::Total total)
 {
     static const char *const names[] = {"gold",      "wood",       "ore",    "mercury", "sulfur",
                                         "crystals",  "gems",       "attack", "defence", "spellpower",
                                         "knowledge", "initiative", "morale", "luck"};
-    return total <= vocab::Luck ? QString::fromLatin1(names[total]) : QString();
+    return total <= vocab::Luck ? QString::fromLatin1(names[total]) : u"gold"_s;
 }
 
 QString iconImage(vocab::Total total, const QString &alt)
@@ -233,6 +234,9 @@ QByteArray mainPage(const OutfitSession &session, const QString &code, const QSt
         + u"<a class=\"button\" href=\"%1\">СБРОС</a>"_s.arg(esc(actionAddress(code, u"action=reset"_s)))
         + u"<a class=\"button\" href=\"/sets?outfit=%1\" title=\"Надеть комплект целиком из таблицы "
           "комплектов\">Надеть комплект…</a>"_s.arg(enc(code))
+        + u"<a class=\"button\" href=\"/browse?outfit=%1\">Каталог предметов</a>"
+          "<a class=\"button\" href=\"/optimize?outfit=%1\">Подобрать образ</a>"
+          "<a class=\"button\" href=\"/compare?a=%1\">Сравнение образов</a>"_s.arg(enc(code))
         + u"<a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>"_s;
     return page(kTitle, body).toUtf8();
 }
