@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3 libjpeg62-turbo-dev
           libbenchmark-dev mdbtools-dev mdbtools xz-utils fonts-liberation2 fonts-dejavu-core clang libclang-rt-14-dev
-          ninja-build lld clang-format clang-tidy)
+          ninja-build lld clang-format clang-tidy libcpp-httplib-dev)
 if [ "${1:-}" = "--packaging" ]; then
   packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file nginx wrk curl)
 fi

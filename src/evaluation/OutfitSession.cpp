@@ -95,6 +95,11 @@ OutfitSession::~OutfitSession() = default;
 void OutfitSession::startUp(const Catalogue::ErrorReport &report)
 {
     m_catalogue.open(m_directory, report);
+    loadFirstDoll(report);
+}
+
+void OutfitSession::loadFirstDoll(const Catalogue::ErrorReport &report)
+{
     try {
         loadDoll(0);
     } catch (const AppError &e) {
@@ -470,6 +475,21 @@ void OutfitSession::reopen(const QDir &directory, const Catalogue::ErrorReport &
     m_directory = directory;
     m_pictures = PictureStore(directory);
     m_catalogue.close();
+    clearToStart();
+    startUp(report);
+}
+
+void OutfitSession::restart(const Catalogue::ErrorReport &report)
+{
+    clearToStart();
+    for (Dataset *table : {&m_catalogue.ADOTable1, &m_catalogue.ADOTable2})
+        if (table->isOpen())
+            table->First();
+    loadFirstDoll(report);
+}
+
+void OutfitSession::clearToStart()
+{
     SlotItem.fill(kEmptySlot);
     ActiveSlot = 0;
     Totals = {};
@@ -483,5 +503,6 @@ void OutfitSession::reopen(const QDir &directory, const Catalogue::ErrorReport &
     m_evaluation = {};
     m_history.clear();
     m_pinned.reset();
-    startUp(report);
+    m_pendingStep.reset();
+    m_restoreError.reset();
 }

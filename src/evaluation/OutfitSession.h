@@ -143,6 +143,10 @@ public:
     // slots, designed captions, no history, nothing pinned.
     void reopen(const QDir &directory, const Catalogue::ErrorReport &report);
     const QDir &directory() const { return m_directory; }
+    // Returns to the start state over the catalogue already open, as if the
+    // session had just started: the tables on their first rows, the first
+    // doll loaded (its failure reported), no history, nothing pinned.
+    void restart(const Catalogue::ErrorReport &report);
 
     // Lists the names of the set table.
     void openSetChooser();
@@ -178,6 +182,10 @@ private:
     // One step back or forth in the history, raising the error of its restore.
     void moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible);
     void recordStep();
+    // Forgets the outfit, the captions, the history and the pinned outfit.
+    void clearToStart();
+    // Loads the first doll, handing its failure to the report.
+    void loadFirstDoll(const Catalogue::ErrorReport &report);
 
     void loadDoll(int factionIndex);
     // The faction with its doll and base values, without recalculating.

@@ -1,0 +1,425 @@
+// SPDX-License-Identifier: MIT
+#include "web/Pages.h"
+
+#include "evaluation/OutfitSession.h"
+#include "catalogue/AppError.h"
+#include "web/CatalogueIdentity.h"
+
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace pages {
+
+namespace {
+
+const QString kTitle = u"Примерочная (Varnhold)"_s;
+
+QString esc(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString enc(const QString &text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+// The address of an action on an outfit: fitting-eval's action and its fields.
+QString actionAddress(const QString &code, const QString &fields)
+{
+    return u"/do?outfit="_s + enc(code) + u'&' + fields;
+}
+
+QString pictureAddress(const QString &relativePath)
+{
+    QString name = relativePath;
+    if (name.startsWith(u"images/"_s))
+        name = name.mid(7);
+    if (name.endsWith(u".bmp"_s))
+        name.chop(4);
+    return u"/images/"_s + enc(name) + u".png"_s;
+}
+
+// The icon files of the built-in pictures, by the totals they stand for; the
+// two prices beside the resources show gold, as the result panel does.
+QString iconFile(vocab::Total total)
+{
+    static const char *const names[] = {"gold",      "wood",       "ore",    "mercury", "sulfur",
+                                        "crystals",  "gems",       "attack", "defence", "spellpower",
+                                        "knowledge", "initiative", "morale", "luck"};
+    return total <= vocab::Luck ? QString::fromLatin1(names[total]) : u"gold"_s;
+}
+
+QString iconImage(vocab::Total total, const QString &alt)
+{
+    return u"<img class=\"icon\" src=\"/icons/%1.png\" alt=\"%2\" title=\"%2\" width=\"24\" height=\"24\">"_s.arg(
+        iconFile(total), esc(alt));
+}
+
+QString captionName(vocab::Total total)
+{
+    if (total < vocab::kFirstParameter)
+        return vocab::kResourceColumns[size_t(total)];
+    return vocab::kParameterColumns[size_t(total - vocab::kFirstParameter)];
+}
+
+QString page(const QString &title, const QString &body)
+{
+    return u"<!doctype html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>%1</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>%2</body></html>\n"_s.arg(
+               esc(title), body);
+}
+
+QString errorBlock(const QStringList &errors)
+{
+    if (errors.isEmpty())
+        return {};
+    QString html = u"<div class=\"errors\" role=\"alert\">"_s;
+    for (const QString &e : errors)
+        html += u"<p>"_s + esc(e) + u"</p>"_s;
+    return html + u"</div>"_s;
+}
+
+QString valueOf(const OutfitSession &session, const QString &control)
+{
+    for (const Caption &c : session.resultLabels)
+        if (c.control == control)
+            return c.text;
+    return {};
+}
+
+QString resultValue(const OutfitSession &session, const QString &control)
+{
+    return u"<span class=\"value\" data-control=\"%1\">%2</span>"_s.arg(control, esc(valueOf(session, control)));
+}
+
+QString resultWithIcon(const OutfitSession &session, const vocab::ResultLabel &label)
+{
+    return u"<span class=\"result\">"_s + iconImage(label.total, captionName(label.total))
+        + resultValue(session, label.control) + u"</span>"_s;
+}
+
+const vocab::ResultLabel &labelOf(vocab::Total total)
+{
+    for (const vocab::ResultLabel &l : vocab::kResultLabels)
+        if (l.total == total)
+            return l;
+    return vocab::kResultLabels[0];
+}
+
+QString dollAndSlots(const OutfitSession &session, const QString &code)
+{
+    const int faction = session.factionIndex;
+    QString html = u"<section class=\"doll\" aria-label=\"Кукла\">"_s;
+    if (!session.doll.path.isEmpty())
+        html += u"<img class=\"dollpic\" data-control=\"Image0\" src=\"%1\" alt=\"Кукла: %2\" width=\"176\" "
+                "height=\"205\">"_s.arg(pictureAddress(session.doll.path), esc(vocab::kFactions[size_t(faction)]));
+    else
+        html += u"<span class=\"dollpic\" data-control=\"Image0\"></span>"_s;
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
+        const QString tip = presentation::slotToolTip(slot, session.SlotItem[size_t(slot)]);
+        const Picture &p = session.slotPictures[size_t(slot)];
+        const QString control = vocab::kSlotControls[size_t(slot)];
+        html += u"<a class=\"slot slot%1\" href=\"/choose?outfit=%2&amp;slot=%1\" title=\"%3\">"_s.arg(slot).arg(
+            enc(code), esc(tip));
+        if (!p.path.isEmpty())
+            html += u"<img data-control=\"%1\" src=\"%2\" alt=\"%3\" width=\"50\" height=\"50\">"_s.arg(
+                control, pictureAddress(p.path), esc(tip));
+        else
+            html += u"<span class=\"nopic\" data-control=\"%1\" role=\"img\" aria-label=\"%2\"></span>"_s.arg(control,
+                                                                                                              esc(tip));
+        html += u"</a>"_s;
+    }
+    return html + u"</section>"_s;
+}
+
+QString factionAndBase(const OutfitSession &session, const QString &code)
+{
+    QString html = u"<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">"_s;
+    for (int i = 0; i < int(vocab::kFactions.size()); ++i) {
+        const bool current = i == session.factionIndex;
+        html += u"<a href=\"%1\"%2>%3</a>"_s.arg(esc(actionAddress(code, u"action=faction&index=%1"_s.arg(i))),
+                                                 current ? u" aria-current=\"true\""_s : QString(),
+                                                 esc(vocab::kFactions[size_t(i)]));
+    }
+    html += u"</nav><h2>Начальные параметры:</h2><div class=\"spinners\">"_s;
+    for (int i = 0; i < vocab::kSpinnerCount; ++i) {
+        const auto total = vocab::Total(vocab::Attack + i);
+        const QString name = vocab::kParameterColumns[size_t(i)];
+        html += u"<div class=\"spinner\">"_s + iconImage(total, name);
+        html += u"<span class=\"value\" data-control=\"Edit%1\">%2</span>"_s.arg(i + 1).arg(
+            session.base.spinners[size_t(i)]);
+        for (const auto &[step, arrow, word] :
+             {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}})
+            html += u"<a class=\"step\" href=\"%1\" aria-label=\"%2: %3\">%4</a>"_s.arg(
+                esc(actionAddress(code, u"action=spin&spinner=%1&step=%2"_s.arg(i + 1).arg(step))), esc(name), word,
+                arrow);
+        html += u"</div>"_s;
+    }
+    html += u"</div><div class=\"baselabels\"><span class=\"result\">"_s
+        + iconImage(vocab::Initiative, captionName(vocab::Initiative))
+        + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseInitiativeLabel,
+                                                                              esc(session.base.initiative))
+        + u"<span class=\"result\">"_s + iconImage(vocab::Morale, captionName(vocab::Morale))
+        + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseMoraleLabel,
+                                                                              esc(session.base.morale));
+    return html + u"</div></section>"_s;
+}
+
+QString results(const OutfitSession &session)
+{
+    QString html = u"<section class=\"group\"><h2>Параметры после одевания</h2><div class=\"params\">"_s;
+    for (int t = vocab::Attack; t <= vocab::Luck; ++t)
+        html += resultWithIcon(session, labelOf(vocab::Total(t)));
+    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s + resultValue(session, labelOf(vocab::AmmoPoints).control)
+        + u"</p><p class=\"pair\"><span>Уровень:</span> "_s
+        + resultValue(session, labelOf(vocab::RequiredLevel).control)
+        + u"</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">"_s;
+    for (const QString &line : session.memo)
+        html += u"<div>"_s + esc(line) + u"</div>"_s;
+    html += u"</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">"_s;
+    for (int t = vocab::Gold; t <= vocab::Gems; ++t)
+        html += resultWithIcon(session, labelOf(vocab::Total(t)));
+    html += u"</div></section><div class=\"singles\"><section class=\"group\"><h2>Цена за один бой:</h2>"_s
+        + resultWithIcon(session, labelOf(vocab::PricePerBattle))
+        + u"</section><section class=\"group\"><h2>Цена починки:</h2>"_s
+        + resultWithIcon(session, labelOf(vocab::RepairPrice)) + u"</section></div>"_s;
+    return html;
+}
+
+// What a row of the totals is called where the windows list them.
+QString rowTitle(vocab::Total total)
+{
+    switch (total) {
+    case vocab::AmmoPoints:
+        return vocab::column::AmmoPoints;
+    case vocab::RequiredLevel:
+        return vocab::column::Level;
+    case vocab::RepairPrice:
+        return vocab::column::RepairPrice;
+    case vocab::PricePerBattle:
+        return u"Цена за один бой"_s;
+    default:
+        return captionName(total);
+    }
+}
+
+QString slotName(int slot)
+{
+    const QString &kind = vocab::kSlotKinds[size_t(slot)];
+    return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
+}
+
+QString backToRoom(const QString &code)
+{
+    return u"<nav class=\"buttons\"><a class=\"button\" href=\"%1\">Закрыть</a></nav>"_s.arg(
+        esc(code.isEmpty() ? u"/"_s : outfitAddress(code)));
+}
+
+} // namespace
+
+QString outfitAddress(const QString &code)
+{
+    return u"/?outfit="_s + enc(code);
+}
+
+QByteArray mainPage(const OutfitSession &session, const QString &code, const QStringList &errors)
+{
+    QString body = u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
+        + u"<div class=\"columns\">"_s + dollAndSlots(session, code) + factionAndBase(session, code)
+        + u"<div class=\"resultcolumn\">"_s + results(session) + u"<p class=\"setlabel\" data-control=\"Label29\">"_s
+        + esc(session.setLabel) + u"</p></div></div><nav class=\"buttons\">"_s
+        + u"<a class=\"button\" href=\"%1\">СБРОС</a>"_s.arg(esc(actionAddress(code, u"action=reset"_s)))
+        + u"<a class=\"button\" href=\"/sets?outfit=%1\" title=\"Надеть комплект целиком из таблицы "
+          "комплектов\">Надеть комплект…</a>"_s.arg(enc(code))
+        + u"<a class=\"button\" href=\"/browse?outfit=%1\">Каталог предметов</a>"
+          "<a class=\"button\" href=\"/optimize?outfit=%1\">Подобрать образ</a>"
+          "<a class=\"button\" href=\"/compare?a=%1\">Сравнение образов</a>"_s.arg(enc(code))
+        + u"<a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>"_s;
+    return page(kTitle, body).toUtf8();
+}
+
+QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, const QString &details,
+                       const QStringList &errors)
+{
+    const QString back = outfitAddress(code);
+    QString body = u"<main class=\"chooser\"><h1>Выбор предмета</h1>"_s + errorBlock(errors) + u"<p class=\"kind\">"_s
+        + esc(vocab::kSlotKinds[size_t(slot)]) + u"</p>"_s;
+    if (!details.isEmpty()) {
+        body += u"<section class=\"group details\"><h2>Предмет: "_s + esc(details)
+            + u"</h2><h3>Изменения параметров:</h3><div class=\"params\">"_s;
+        for (const Caption &c : session.itemDetails)
+            body += u"<span class=\"pair\" data-control=\"%1\">%2</span>"_s.arg(c.control, esc(c.text));
+        body += u"</div><h3>Дополнительные свойства:</h3><div class=\"memo\">"_s;
+        for (const QString &line : session.itemDetailsMemo)
+            body += u"<div>"_s + esc(line) + u"</div>"_s;
+        body += u"</div><a class=\"button\" href=\"%1\">OK</a></section>"_s.arg(
+            esc(actionAddress(code, u"action=choose&slot=%1&item=%2"_s.arg(slot).arg(enc(details)))));
+    }
+    body += u"<nav class=\"buttons\"><a class=\"button\" href=\"%1\">Убрать вещь</a>"
+            "<a class=\"button\" href=\"%2\">Cancel</a></nav><ul class=\"items\">"_s.arg(
+                esc(actionAddress(code, u"action=choose&slot=%1&button=remove"_s.arg(slot))), esc(back));
+    for (const QString &name : session.itemList) {
+        body += u"<li><a class=\"item\" data-item=\"%1\" href=\"%2\"><img src=\"%3\" alt=\"\" width=\"50\" "
+                "height=\"50\" loading=\"lazy\"><span class=\"name\">%1</span><span class=\"prices\">"_s.arg(
+                    esc(name), esc(actionAddress(code, u"action=choose&slot=%1&item=%2"_s.arg(slot).arg(enc(name)))),
+                    pictureAddress(PictureStore::relativePath(name)));
+        const auto prices = session.priceLine(name);
+        for (size_t r = 0; r < prices.size(); ++r)
+            if (prices[r] && *prices[r] > 0)
+                body += iconImage(vocab::Total(r), vocab::kResourceColumns[r]) + QString::number(*prices[r]);
+        body += u"</span></a><a class=\"more\" href=\"/choose?outfit=%1&amp;slot=%2&amp;item=%3\" "
+                "aria-label=\"Подробнее: %4\">?</a></li>"_s.arg(enc(code))
+                    .arg(slot)
+                    .arg(enc(name), esc(name));
+    }
+    return page(u"Выбор предмета"_s, body + u"</ul></main>"_s).toUtf8();
+}
+
+QByteArray setChooser(const OutfitSession &session, const QString &code, const QStringList &errors)
+{
+    QString body = u"<main class=\"chooser\"><h1>Выбор сета</h1>"_s + errorBlock(errors) + u"<ul class=\"sets\">"_s;
+    for (const QString &name : session.setList)
+        body += u"<li><a class=\"item\" data-set=\"%1\" href=\"%2\">%1</a></li>"_s.arg(
+            esc(name), esc(actionAddress(code, u"action=set&name="_s + enc(name))));
+    body += u"</ul><nav class=\"buttons\"><a class=\"button\" href=\"%1\">No</a></nav></main>"_s.arg(
+        esc(outfitAddress(code)));
+    return page(u"Выбор сета"_s, body).toUtf8();
+}
+
+QByteArray comparison(const QString &codeA, const QString &codeB, const comparison::Comparison *compared,
+                      const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Сравнение образов</h1>"_s + errorBlock(errors)
+        + u"<form class=\"codes\" action=\"/compare\" method=\"get\"><label>A: <input name=\"a\" value=\"%1\" "
+          "size=\"30\"></label><label>B: <input name=\"b\" value=\"%2\" size=\"30\"></label>"
+          "<button class=\"button\" type=\"submit\">OK</button></form>"_s.arg(esc(codeA), esc(codeB));
+    if (compared) {
+        body += u"<table class=\"compare\"><thead><tr><th></th><th><a href=\"%1\">A: запомненный</a></th>"
+                "<th><a href=\"%2\">B: надетый</a></th><th>B − A</th></tr></thead><tbody>"_s.arg(
+                    esc(outfitAddress(codeA)), esc(outfitAddress(codeB)));
+        for (const comparison::Row &row : compared->rows) {
+            const QString verdict = row.verdict == comparison::Verdict::Better ? u" better"_s
+                : row.verdict == comparison::Verdict::Worse                    ? u" worse"_s
+                                                                               : QString();
+            const QString difference = !compared->bothEvaluated() ? QString()
+                : row.difference > 0                              ? u"+"_s + QString::number(row.difference)
+                                                                  : QString::number(row.difference);
+            body += u"<tr><th scope=\"row\">%1</th><td class=\"value\" data-control=\"A_%2\">%3</td>"
+                    "<td class=\"value\" data-control=\"B_%2\">%4</td>"
+                    "<td class=\"value%5\" data-control=\"Diff_%2\">%6</td></tr>"_s.arg(esc(rowTitle(row.label.total)),
+                                                                                        row.label.control, esc(row.a),
+                                                                                        esc(row.b), verdict,
+                                                                                        difference);
+        }
+        body += u"<tr><th scope=\"row\">Комплект</th><td class=\"setlabel\">%1</td><td class=\"setlabel\">%2</td>"
+                "<td></td></tr></tbody></table><h2>Цена перехода от A к B (вещи B, которых нет в A):</h2>"_s.arg(
+                    esc(compared->setA), esc(compared->setB));
+        if (compared->costError)
+            body += errorBlock({errorBoxText(*compared->costError)});
+        else {
+            body += u"<div class=\"prices\">"_s;
+            for (int r = 0; r < vocab::kResourceCount; ++r)
+                body += u"<span class=\"result\">"_s + iconImage(vocab::Total(r), vocab::kResourceColumns[size_t(r)])
+                    + u"<span class=\"value\" data-control=\"Cost%1\">%2</span></span>"_s.arg(r).arg(
+                        compared->switchingCost[size_t(r)]);
+            body += u"</div>"_s;
+        }
+    }
+    return page(u"Сравнение образов"_s, body + backToRoom(codeB.isEmpty() ? codeA : codeB) + u"</main>"_s).toUtf8();
+}
+
+QByteArray browser(const QString &code, const BrowseForm &form, const std::vector<BrowseRow> &rows, int listed,
+                   const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Каталог предметов</h1>"_s + errorBlock(errors)
+        + u"<form class=\"filters\" action=\"/browse\" method=\"get\"><input type=\"hidden\" name=\"outfit\" "
+          "value=\"%1\"><label>Слот: <select name=\"slot\">"_s.arg(esc(code));
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        body += u"<option value=\"%1\"%2>%3</option>"_s.arg(slot).arg(slot == form.slot ? u" selected"_s : QString(),
+                                                                      esc(slotName(slot)));
+    body += u"</select></label><label>Название: <input name=\"filter\" value=\"%1\" placeholder=\"часть названия\">"
+            "</label><label>Уровень до: <input name=\"maxLevel\" value=\"%2\" inputmode=\"numeric\" size=\"5\"></label>"
+            "<label>Золото до: <input name=\"maxGold\" value=\"%3\" inputmode=\"numeric\" size=\"8\"></label>"
+            "<label><input type=\"checkbox\" name=\"onlySets\" value=\"1\"%4> только предметы комплектов</label>"
+            "<label>Сортировка: <select name=\"sort\"><option value=\"\">—</option>"_s.arg(
+                esc(form.filter), esc(form.maxLevel), esc(form.maxGold), form.onlySets ? u" checked"_s : QString());
+    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+        body += u"<option value=\"%1\"%2>%3</option>"_s.arg(label.control,
+                                                            label.control == form.sort ? u" selected"_s : QString(),
+                                                            esc(rowTitle(label.total)));
+    body += u"</select></label><label><input type=\"checkbox\" name=\"descending\" value=\"1\"%1> по убыванию</label>"
+            "<button class=\"button\" type=\"submit\">OK</button></form><p>Показано %2 из %3</p>"
+            "<div class=\"scroll\"><table class=\"browse\"><thead><tr><th>Название</th>"_s
+                .arg(form.descending ? u" checked"_s : QString())
+                .arg(rows.size())
+                .arg(listed);
+    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+        body += u"<th>"_s + esc(rowTitle(label.total)) + u"</th>"_s;
+    body += u"</tr></thead><tbody>"_s;
+    for (const BrowseRow &row : rows) {
+        body += u"<tr><th scope=\"row\"><a data-item=\"%1\" href=\"%2\">%1</a></th>"_s.arg(esc(row.name),
+                                                                                           esc(row.putOnAddress));
+        if (row.error)
+            body += u"<td colspan=\"%1\">%2</td>"_s.arg(vocab::kResultLabels.size()).arg(esc(*row.error));
+        for (const QString &change : row.changes)
+            body += u"<td>"_s + esc(change) + u"</td>"_s;
+        body += u"</tr>"_s;
+    }
+    return page(u"Каталог предметов"_s, body + u"</tbody></table></div>"_s + backToRoom(code) + u"</main>"_s).toUtf8();
+}
+
+QByteArray optimizer(const QString &code, const OptimizerForm &form, const std::optional<OptimizerResult> &result,
+                     const QStringList &errors)
+{
+    QString body = u"<main class=\"wide\"><h1>Подобрать образ</h1>"_s + errorBlock(errors)
+        + u"<form class=\"filters\" action=\"/optimize\" method=\"get\"><input type=\"hidden\" name=\"outfit\" "
+          "value=\"%1\"><fieldset><legend>Веса параметров</legend>"_s.arg(esc(code));
+    for (int p = 0; p < vocab::kParameterCount; ++p)
+        body += u"<label>%1 <input name=\"w%2\" value=\"%3\" inputmode=\"decimal\" size=\"4\"></label>"_s
+                    .arg(esc(vocab::kParameterColumns[size_t(p)]))
+                    .arg(p)
+                    .arg(esc(form.weights[size_t(p)]));
+    body += u"</fieldset><fieldset><legend>Не больше</legend><label>Уровень <input name=\"maxLevel\" value=\"%1\" "
+            "inputmode=\"numeric\" size=\"5\"></label><label>%2 <input name=\"maxGold\" value=\"%3\" "
+            "inputmode=\"numeric\" size=\"8\"></label></fieldset><label><input type=\"checkbox\" "
+            "name=\"distinctRings\" value=\"1\"%4> разные кольца</label> <button class=\"button\" type=\"submit\" "
+            "name=\"run\" value=\"1\">Подобрать</button></form>"_s.arg(esc(form.maxLevel),
+                                                                       esc(vocab::kResourceColumns[vocab::Gold]),
+                                                                       esc(form.maxGold),
+                                                                       form.distinctRings ? u" checked"_s : QString());
+    if (result) {
+        body += u"<section class=\"group\"><h2 role=\"status\">%1</h2>"_s.arg(esc(result->status));
+        if (!result->wearAddress.isEmpty()) {
+            body += u"<ul>"_s;
+            for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+                body += u"<li>"_s + esc(presentation::slotToolTip(slot, result->slots[size_t(slot)])) + u"</li>"_s;
+            body += u"</ul><a class=\"button\" href=\"%1\">Надеть</a>"_s.arg(esc(result->wearAddress));
+        }
+        body += u"</section>"_s;
+    }
+    return page(u"Подобрать образ"_s, body + backToRoom(code) + u"</main>"_s).toUtf8();
+}
+
+QByteArray about(const CatalogueIdentity &identity, const QString &version)
+{
+    const QString body = u"<main class=\"about\"><h1>О программе</h1><p class=\"bold\">Версия %1</p>"
+                         "<p class=\"catalogue\">Каталог от <span data-control=\"CatalogueDate\">%2</span>, "
+                         "<span data-control=\"CatalogueHash\">%3</span></p>"
+                         "<p>Все права на использованный контент принадлежат разработчикам игры Varnhold</p>"
+                         "<nav class=\"buttons\"><a class=\"button\" href=\"/\">OK</a></nav></main>"_s.arg(
+                             esc(version), esc(identity.date), esc(identity.shortHash()));
+    return page(u"О программе"_s, body).toUtf8();
+}
+
+QByteArray errorPage(const QString &title, const QStringList &messages)
+{
+    return page(title,
+                u"<main class=\"room\"><h1>"_s + esc(title) + u"</h1>"_s + errorBlock(messages)
+                    + u"<nav class=\"buttons\"><a class=\"button\" href=\"/\">К началу</a></nav></main>"_s)
+        .toUtf8();
+}
+
+} // namespace pages

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "web/CatalogueIdentity.h"
+#include "web/WebRoute.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OutfitSession;
+
+// How long a cache may keep an answer.
+enum class CacheKind { None, Page, Asset };
+
+// One request as the pages see it, without the network.
+struct WebRequest {
+    std::string method;
+    std::string path;
+    QueryParams params;
+    std::string body;
+};
+
+struct WebAnswer {
+    int status = 200;
+    QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray body;
+    CacheKind cache = CacheKind::None;
+    QByteArray location; // of a redirect
+    int retryAfterSeconds = 0; // of a 503
+};
+
+// The limits of one POST /api/eval.
+struct EvalLimits {
+    int maxLines = 1000;
+    size_t maxBytes = 1024 * 1024;
+    std::chrono::milliseconds timeLimit{10000};
+};
+
+// The fitting room's pages over one catalogue: each worker thread has a
+// session of its own over its own copy of the catalogue, opened once at
+// start, so that answering takes no lock. Every page starts its session from
+// the start state, so that an answer depends on the address alone.
+class WebApp {
+public:
+    // Opens the catalogue once for each of `workers` sessions; raises
+    // AppError naming the file when it cannot be opened.
+    WebApp(const QDir &directory, int workers, QString version);
+    ~WebApp();
+    WebApp(const WebApp &) = delete;
+    WebApp &operator=(const WebApp &) = delete;
+
+    // Answers a request from a worker thread (at most `workers` of them).
+    WebAnswer handle(const WebRequest &request);
+
+    const CatalogueIdentity &identity() const { return m_identity; }
+    const QByteArray &entityTag() const { return m_entityTag; }
+    EvalLimits evalLimits;
+    // How many optimizer runs may go on at once, and for how long each.
+    int maxOptimizerRuns = 1;
+    std::chrono::milliseconds optimizerTimeLimit{5000};
+
+private:
+    OutfitSession &sessionOfThisThread();
+    // The session in the start state, with the start-up's error texts.
+    OutfitSession &freshSession(QStringList &startErrors);
+
+    WebAnswer mainPage(const WebRequest &request);
+    WebAnswer action(const WebRequest &request);
+    WebAnswer itemChooser(const WebRequest &request);
+    WebAnswer setChooser(const WebRequest &request);
+    WebAnswer comparison(const WebRequest &request);
+    WebAnswer browser(const WebRequest &request);
+    WebAnswer optimizer(const WebRequest &request);
+    WebAnswer about();
+    WebAnswer picture(const std::string &path);
+    WebAnswer icon(const std::string &path);
+    WebAnswer evalScript(const WebRequest &request);
+
+    QDir m_directory;
+    QString m_version;
+    CatalogueIdentity m_identity;
+    QByteArray m_entityTag;
+    std::vector<std::unique_ptr<OutfitSession>> m_sessions;
+    std::atomic<size_t> m_sessionsTaken{0};
+    std::atomic<int> m_optimizerRuns{0};
+};
