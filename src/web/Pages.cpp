@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/Pages.h"
 
+#include "evaluation/ResultTable.h"
 #include "evaluation/OutfitSession.h"
 #include "catalogue/AppError.h"
 #include "web/CatalogueIdentity.h"
@@ -59,9 +60,7 @@ QString iconImage(vocab::Total total, const QString &alt)
 
 QString captionName(vocab::Total total)
 {
-    if (total < vocab::kFirstParameter)
-        return vocab::kResourceColumns[size_t(total)];
-    return vocab::kParameterColumns[size_t(total - vocab::kFirstParameter)];
+    return results::of(total).caption.toString();
 }
 
 QString page(const QString &title, const QString &body)
@@ -95,18 +94,10 @@ QString resultValue(const OutfitSession &session, const QString &control)
     return u"<span class=\"value\" data-control=\"%1\">%2</span>"_s.arg(control, esc(valueOf(session, control)));
 }
 
-QString resultWithIcon(const OutfitSession &session, const vocab::ResultLabel &label)
+QString resultWithIcon(const OutfitSession &session, const results::Result &result)
 {
-    return u"<span class=\"result\">"_s + iconImage(label.total, captionName(label.total))
-        + resultValue(session, label.control) + u"</span>"_s;
-}
-
-const vocab::ResultLabel &labelOf(vocab::Total total)
-{
-    for (const vocab::ResultLabel &l : vocab::kResultLabels)
-        if (l.total == total)
-            return l;
-    return vocab::kResultLabels[0];
+    return u"<span class=\"result\">"_s + iconImage(result.total, result.caption.toString())
+        + resultValue(session, result.control.toString()) + u"</span>"_s;
 }
 
 QString dollAndSlots(const OutfitSession &session, const QString &code)
@@ -172,38 +163,22 @@ QString results(const OutfitSession &session)
 {
     QString html = u"<section class=\"group\"><h2>Параметры после одевания</h2><div class=\"params\">"_s;
     for (int t = vocab::Attack; t <= vocab::Luck; ++t)
-        html += resultWithIcon(session, labelOf(vocab::Total(t)));
-    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s + resultValue(session, labelOf(vocab::AmmoPoints).control)
+        html += resultWithIcon(session, results::of(vocab::Total(t)));
+    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s
+        + resultValue(session, results::of(vocab::AmmoPoints).control.toString())
         + u"</p><p class=\"pair\"><span>Уровень:</span> "_s
-        + resultValue(session, labelOf(vocab::RequiredLevel).control)
+        + resultValue(session, results::of(vocab::RequiredLevel).control.toString())
         + u"</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">"_s;
     for (const QString &line : session.memo)
         html += u"<div>"_s + esc(line) + u"</div>"_s;
     html += u"</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">"_s;
     for (int t = vocab::Gold; t <= vocab::Gems; ++t)
-        html += resultWithIcon(session, labelOf(vocab::Total(t)));
+        html += resultWithIcon(session, results::of(vocab::Total(t)));
     html += u"</div></section><div class=\"singles\"><section class=\"group\"><h2>Цена за один бой:</h2>"_s
-        + resultWithIcon(session, labelOf(vocab::PricePerBattle))
+        + resultWithIcon(session, results::of(vocab::PricePerBattle))
         + u"</section><section class=\"group\"><h2>Цена починки:</h2>"_s
-        + resultWithIcon(session, labelOf(vocab::RepairPrice)) + u"</section></div>"_s;
+        + resultWithIcon(session, results::of(vocab::RepairPrice)) + u"</section></div>"_s;
     return html;
-}
-
-// What a row of the totals is called where the windows list them.
-QString rowTitle(vocab::Total total)
-{
-    switch (total) {
-    case vocab::AmmoPoints:
-        return vocab::column::AmmoPoints;
-    case vocab::RequiredLevel:
-        return vocab::column::Level;
-    case vocab::RepairPrice:
-        return vocab::column::RepairPrice;
-    case vocab::PricePerBattle:
-        return u"Цена за один бой"_s;
-    default:
-        return captionName(total);
-    }
 }
 
 QString slotName(int slot)
@@ -309,10 +284,9 @@ QByteArray comparison(const QString &codeA, const QString &codeB, const comparis
                                                                   : QString::number(row.difference);
             body += u"<tr><th scope=\"row\">%1</th><td class=\"value\" data-control=\"A_%2\">%3</td>"
                     "<td class=\"value\" data-control=\"B_%2\">%4</td>"
-                    "<td class=\"value%5\" data-control=\"Diff_%2\">%6</td></tr>"_s.arg(esc(rowTitle(row.label.total)),
-                                                                                        row.label.control, esc(row.a),
-                                                                                        esc(row.b), verdict,
-                                                                                        difference);
+                    "<td class=\"value%5\" data-control=\"Diff_%2\">%6</td></tr>"_s.arg(
+                        esc(captionName(row.result.total)), row.result.control, esc(row.a), esc(row.b), verdict,
+                        difference);
         }
         body += u"<tr><th scope=\"row\">Комплект</th><td class=\"setlabel\">%1</td><td class=\"setlabel\">%2</td>"
                 "<td></td></tr></tbody></table><h2>Цена перехода от A к B (вещи B, которых нет в A):</h2>"_s.arg(
@@ -346,24 +320,24 @@ QByteArray browser(const QString &code, const BrowseForm &form, const std::vecto
             "<label><input type=\"checkbox\" name=\"onlySets\" value=\"1\"%4> только предметы комплектов</label>"
             "<label>Сортировка: <select name=\"sort\"><option value=\"\">—</option>"_s.arg(
                 esc(form.filter), esc(form.maxLevel), esc(form.maxGold), form.onlySets ? u" checked"_s : QString());
-    for (const vocab::ResultLabel &label : vocab::kResultLabels)
+    for (const results::Result &label : results::kResults)
         body += u"<option value=\"%1\"%2>%3</option>"_s.arg(label.control,
                                                             label.control == form.sort ? u" selected"_s : QString(),
-                                                            esc(rowTitle(label.total)));
+                                                            esc(captionName(label.total)));
     body += u"</select></label><label><input type=\"checkbox\" name=\"descending\" value=\"1\"%1> по убыванию</label>"
             "<button class=\"button\" type=\"submit\">OK</button></form><p>Показано %2 из %3</p>"
             "<div class=\"scroll\"><table class=\"browse\"><thead><tr><th>Название</th>"_s
                 .arg(form.descending ? u" checked"_s : QString())
                 .arg(rows.size())
                 .arg(listed);
-    for (const vocab::ResultLabel &label : vocab::kResultLabels)
-        body += u"<th>"_s + esc(rowTitle(label.total)) + u"</th>"_s;
+    for (const results::Result &label : results::kResults)
+        body += u"<th>"_s + esc(captionName(label.total)) + u"</th>"_s;
     body += u"</tr></thead><tbody>"_s;
     for (const BrowseRow &row : rows) {
         body += u"<tr><th scope=\"row\"><a data-item=\"%1\" href=\"%2\">%1</a></th>"_s.arg(esc(row.name),
                                                                                            esc(row.putOnAddress));
         if (row.error)
-            body += u"<td colspan=\"%1\">%2</td>"_s.arg(vocab::kResultLabels.size()).arg(esc(*row.error));
+            body += u"<td colspan=\"%1\">%2</td>"_s.arg(results::kResults.size()).arg(esc(*row.error));
         for (const QString &change : row.changes)
             body += u"<td>"_s + esc(change) + u"</td>"_s;
         body += u"</tr>"_s;

@@ -2,6 +2,7 @@
 #include "web/WebApp.h"
 
 #include "catalogue/AppError.h"
+#include "evaluation/ResultTable.h"
 #include "evaluation/CatalogueBrowser.h"
 #include "evaluation/OutfitSession.h"
 #include "optimizer/OutfitOptimizer.h"
@@ -315,7 +316,7 @@ WebAnswer WebApp::browser(const WebRequest &request)
     form.onlySets = hasParam(request.params, "onlySets");
     form.sort = param(request.params, "sort");
     form.descending = hasParam(request.params, "descending");
-    bool bad = form.slot < 0 || (!form.sort.isEmpty() && browsing::resultOfLabel(form.sort) < 0);
+    bool bad = form.slot < 0 || (!form.sort.isEmpty() && results::indexOf(form.sort) < 0);
     browsing::Filter filter{form.filter, numberField(form.maxLevel, bad), numberField(form.maxGold, bad),
                             form.onlySets};
     if (bad)
@@ -337,7 +338,7 @@ WebAnswer WebApp::browser(const WebRequest &request)
                 QString::fromLatin1(QUrl::toPercentEncoding(line.name)));
             if (effect.error)
                 line.error = errorBoxText(*effect.error);
-            for (int r = 0; r < browsing::kResultCount && effect.changes; ++r) {
+            for (int r = 0; r < results::kCount && effect.changes; ++r) {
                 const qint64 change = *effect.change(r);
                 line.changes << (change > 0 ? u"+"_s : QString()) + QString::number(change);
             }

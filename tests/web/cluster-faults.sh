@@ -30,7 +30,7 @@ base="http://127.0.0.1:$port"
 # Pages that reach a replica on every request (the health check) and pages
 # that nginx caches: both must keep answering.
 cat >"$work/paths.lua" <<'EOF'
-local paths = { "/healthz", "/", "/healthz", "/about", "/healthz", "/images/NONE.bmp" }
+local paths = { "/healthz", "/", "/healthz", "/about", "/healthz", "/images/NONE.png" }
 local n = 0
 request = function()
   n = n + 1
@@ -68,7 +68,7 @@ lost-replica)
     expect_no_failures
     ;;
 new-catalogue)
-    pages=(/ /about /images/NONE.bmp)
+    pages=(/ /about /images/NONE.png)
     declare -A before
     for page in "${pages[@]}"; do
         before[$page]=$(etag "$base$page")
