@@ -7,7 +7,9 @@ packages=(cmake g++ pkg-config qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlit
           ninja-build lld clang-format clang-tidy libcpp-httplib-dev)
 if [ "${1:-}" = "--packaging" ]; then
   # Also the browser tests: Debian's Chromium driven by playwright-core from npm.
-  packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file chromium nodejs npm)
+  packages+=(desktop-file-utils appstream lintian dpkg-dev fakeroot file chromium nodejs)
+  # Debian's npm, unless the installed Node.js brings its own.
+  command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
