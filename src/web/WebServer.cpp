@@ -77,6 +77,8 @@ WebServer::WebServer(WebApp &app, int threads) : d(new Impl{app, {}, app.entityT
     http.set_write_timeout(kReadTimeoutSeconds);
     http.set_keep_alive_timeout(kKeepAliveSeconds);
     http.set_keep_alive_max_count(kKeepAliveRequests);
+    // Headers and body go out in separate writes: without this the body waits for the client's delayed ACK.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_default_headers({{"Content-Security-Policy",
                                "default-src 'none'; img-src 'self'; style-src 'self'; script-src 'self'; "
