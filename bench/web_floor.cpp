@@ -28,7 +28,7 @@ int main(int argc, char **argv)
 
     httplib::Server http;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_keep_alive_max_count(1000);
+    http.set_keep_alive_max_count(5);
     http.set_tcp_nodelay(true);
     http.Get(".*", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(page, "text/html; charset=utf-8");

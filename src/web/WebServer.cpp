@@ -14,7 +14,9 @@ constexpr size_t kMaxHeaderBytes = 16 * 1024;
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
 constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
-constexpr size_t kKeepAliveRequests = 1000;
+// A worker serves one connection at a time: a few requests each keep many
+// connections' waits short.
+constexpr size_t kKeepAliveRequests = 5;
 
 const char *cacheControl(CacheKind kind)
 {
