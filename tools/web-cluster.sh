@@ -15,7 +15,8 @@
 # fitting-web is $FITTING_WEB, else the repository's release or dev build, else
 # the one on PATH; nginx is $NGINX or the one on PATH. FITTING_WEB_CACHE=off
 # starts nginx without its cache (to measure what the replicas serve alone),
-# FITTING_WEB_THREADS sets each replica's threads (default 2).
+# FITTING_WEB_THREADS sets each replica's threads (default 8: a thread waits
+# for its connection as much as it computes).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 template="$repo/packaging/nginx/fitting-web.conf"
@@ -78,7 +79,7 @@ start_replica() {
     port=$(cat "$rundir/replica-$k.port")
     local dir
     dir=$(cat "$rundir/catalogue-dir")
-    setsid "$(cat "$rundir/server")" --dir "$dir" --listen "127.0.0.1:$port" --threads "${FITTING_WEB_THREADS:-2}" \
+    setsid "$(cat "$rundir/server")" --dir "$dir" --listen "127.0.0.1:$port" --threads "${FITTING_WEB_THREADS:-8}" \
         >>"$rundir/replica-$k.log" 2>&1 </dev/null &
     echo $! >"$rundir/replica-$k.pid"
     wait_healthy "$port" "replica $k" "$!"

@@ -8,6 +8,8 @@
 
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace pages {
@@ -21,8 +23,18 @@ QString esc(const QString &text)
     return text.toHtmlEscaped();
 }
 
+bool isUnreserved(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'.'
+        || c == u'_' || c == u'~';
+}
+
+// A text as a query value. An outfit code, written into every link of a
+// page, needs no encoding: it is returned as it is.
 QString enc(const QString &text)
 {
+    if (std::all_of(text.begin(), text.end(), isUnreserved))
+        return text;
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 

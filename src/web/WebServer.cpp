@@ -14,7 +14,9 @@ constexpr size_t kMaxHeaderBytes = 16 * 1024;
 constexpr size_t kMaxBodyBytes = 1024 * 1024;
 constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
-constexpr size_t kKeepAliveRequests = 1000;
+// A worker serves one connection at a time: a few requests each keep many
+// connections' waits short.
+constexpr size_t kKeepAliveRequests = 5;
 
 const char *cacheControl(CacheKind kind)
 {
@@ -77,6 +79,8 @@ WebServer::WebServer(WebApp &app, int threads) : d(new Impl{app, {}, app.entityT
     http.set_write_timeout(kReadTimeoutSeconds);
     http.set_keep_alive_timeout(kKeepAliveSeconds);
     http.set_keep_alive_max_count(kKeepAliveRequests);
+    // Headers and body go out in separate writes: without this the body waits for the client's delayed ACK.
+    http.set_tcp_nodelay(true);
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_default_headers({{"Content-Security-Policy",
                                "default-src 'none'; img-src 'self'; style-src 'self'; script-src 'self'; "
