@@ -8,8 +8,9 @@
 #                                                 catalogue folder DIR, nginx on 127.0.0.1:PORT;
 #                                                 returns once every part answers
 #   tools/web-cluster.sh restart RUNDIR K         replica K (from 1) started again on its port
-#   tools/web-cluster.sh roll RUNDIR              every replica restarted in turn (a new catalogue),
-#                                                 then nginx keys its cache by the new catalogue
+#   tools/web-cluster.sh roll RUNDIR              every replica in turn taken out of nginx's rotation
+#                                                 and restarted (a new catalogue), then nginx's cache
+#                                                 keyed by the new catalogue
 #   tools/web-cluster.sh stop RUNDIR              everything ended, nothing left running
 #
 # fitting-web is $FITTING_WEB, else the repository's release or dev build, else
@@ -55,7 +56,10 @@ wait_healthy() {
     local port=$1 what=$2 pid=$3
     for _ in $(seq 1 200); do
         healthy "$port" && return 0
-        kill -0 "$pid" 2>/dev/null || die "$what ended while starting (see its log in RUNDIR)"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            tail -n 5 "$rundir"/replica-*.log "$rundir/nginx-error.log" 2>/dev/null >&2 || true
+            die "$what ended while starting"
+        fi
         sleep 0.05
     done
     die "$what does not answer on port $port"
@@ -99,16 +103,21 @@ stop_pid_file() {
     rm -f "$file"
 }
 
-catalogue_version() {
-    sha256sum "$(cat "$rundir/catalogue-dir")/BASE.dat" | cut -c1-16
+# The version nginx keys its cache by: the catalogue's hash when the replicas
+# were last all started on it.
+remember_catalogue_version() {
+    sha256sum "$(cat "$rundir/catalogue-dir")/BASE.dat" | cut -c1-16 >"$rundir/catalogue-version"
 }
 
 # The packaged configuration with this cluster's replicas, port, cache folder
-# and catalogue version, inside a main configuration of its own.
+# and catalogue version, inside a main configuration of its own; replica
+# DRAINING (if given) is marked down, so nginx sends it nothing.
 write_nginx_conf() {
-    local port=$1 servers="" k
+    local port=$1 draining=${2:-0} servers="" k state
     for k in $(seq 1 "$(cat "$rundir/replicas")"); do
-        servers+="    server 127.0.0.1:$(cat "$rundir/replica-$k.port") max_fails=1 fail_timeout=2s;\n"
+        state=""
+        [ "$k" = "$draining" ] && state=" down"
+        servers+="    server 127.0.0.1:$(cat "$rundir/replica-$k.port") max_fails=0$state;\n"
     done
     local user_line=""
     [ "$(id -u)" -eq 0 ] && user_line="user root;"
@@ -123,7 +132,7 @@ write_nginx_conf() {
         for kind in client_body proxy fastcgi uwsgi scgi; do
             echo "    ${kind}_temp_path $rundir/temp/$kind;"
         done
-        awk -v cache_off="${FITTING_WEB_CACHE:-on}" -v servers="$servers" -v port="$port" -v cache="$rundir/cache" -v version="$(catalogue_version)" '
+        awk -v cache_off="${FITTING_WEB_CACHE:-on}" -v servers="$servers" -v port="$port" -v cache="$rundir/cache" -v version="$(cat "$rundir/catalogue-version")" '
             /^upstream fitting_web/ { print; printf "%s", servers; skipping = 1; next }
             skipping && /^ *server / { next }
             cache_off == "off" && /proxy_cache fitting_web;/ { next }
@@ -151,10 +160,17 @@ start() {
     (cd "$dir" && pwd) >"$rundir/catalogue-dir"
     echo "$count" >"$rundir/replicas"
     echo "$port" >"$rundir/port"
-    local k
+    remember_catalogue_version
+    local k attempt
     for k in $(seq 1 "$count"); do
-        free_port >"$rundir/replica-$k.port"
-        start_replica "$k"
+        # A free port may be taken by another program before the replica
+        # listens on it: then another port.
+        for attempt in 1 2 3; do
+            free_port >"$rundir/replica-$k.port"
+            (start_replica "$k") && break
+            stop_pid_file "$rundir/replica-$k.pid"
+            [ "$attempt" -lt 3 ] || die "replica $k does not start"
+        done
     done
     write_nginx_conf "$port"
     local nginx
@@ -172,21 +188,31 @@ restart() {
     start_replica "$2"
 }
 
+reload_nginx() {
+    write_nginx_conf "$(cat "$rundir/port")" "${1:-0}"
+    "$(nginx_binary)" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log" -s reload
+    # The reload is done once no worker of the previous configuration is left.
+    local master
+    master=$(cat "$rundir/nginx.pid")
+    for _ in $(seq 1 200); do
+        sleep 0.05
+        pgrep -P "$master" -f 'shutting down' >/dev/null || return 0
+    done
+}
+
 roll() {
     [ $# -eq 1 ] || die "usage: roll RUNDIR"
     rundir=$1
     local k
     for k in $(seq 1 "$(cat "$rundir/replicas")"); do
+        reload_nginx "$k"
         stop_pid_file "$rundir/replica-$k.pid"
         start_replica "$k"
-        # nginx sends nothing to a replica for fail_timeout (2 s) after it failed:
-        # the next one stops only once this one takes requests again.
-        sleep 2.5
     done
-    write_nginx_conf "$(cat "$rundir/port")"
-    "$(nginx_binary)" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log" -s reload
-    # The reload is done when no worker of the old configuration serves.
-    sleep 0.5
+    # Every replica serves the new catalogue: the cache is keyed by its version
+    # from now on, so nothing cached before (from either catalogue) is served.
+    remember_catalogue_version
+    reload_nginx
 }
 
 stop() {

@@ -29,17 +29,22 @@ base="http://127.0.0.1:$port"
 
 # Pages that reach a replica on every request (the health check) and pages
 # that nginx caches: both must keep answering.
-cat >"$work/paths.lua" <<'EOF'
+# The second script asks for a new connection each time: nginx reloads during
+# a roll and closes its idle kept-alive connections, which a browser meets by
+# asking again and wrk would count as failed.
+for connection in keep-alive close; do
+    cat >"$work/$connection.lua" <<EOF
 local paths = { "/healthz", "/", "/healthz", "/about", "/healthz", "/images/NONE.png" }
 local n = 0
 request = function()
   n = n + 1
-  return wrk.format("GET", paths[n % #paths + 1])
+  return wrk.format("GET", paths[n % #paths + 1], { ["Connection"] = "$connection" })
 end
 EOF
+done
 
 start_load() {
-    wrk -t2 -c16 -d"$1" --latency -s "$work/paths.lua" "$base" >"$work/wrk.txt" 2>&1 &
+    wrk -t2 -c16 -d"$1" --latency -s "$work/$2.lua" "$base" >"$work/wrk.txt" 2>&1 &
     load=$!
 }
 
@@ -48,7 +53,8 @@ expect_no_failures() {
     wait "$load"
     cat "$work/wrk.txt"
     if grep -E 'Non-2xx or 3xx responses|Socket errors' "$work/wrk.txt"; then
-        echo "FAIL: requests failed during the $fault"
+        echo "FAIL: requests failed during the $fault; nginx's log:"
+        grep -v 'signal process' "$work/run/nginx-error.log" | tail -n 20
         exit 1
     fi
     grep -q 'requests in' "$work/wrk.txt" || { echo "FAIL: wrk did not run"; exit 1; }
@@ -60,7 +66,7 @@ etag() {
 
 case $fault in
 lost-replica)
-    start_load 6s
+    start_load 6s keep-alive
     sleep 2
     kill -KILL "$(cat "$work/run/replica-1.pid")"
     sleep 1
@@ -75,7 +81,7 @@ new-catalogue)
         [ -n "${before[$page]}" ] || { echo "FAIL: $page has no ETag"; exit 1; }
     done
     sqlite3 "$work/catalogue/BASE.dat" 'UPDATE TABLE1 SET "Золото" = "Золото" + 1 WHERE rowid = 1'
-    start_load 15s
+    start_load 15s close
     sleep 1
     "$cluster" roll "$work/run"
     expect_no_failures
