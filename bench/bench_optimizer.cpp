@@ -158,8 +158,14 @@ Memory memory(int items)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--probe")
-        return probe(std::atoi(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--probe") {
+        try {
+            return probe(std::atoi(argv[2]));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     for (int n : kSmall) {
         benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("every_outfit", everyOutfit)->Arg(n)->Unit(benchmark::kMillisecond);
