@@ -157,46 +157,52 @@ Memory memory(int items)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 3 && std::string(argv[1]) == "--probe")
-        return probe(std::atoi(argv[2]));
-    for (int n : kSmall) {
-        benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("every_outfit", everyOutfit)->Arg(n)->Unit(benchmark::kMillisecond);
-    }
-    for (int n : bench::kSizes) {
-        benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RegisterBenchmark("optimize_mixed", mixedSearch)->Arg(kMixedItems)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("optimize_mixed_rings", mixedDistinctRings)
-        ->Arg(kMixedItems)
-        ->Unit(benchmark::kMillisecond);
-    const auto judge = [](const bench::Results &r, bench::Table &t) {
-        for (int n : kSmall)
-            t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n),
-                    r.seconds("every_outfit", n), 1.0, "<= trying every outfit");
-        t.ratio("optimize, distinct rings", std::to_string(kMixedItems), r.seconds("optimize_mixed_rings", kMixedItems),
-                r.seconds("optimize_mixed", kMixedItems), 3.0, "<= 3 x without them");
-        const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
-        int largest = 0;
-        for (const auto &[n, seconds] : goals) {
-            t.limit("optimize", std::to_string(n), r.seconds("optimize", n), seconds,
-                    "< " + bench::formatted(seconds, bench::Unit::Time));
-            t.limit("optimize, 5 limits", std::to_string(n), r.seconds("optimize_tight", n), seconds,
-                    "< " + bench::formatted(seconds, bench::Unit::Time));
-            if (r.seconds("optimize", n))
-                largest = n;
+    try {
+        QCoreApplication app(argc, argv);
+        if (argc == 3 && std::string(argv[1]) == "--probe")
+            return probe(std::atoi(argv[2]));
+        for (int n : kSmall) {
+            benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("every_outfit", everyOutfit)->Arg(n)->Unit(benchmark::kMillisecond);
         }
-        // Memory at the largest catalogue measured (the smallest in a smoke run).
-        for (int n : bench::kSizes)
-            if (!largest && r.seconds("optimize", n))
-                largest = n;
-        if (largest) {
-            const Memory m = memory(largest);
-            t.ratio("optimize, peak RSS added", std::to_string(largest), double(m.added), double(m.catalogue), 2.0,
-                    "<= 2 x open catalogue's RSS", bench::Unit::Mebibytes);
+        for (int n : bench::kSizes) {
+            benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
         }
-    };
-    return bench::runBenchmarks(argc, argv, judge);
+        benchmark::RegisterBenchmark("optimize_mixed", mixedSearch)->Arg(kMixedItems)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("optimize_mixed_rings", mixedDistinctRings)
+            ->Arg(kMixedItems)
+            ->Unit(benchmark::kMillisecond);
+        const auto judge = [](const bench::Results &r, bench::Table &t) {
+            for (int n : kSmall)
+                t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n),
+                        r.seconds("every_outfit", n), 1.0, "<= trying every outfit");
+            t.ratio("optimize, distinct rings", std::to_string(kMixedItems),
+                    r.seconds("optimize_mixed_rings", kMixedItems), r.seconds("optimize_mixed", kMixedItems), 3.0,
+                    "<= 3 x without them");
+            const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
+            int largest = 0;
+            for (const auto &[n, seconds] : goals) {
+                t.limit("optimize", std::to_string(n), r.seconds("optimize", n), seconds,
+                        "< " + bench::formatted(seconds, bench::Unit::Time));
+                t.limit("optimize, 5 limits", std::to_string(n), r.seconds("optimize_tight", n), seconds,
+                        "< " + bench::formatted(seconds, bench::Unit::Time));
+                if (r.seconds("optimize", n))
+                    largest = n;
+            }
+            // Memory at the largest catalogue measured (the smallest in a smoke run).
+            for (int n : bench::kSizes)
+                if (!largest && r.seconds("optimize", n))
+                    largest = n;
+            if (largest) {
+                const Memory m = memory(largest);
+                t.ratio("optimize, peak RSS added", std::to_string(largest), double(m.added), double(m.catalogue), 2.0,
+                        "<= 2 x open catalogue's RSS", bench::Unit::Mebibytes);
+            }
+        };
+        return bench::runBenchmarks(argc, argv, judge);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 }

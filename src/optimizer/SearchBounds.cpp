@@ -7,6 +7,24 @@ namespace outfitsearch {
 
 using rules::SetRecord;
 
+namespace {
+
+// prefix[n]: the least the slots from depth k on give up to wear n pieces of
+// the set, the sum of their n smallest own losses; `none` where they cannot.
+template<typename Score, typename OwnLoss, typename Prefix>
+void sumLeastLosses(const OwnLoss &ownLoss, int k, int set, Score none, Prefix &prefix)
+{
+    std::vector<Score> losses;
+    for (int j = k; j < kSlotCount; ++j)
+        losses.push_back(ownLoss[size_t(j)][size_t(set)]);
+    std::sort(losses.begin(), losses.end());
+    prefix[0] = 0;
+    for (size_t i = 0; i < losses.size(); ++i)
+        prefix[i + 1] = prefix[i] >= none || losses[i] >= none ? none : prefix[i] + losses[i];
+}
+
+} // namespace
+
 // Whether the overflow of a total is out of the question for every outfit.
 bool SearchBounds::overflowImpossible() const
 {
@@ -142,14 +160,7 @@ void SearchBounds::prepare()
         // The least the slots from depth k on give up to wear n pieces of a set.
         for (int s = 0; s <= kMaxSetNumber; ++s) {
             m_ownLoss[size_t(k)][size_t(s)] = loss[size_t(s)];
-            std::vector<qint64> losses;
-            for (int j = k; j < kSlotCount; ++j)
-                losses.push_back(m_ownLoss[size_t(j)][size_t(s)]);
-            std::sort(losses.begin(), losses.end());
-            auto &prefix = m_lossPrefix[size_t(k)][size_t(s)];
-            prefix[0] = 0;
-            for (size_t i = 0; i < losses.size(); ++i)
-                prefix[i + 1] = prefix[i] == kNoPiece || losses[i] == kNoPiece ? kNoPiece : prefix[i] + losses[i];
+            sumLeastLosses(m_ownLoss, k, s, kNoPiece, m_lossPrefix[size_t(k)][size_t(s)]);
         }
     }
     // The set rows that can add to the score: each holds once enough pieces are worn.
@@ -273,15 +284,7 @@ void SearchBounds::chooseMultipliers()
         m_restPriced[size_t(k)] = m_restPriced[size_t(k) + 1] + most;
         for (int set = 0; set <= kMaxSetNumber; ++set) {
             ownLoss[size_t(k)][size_t(set)] = bestOfSet[size_t(set)] ? most - *bestOfSet[size_t(set)] : kNoPricedPiece;
-            std::vector<long double> losses;
-            for (int j = k; j < kSlotCount; ++j)
-                losses.push_back(ownLoss[size_t(j)][size_t(set)]);
-            std::sort(losses.begin(), losses.end());
-            auto &prefix = m_pricedLossPrefix[size_t(k)][size_t(set)];
-            prefix[0] = 0;
-            for (size_t i = 0; i < losses.size(); ++i)
-                prefix[i + 1] = prefix[i] >= kNoPricedPiece || losses[i] >= kNoPricedPiece ? kNoPricedPiece
-                                                                                           : prefix[i] + losses[i];
+            sumLeastLosses(ownLoss, k, set, kNoPricedPiece, m_pricedLossPrefix[size_t(k)][size_t(set)]);
         }
     }
     // Best priced first, so that a search stops at the first choice whose priced bound fails.

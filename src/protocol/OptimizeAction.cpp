@@ -94,13 +94,13 @@ OptimizerGoal readGoal(const QJsonObject &fields)
         else
             throw BadInput{u"\"%1\" is no limit"_s.arg(it.key())};
     }
-    for (const QJsonValue &slot : arrayField(fields, u"keep"_s)) {
+    for (const QJsonValue slot : arrayField(fields, u"keep"_s)) {
         const double s = slot.toDouble(-1);
         if (!slot.isDouble() || s != std::trunc(s) || s < 0 || s >= vocab::kSlotCount)
             throw BadInput{u"\"keep\" must list slots 0-%1"_s.arg(vocab::kSlotCount - 1)};
         goal.keep[size_t(s)] = true;
     }
-    for (const QJsonValue &name : arrayField(fields, u"exclude"_s)) {
+    for (const QJsonValue name : arrayField(fields, u"exclude"_s)) {
         if (!name.isString())
             throw BadInput{u"\"exclude\" must list names"_s};
         goal.exclude << name.toString();
