@@ -65,7 +65,7 @@ protected:
             m_pressed = false;
         event->accept();
         if (click)
-            runUserAction(m_onClick, [] {});
+            runUserAction(m_onClick);
     }
 
 private:

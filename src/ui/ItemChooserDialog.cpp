@@ -160,8 +160,10 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     setTabOrder(cancel, c.memo1);
     setTabOrder(c.memo1, remove);
 
-    // The panel starts with the session's first captions: "0", "0%".
+    // The panel starts with the session's first captions: "0", "0%", and
+    // shows whatever a lookup got to, also when it failed midway.
     showDetails();
+    connect(&m_session, &OutfitSession::changed, this, &ItemChooserDialog::showDetails);
 
     Look::centreOnDesktop(this);
 }
@@ -204,8 +206,7 @@ void ItemChooserDialog::ListBox1Click()
     const std::optional<QString> entry = selectedEntry();
     if (!entry)
         return;
-    // The panel shows whatever the lookup got to, also when it failed midway.
-    runUserAction([&] { m_session.showItemDetails(*entry); }, [this] { showDetails(); });
+    runUserAction([&] { m_session.showItemDetails(*entry); });
 }
 
 void ItemChooserDialog::ListBox1DblClick()

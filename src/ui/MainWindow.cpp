@@ -43,6 +43,7 @@ MainWindow::MainWindow(OutfitSession &session)
     placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
     FormCreate();
+    connect(&m_session, &OutfitSession::changed, this, &MainWindow::syncFromSession);
 }
 
 MainWindow::~MainWindow() = default;
@@ -268,16 +269,6 @@ void MainWindow::syncFromSession()
     Q_EMIT sessionChanged();
 }
 
-template<typename Action> void MainWindow::act(Action &&action)
-{
-    runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
-}
-
-void MainWindow::perform(const std::function<void()> &action)
-{
-    act(action);
-}
-
 void MainWindow::FormCreate()
 {
     syncFromSession();
@@ -285,12 +276,12 @@ void MainWindow::FormCreate()
 
 void MainWindow::ComboBox1Change(int index)
 {
-    act([&] { m_session.chooseFaction(index); });
+    runUserAction([&] { m_session.chooseFaction(index); });
 }
 
 void MainWindow::stepSpinner(int spinner, int direction)
 {
-    act([&] { m_session.stepSpinner(spinner, direction); });
+    runUserAction([&] { m_session.stepSpinner(spinner, direction); });
 }
 
 void MainWindow::UpDown1Click(int direction)
@@ -312,7 +303,7 @@ void MainWindow::UpDown4Click(int direction)
 
 void MainWindow::Button1Click()
 {
-    act([&] { m_session.reset(); });
+    runUserAction([&] { m_session.reset(); });
 }
 
 void MainWindow::Button2Click()
@@ -323,7 +314,7 @@ void MainWindow::Button2Click()
 
 void MainWindow::Image2Click(int slot)
 {
-    act([&] {
+    runUserAction([&] {
         m_session.openItemChooser(slot);
         if (!m_itemChooser)
             return;
@@ -335,12 +326,12 @@ void MainWindow::Image4MouseUp(int slot, Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    act([&] { m_session.clearSlot(slot); });
+    runUserAction([&] { m_session.clearSlot(slot); });
 }
 
 void MainWindow::Button5Click()
 {
-    act([&] {
+    runUserAction([&] {
         m_session.openSetChooser();
         if (!m_setChooser)
             return;

@@ -43,10 +43,6 @@ public:
     // Shows the session's state in the controls.
     void syncFromSession();
 
-    // Runs one user action on the session (an undoable one when it reaches
-    // the recalculation), shows its error if any and mirrors the session.
-    void perform(const std::function<void()> &action);
-
     // The menus of the menu bar, for other windows to add their entries.
     enum class Menu { File, Edit, Outfit, Help };
     QMenu *menu(Menu which) const;
@@ -82,7 +78,6 @@ private:
     // designed size, under the menu bar.
     void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
-    template<typename Action> void act(Action &&action);
 
     OutfitSession &m_session;
     ItemChooserDialog *m_itemChooser = nullptr;
