@@ -2,7 +2,7 @@
 #include "protocol/EvalProtocol.h"
 
 #include "protocol/BrowseActions.h"
-#include "protocol/EvalActions.h"
+#include "protocol/ActionContext.h"
 #include "protocol/OptimizeAction.h"
 #include "evaluation/OutfitSession.h"
 #include "protocol/PlanningActions.h"

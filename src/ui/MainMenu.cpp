@@ -68,10 +68,10 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, u"Подобрать образ…"_s, QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
-        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
+        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
         ->setObjectName(u"Надеть комплект…"_s);
 
-    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::Button2Click)->setObjectName(u"О программе"_s);
+    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::aboutClicked)->setObjectName(u"О программе"_s);
 }
 
 QMenu *MainMenu::addMenu(MainWindow::Menu which, const QString &title)

@@ -32,7 +32,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Builds the window on a session made by whoever starts the program,
-    // then starts the session: the catalogue opens, and FormCreate shows the
+    // then starts the session: the catalogue opens, and showStartedSession shows the
     // first doll.
     explicit MainWindow(OutfitSession &session);
     ~MainWindow() override;
@@ -55,17 +55,17 @@ Q_SIGNALS:
 public Q_SLOTS:
     // The creation handler: shows the started session (the first doll, the
     // designed captions) in the controls; it recalculates nothing.
-    void FormCreate();
-    void ComboBox1Change(int index);
-    void UpDown1Click(int direction);
-    void UpDown2Click(int direction);
-    void UpDown3Click(int direction);
-    void UpDown4Click(int direction);
-    void Button1Click();
-    void Button2Click();
-    void Button5Click();
-    void Image2Click(int slot);
-    void Image4MouseUp(int slot, Qt::MouseButton button);
+    void showStartedSession();
+    void factionChosen(int index);
+    void attackStepped(int direction);
+    void defenceStepped(int direction);
+    void spellPowerStepped(int direction);
+    void knowledgeStepped(int direction);
+    void resetClicked();
+    void aboutClicked();
+    void putOnSetClicked();
+    void slotClicked(int slot);
+    void slotReleased(int slot, Qt::MouseButton button);
 
 private:
     // The controls, panel by panel; the result labels are collected by name.
