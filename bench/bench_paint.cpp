@@ -37,7 +37,7 @@ void paintRows(ItemChooserDialog &form, QImage &canvas)
 {
     QPainter painter(&canvas);
     for (int row = 0; row < kVisibleRows; ++row)
-        form.ListBox1DrawItem(painter, row, QRect(0, row * kRowHeight, kListWidth, kRowHeight), row == 0);
+        form.drawEntry(painter, row, QRect(0, row * kRowHeight, kListWidth, kRowHeight), row == 0);
 }
 
 // The chooser of a ring slot, its list filled as a left click fills it, and

@@ -27,8 +27,8 @@ const QString kBroken = u"Битое кольцо"_s;
 
 } // namespace
 
-// The windows run their actions through the main window's runner; here the
-// runner catches errors into a list (no error box opens).
+// The windows run their actions as every window does; here the error box
+// catches errors into a list, and the session's changed() counts the actions.
 class TestBrowserWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -41,12 +41,10 @@ private Q_SLOTS:
     void browserListsAnotherCatalogue();
 
 private:
-    UserAction runner()
+    // From here on, counts the user actions that reach the session.
+    void countActions()
     {
-        return [this](const std::function<void()> &action) {
-            ++m_actions;
-            runUserAction(action, [] {});
-        };
+        connect(m_session.get(), &OutfitSession::changed, this, [this] { ++m_actions; });
     }
     // Saves a picture of a window when FITTING_SCREENSHOTS names a folder.
     static void keepPicture(QWidget *window, const QString &name);
@@ -91,7 +89,8 @@ void TestBrowserWindow::keepPicture(QWidget *window, const QString &name)
 void TestBrowserWindow::browserPutsTheItemOn()
 {
     m_session->putOn(1, kAgile);
-    ItemBrowserWindow window(*m_session, runner());
+    ItemBrowserWindow window(*m_session);
+    countActions();
     window.openFor(0);
     auto *table = window.findChild<QTableView *>(u"items"_s);
     auto *model = qobject_cast<ItemTableModel *>(table->model());
@@ -135,7 +134,7 @@ void TestBrowserWindow::browserPutsTheItemOn()
 // none of the old ones.
 void TestBrowserWindow::browserListsAnotherCatalogue()
 {
-    ItemBrowserWindow window(*m_session, runner());
+    ItemBrowserWindow window(*m_session);
     window.openFor(0);
     auto *model = qobject_cast<ItemTableModel *>(window.findChild<QTableView *>(u"items"_s)->model());
     QCOMPARE(model->rowCount(), 3);
@@ -160,7 +159,8 @@ void TestBrowserWindow::browserListsAnotherCatalogue()
 void TestBrowserWindow::setProgressPutsMissingPiecesOn()
 {
     m_session->putOn(1, kStrong);
-    SetProgressWindow window(*m_session, runner());
+    SetProgressWindow window(*m_session);
+    countActions();
     window.open();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *tree = window.findChild<QTreeWidget *>(u"sets"_s);

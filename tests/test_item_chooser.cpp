@@ -214,7 +214,7 @@ QImage TestItemChooser::paintRow(int row, bool selected)
     QImage image(361, 200, QImage::Format_RGB32);
     image.fill(kUnpainted);
     QPainter painter(&image);
-    m_form->ListBox1DrawItem(painter, row, kRow, selected);
+    m_form->drawEntry(painter, row, kRow, selected);
     return image;
 }
 

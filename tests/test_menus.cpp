@@ -57,7 +57,7 @@ struct Window {
     }
     void wear(const QString &ring)
     {
-        main.perform([&] { session().putOn(0, ring); });
+        runUserAction([&] { session().putOn(0, ring); });
     }
 
     OutfitSession outfit;
@@ -266,7 +266,7 @@ void TestMenus::comparison()
     QCOMPARE(label(u"Cost2"_s)->text(), u"2"_s);
 
     if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR")) {
-        w.main.perform([&] { w.session().putOn(1, u"Кольцо льда"_s); });
+        runUserAction([&] { w.session().putOn(1, u"Кольцо льда"_s); });
         window->grab().save(qEnvironmentVariable("FITTING_GRAB_DIR") + u"/comparison.png"_s);
     }
 }

@@ -32,15 +32,13 @@ void TestOptimizerWindow::init()
     QStringList errors;
     m_session->startUp([&](const QString &m) { errors << m; });
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; "_s)));
+    connect(m_session.get(), &OutfitSession::changed, this, [this] { ++m_actions; });
     m_actions = 0;
 }
 
 std::unique_ptr<OptimizerWindow> TestOptimizerWindow::makeWindow()
 {
-    return std::make_unique<OptimizerWindow>(*m_session, [this](const std::function<void()> &action) {
-        ++m_actions;
-        action();
-    });
+    return std::make_unique<OptimizerWindow>(*m_session);
 }
 
 void TestOptimizerWindow::searchAndWear()

@@ -54,14 +54,35 @@ private:
 
 } // namespace
 
-// Marks one user action: the state before it is kept until the action
+// Marks one user action, which sends changed() when it ends, also by an
+// error; an action run inside another (a recalculation, an outfit applied
+// by a code) leaves that to the outermost.
+class OutfitSession::ChangeNotice {
+public:
+    explicit ChangeNotice(OutfitSession &session) : m_session(session) { ++session.m_actionDepth; }
+    ~ChangeNotice()
+    {
+        if (--m_session.m_actionDepth == 0)
+            Q_EMIT m_session.changed();
+    }
+    ChangeNotice(const ChangeNotice &) = delete;
+    ChangeNotice &operator=(const ChangeNotice &) = delete;
+
+private:
+    OutfitSession &m_session;
+};
+
+// Marks one undoable user action: the state before it is kept until the action
 // reaches RecalcOutfit, which records the step. An action that changed the
 // state but failed before that (a faction whose doll cannot be read) is a
 // step too, recorded when it ends, so that undo never skips a change.
 // Nested actions (an outfit applied by a code) belong to the outermost one.
 class OutfitSession::StepScope {
 public:
-    StepScope(OutfitSession &session, const QString &text) : m_session(session), m_owner(!session.m_pendingStep)
+    StepScope(OutfitSession &session, const QString &text)
+        : m_notice(session)
+        , m_session(session)
+        , m_owner(!session.m_pendingStep)
     {
         if (m_owner)
             session.m_pendingStep = PendingStep{session.state(), text};
@@ -75,6 +96,7 @@ public:
     StepScope &operator=(const StepScope &) = delete;
 
 private:
+    ChangeNotice m_notice;
     OutfitSession &m_session;
     bool m_owner;
 };
@@ -234,6 +256,7 @@ void OutfitSession::putOn(int slot, const QString &name)
 
 void OutfitSession::openItemChooser(int slot)
 {
+    const ChangeNotice notice(*this);
     checkSlot(slot);
     ActiveSlot = slot;
     Dataset &items = m_catalogue.ADOTable1;
@@ -244,6 +267,7 @@ void OutfitSession::openItemChooser(int slot)
 
 void OutfitSession::showItemDetails(const QString &entry)
 {
+    const ChangeNotice notice(*this);
     Dataset &items = m_catalogue.ADOTable1;
     items.Locate(column::Name, entry);
     presentation::readDetailCaptions(items, itemDetails, itemDetailsMemo);
@@ -289,6 +313,7 @@ std::array<std::optional<qint32>, kResourceCount> OutfitSession::priceLine(const
 
 void OutfitSession::openSetChooser()
 {
+    const ChangeNotice notice(*this);
     Dataset &sets = m_catalogue.ADOTable2;
     setList.clear();
     sets.First();
@@ -300,6 +325,7 @@ void OutfitSession::openSetChooser()
 
 void OutfitSession::closeSetChooser(const SetChoice &choice)
 {
+    const ChangeNotice notice(*this);
     if (choice.button != SetChoice::Ok)
         return;
     const StepScope step(*this, choice.entry.value_or(u"Комплект"_s));
@@ -330,6 +356,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
 
 void OutfitSession::RecalcOutfit()
 {
+    const ChangeNotice notice(*this);
     recordStep();
     loadSlotPictures();
     recalcTotals();
@@ -390,11 +417,13 @@ void OutfitSession::restore(const OutfitState &target)
 
 void OutfitSession::undo()
 {
+    const ChangeNotice notice(*this);
     moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"There is nothing to undo"_s);
 }
 
 void OutfitSession::redo()
 {
+    const ChangeNotice notice(*this);
     moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"There is nothing to redo"_s);
 }
 
@@ -436,6 +465,7 @@ void OutfitSession::applyChecked(const Outfit &read, QStringList problems, const
 
 void OutfitSession::applyCode(const QString &code)
 {
+    const ChangeNotice notice(*this);
     QStringList problems;
     const Outfit decoded = outfitcode::decode(code, problems);
     applyChecked(decoded, problems, u"Код образа"_s);
@@ -443,6 +473,7 @@ void OutfitSession::applyCode(const QString &code)
 
 void OutfitSession::openOutfitFile(const QString &path)
 {
+    const ChangeNotice notice(*this);
     QStringList problems;
     const Outfit read = outfitcode::readFile(path, problems);
     applyChecked(read, problems, QFileInfo(path).fileName());
@@ -452,6 +483,7 @@ void OutfitSession::openOutfitFile(const QString &path)
 
 void OutfitSession::pin()
 {
+    const ChangeNotice notice(*this);
     m_pinned = PinnedOutfit{outfit(), m_evaluator.evaluate(SlotItem, base)};
 }
 
@@ -472,6 +504,7 @@ std::optional<comparison::Comparison> OutfitSession::compareWithPinned()
 
 void OutfitSession::reopen(const QDir &directory, const Catalogue::ErrorReport &report)
 {
+    const ChangeNotice notice(*this);
     m_directory = directory;
     m_pictures = PictureStore(directory);
     m_catalogue.close();

@@ -9,6 +9,7 @@
 #include "evaluation/Presentation.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
@@ -57,11 +58,13 @@ struct PinnedOutfit {
 // Everything the fitting room knows and shows, without any window: the outfit
 // state, the base parameters, the results and the choosers' lists. Each user
 // action is one method; errors are raised as AppError and leave behind exactly
-// what the action changed before the error.
-class OutfitSession {
+// what the action changed before the error. Every action ends with changed(),
+// a failed one too, before its error reaches the caller.
+class OutfitSession : public QObject {
+    Q_OBJECT
 public:
     explicit OutfitSession(const QDir &directory);
-    ~OutfitSession();
+    ~OutfitSession() override;
 
     // Start-up: opens the catalogue and loads the first doll picture, handing
     // every failure to the report, in order.
@@ -167,7 +170,12 @@ public:
     Catalogue &catalogue() { return m_catalogue; }
     const PictureStore &pictures() const { return m_pictures; }
 
+Q_SIGNALS:
+    // A user action has ended: the windows show the session again.
+    void changed();
+
 private:
+    class ChangeNotice;
     class StepScope;
     struct PendingStep {
         OutfitState before;
@@ -205,4 +213,5 @@ private:
     std::optional<PendingStep> m_pendingStep;
     std::optional<QString> m_restoreError;
     std::optional<PinnedOutfit> m_pinned;
+    int m_actionDepth = 0; // user actions running, nested ones included
 };

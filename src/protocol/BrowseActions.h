@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "protocol/EvalActions.h"
+#include "protocol/ActionContext.h"
 
 // fitting-eval actions that look at the catalogue against the outfit and
 // change nothing: the catalogue browser's list and the sets' progress.

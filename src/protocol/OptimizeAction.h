@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "protocol/EvalActions.h"
+#include "protocol/ActionContext.h"
 
 namespace evalprotocol {
 

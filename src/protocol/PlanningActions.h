@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "protocol/EvalActions.h"
+#include "protocol/ActionContext.h"
 
 // The planning actions of fitting-eval: undo, redo, outfit codes and the
 // comparison with a pinned outfit.

@@ -65,7 +65,7 @@ protected:
             m_pressed = false;
         event->accept();
         if (click)
-            runUserAction(m_onClick, [] {});
+            runUserAction(m_onClick);
     }
 
 private:
@@ -156,10 +156,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     // as players know it; it is not a typing error to correct.
     Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
     makeLink(
-        Look::placeLabel(new LinkLabel(kEmail, group, [this] { Label6Click(); }), u"Label6"_s, QPoint(10, 32), bold));
+        Look::placeLabel(new LinkLabel(kEmail, group, [this] { emailClicked(); }), u"Label6"_s, QPoint(10, 32), bold));
     Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
     makeLink(
-        Look::placeLabel(new LinkLabel(kSite, group, [this] { Label7Click(); }), u"Label7"_s, QPoint(10, 64), bold));
+        Look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
                     u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
@@ -182,12 +182,12 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
 void AboutDialog::reject()
 {}
 
-void AboutDialog::Label6Click()
+void AboutDialog::emailClicked()
 {
     openUrl(QUrl(u"mailto:"_s + kEmail));
 }
 
-void AboutDialog::Label7Click()
+void AboutDialog::siteClicked()
 {
     openUrl(QUrl(u"https://"_s + kSite + u"/"_s));
 }

@@ -19,8 +19,8 @@ public:
     static void setUrlOpener(UrlOpener opener);
 
 public Q_SLOTS:
-    void Label6Click();
-    void Label7Click();
+    void emailClicked();
+    void siteClicked();
 
 private:
     // No cancel button and no close box: Esc and close requests leave the

@@ -26,16 +26,14 @@ void showCurrentException();
 
 } // namespace ErrorBox
 
-// Runs one user action. An error ends it where it arises; `after` then
-// mirrors what the action changed before the error box opens.
-template<typename Action, typename After> void runUserAction(Action &&action, After &&after)
+// Runs one user action, the one way every window does: an error ends it
+// where it arises and shows in the error box. The windows follow the
+// session's changed() signal, which an action sends before the box opens.
+template<typename Action> void runUserAction(Action &&action)
 {
     try {
         action();
     } catch (...) {
-        after();
         ErrorBox::showCurrentException();
-        return;
     }
-    after();
 }

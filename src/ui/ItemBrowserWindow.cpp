@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/ItemBrowserWindow.h"
 
+#include "ui/ErrorBox.h"
 #include "ui/ItemTableModel.h"
 #include "ui/Look.h"
 
@@ -25,11 +26,10 @@ QString slotTitle(int slot)
     return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
 }
 
-BrowsingWindow::BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
-                               const QString &title, QSize size)
+BrowsingWindow::BrowsingWindow(OutfitSession &session, QWidget *parent, const QString &name, const QString &title,
+                               QSize size)
     : QWidget(parent, Qt::Window)
     , m_session(session)
-    , m_userAction(std::move(userAction))
     , m_browser(session)
 {
     setObjectName(name);
@@ -60,8 +60,8 @@ std::optional<qint32> limitOf(const QSpinBox *box)
 
 } // namespace
 
-ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
-    : BrowsingWindow(session, std::move(userAction), parent, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560))
+ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
+    : BrowsingWindow(session, parent, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560))
     , m_model(new ItemTableModel(m_browser, session.pictures(), this))
     , m_slot(new QComboBox(this))
     , m_allKinds(new QCheckBox(u"все виды"_s, this))
@@ -187,7 +187,7 @@ void ItemBrowserWindow::putOn(const QModelIndex &index)
         return;
     const int slot = m_model->targetSlot();
     const QString name = m_browser.name(m_model->catalogueRow(index.row()));
-    m_userAction([&] { m_session.putOn(slot, name); });
+    runUserAction([&] { m_session.putOn(slot, name); });
     outfitChanged();
 }
 

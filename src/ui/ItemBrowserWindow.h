@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class ItemTableModel;
 class QCheckBox;
 class QComboBox;
@@ -15,21 +13,14 @@ class QLineEdit;
 class QSpinBox;
 class QTableView;
 
-// Runs one user action of a window the way the main window runs its own:
-// errors go to the error box and the main window shows what changed.
-using UserAction = std::function<void(const std::function<void()> &action)>;
-
-// What the browsing windows share: the session they look at, the runner of
-// their user actions and the browser; dressed with the window font and the
+// What the browsing windows share: the session they look at and the browser; dressed with the window font and the
 // info background.
 class BrowsingWindow : public QWidget {
 public:
-    BrowsingWindow(OutfitSession &session, UserAction userAction, QWidget *parent, const QString &name,
-                   const QString &title, QSize size);
+    BrowsingWindow(OutfitSession &session, QWidget *parent, const QString &name, const QString &title, QSize size);
 
 protected:
     OutfitSession &m_session;
-    UserAction m_userAction;
     browsing::CatalogueBrowser m_browser;
 };
 
@@ -39,7 +30,7 @@ protected:
 class ItemBrowserWindow : public BrowsingWindow {
     Q_OBJECT
 public:
-    ItemBrowserWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
+    ItemBrowserWindow(OutfitSession &session, QWidget *parent = nullptr);
     ~ItemBrowserWindow() override;
 
     // Shows the window with a slot as the target (the active slot, from the menu).

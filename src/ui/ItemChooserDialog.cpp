@@ -45,7 +45,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         try {
-            m_form.ListBox1DrawItem(*painter, index.row(), option.rect, option.state.testFlag(QStyle::State_Selected));
+            m_form.drawEntry(*painter, index.row(), option.rect, option.state.testFlag(QStyle::State_Selected));
         } catch (...) {
             // A row that cannot be drawn stays as far as it got; painting goes on.
         }
@@ -103,8 +103,8 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     c.listBox1->setUniformItemSizes(true);
     c.listBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c.listBox1->setItemDelegate(new RowDelegate(*this, c.listBox1));
-    connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::ListBox1Click);
-    connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::ListBox1DblClick);
+    connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::entrySelected);
+    connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::entryDoubleClicked);
 
     Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
 
@@ -149,9 +149,9 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
 
     QPushButton *ok = addButton(this, u"BitBtn1"_s, QStyle::SP_DialogOkButton, u"OK"_s, 8);
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &ItemChooserDialog::BitBtn1Click);
+    connect(ok, &QPushButton::clicked, this, &ItemChooserDialog::okClicked);
     QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, u"Убрать вещь"_s, 128);
-    connect(remove, &QPushButton::clicked, this, &ItemChooserDialog::BitBtn3Click);
+    connect(remove, &QPushButton::clicked, this, &ItemChooserDialog::removeClicked);
     QPushButton *cancel = addButton(this, u"BitBtn2"_s, QStyle::SP_DialogCancelButton, u"Cancel"_s, 248);
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
@@ -160,8 +160,10 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     setTabOrder(cancel, c.memo1);
     setTabOrder(c.memo1, remove);
 
-    // The panel starts with the session's first captions: "0", "0%".
+    // The panel starts with the session's first captions: "0", "0%", and
+    // shows whatever a lookup got to, also when it failed midway.
     showDetails();
+    connect(&m_session, &OutfitSession::changed, this, &ItemChooserDialog::showDetails);
 
     Look::centreOnDesktop(this);
 }
@@ -199,16 +201,15 @@ void ItemChooserDialog::showDetails()
     m_controls->memo1->setPlainText(m_session.itemDetailsMemo.join(u'\n'));
 }
 
-void ItemChooserDialog::ListBox1Click()
+void ItemChooserDialog::entrySelected()
 {
     const std::optional<QString> entry = selectedEntry();
     if (!entry)
         return;
-    // The panel shows whatever the lookup got to, also when it failed midway.
-    runUserAction([&] { m_session.showItemDetails(*entry); }, [this] { showDetails(); });
+    runUserAction([&] { m_session.showItemDetails(*entry); });
 }
 
-void ItemChooserDialog::ListBox1DblClick()
+void ItemChooserDialog::entryDoubleClicked()
 {
     const std::optional<QString> entry = selectedEntry();
     if (!entry)
@@ -217,20 +218,20 @@ void ItemChooserDialog::ListBox1DblClick()
     done(mrOk);
 }
 
-void ItemChooserDialog::BitBtn1Click()
+void ItemChooserDialog::okClicked()
 {
     m_choice = {ItemChoice::Ok, selectedEntry()};
     done(mrOk);
 }
 
-void ItemChooserDialog::BitBtn3Click()
+void ItemChooserDialog::removeClicked()
 {
     // Reported as OK: the emptied slot has to be recalculated.
     m_choice = {ItemChoice::Remove, std::nullopt};
     done(mrOk);
 }
 
-void ItemChooserDialog::ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected)
+void ItemChooserDialog::drawEntry(QPainter &painter, int index, const QRect &rect, bool selected)
 {
     const QListWidget *list = m_controls->listBox1;
     const QPalette &palette = list->palette();

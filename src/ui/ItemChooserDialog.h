@@ -24,13 +24,13 @@ public:
     ItemChoice choose(const QStringList &entries);
 
     // Draws one row of the list at its rectangle.
-    void ListBox1DrawItem(QPainter &painter, int index, const QRect &rect, bool selected);
+    void drawEntry(QPainter &painter, int index, const QRect &rect, bool selected);
 
 public Q_SLOTS:
-    void ListBox1Click();
-    void ListBox1DblClick();
-    void BitBtn1Click();
-    void BitBtn3Click();
+    void entrySelected();
+    void entryDoubleClicked();
+    void okClicked();
+    void removeClicked();
 
 private:
     // The text of the selected list entry, if any.

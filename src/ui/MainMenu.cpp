@@ -45,10 +45,10 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     quit->setObjectName(u"Выход"_s);
 
     m_undo = menu(M::Edit)->addAction(QString(), QKeySequence::Undo, this,
-                                      [this] { m_window.perform([this] { m_window.session().undo(); }); });
+                                      [this] { runUserAction([this] { m_window.session().undo(); }); });
     m_undo->setObjectName(u"Отменить"_s);
     m_redo = menu(M::Edit)->addAction(QString(), QKeySequence::Redo, this,
-                                      [this] { m_window.perform([this] { m_window.session().redo(); }); });
+                                      [this] { runUserAction([this] { m_window.session().redo(); }); });
     m_redo->setObjectName(u"Повторить"_s);
     menu(M::Edit)->addSeparator();
     m_copyCode = addEntry(M::Edit, u"Копировать код образа"_s, QKeySequence::Copy, &MainMenu::copyCode);
@@ -68,10 +68,10 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, u"Подобрать образ…"_s, QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
-        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::Button5Click)
+        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
         ->setObjectName(u"Надеть комплект…"_s);
 
-    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::Button2Click)->setObjectName(u"О программе"_s);
+    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::aboutClicked)->setObjectName(u"О программе"_s);
 }
 
 QMenu *MainMenu::addMenu(MainWindow::Menu which, const QString &title)
@@ -133,7 +133,7 @@ void MainMenu::openOutfit()
 
 void MainMenu::openOutfitFile(const QString &path)
 {
-    m_window.perform([&] {
+    runUserAction([&] {
         m_window.session().openOutfitFile(path);
         rememberRecent(path);
     });
@@ -144,7 +144,7 @@ void MainMenu::saveOutfit()
     const QString path = askForPath(u"Сохранить образ"_s, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (path.isEmpty())
         return;
-    m_window.perform([&] {
+    runUserAction([&] {
         m_window.session().saveOutfitFile(path);
         rememberRecent(path);
     });
@@ -177,7 +177,6 @@ void MainMenu::openCatalogueFolder()
         return;
     QStringList errors;
     m_window.session().reopen(QDir(folder), [&](const QString &message) { errors << message; });
-    m_window.syncFromSession();
     for (const QString &message : errors)
         ErrorBox::show(message);
     // Only a folder that opened is worth opening at the next start.
@@ -193,21 +192,19 @@ void MainMenu::copyCode()
 void MainMenu::pasteCode()
 {
     const QString code = QGuiApplication::clipboard()->text();
-    m_window.perform([&] { m_window.session().applyCode(code); });
+    runUserAction([&] { m_window.session().applyCode(code); });
 }
 
 void MainMenu::pin()
 {
-    m_window.perform([this] { m_window.session().pin(); });
+    runUserAction([this] { m_window.session().pin(); });
 }
 
-// A window of the main window's, made at its first use; it runs its user
-// actions through the main window, which shows their errors and follows them.
+// A window of the main window's, made at its first use.
 template<typename Window> Window *MainMenu::windowOnce(Window *&window)
 {
     if (!window)
-        window = new Window(
-            m_window.session(), [this](const std::function<void()> &action) { m_window.perform(action); }, &m_window);
+        window = new Window(m_window.session(), &m_window);
     return window;
 }
 

@@ -42,7 +42,8 @@ MainWindow::MainWindow(OutfitSession &session)
     buildSetLabelAndButtons();
     placeUnderMenuBar();
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
-    FormCreate();
+    showStartedSession();
+    connect(&m_session, &OutfitSession::changed, this, &MainWindow::syncFromSession);
 }
 
 MainWindow::~MainWindow() = default;
@@ -90,9 +91,8 @@ void MainWindow::buildDoll()
         const QPoint position(8 + 60 * (slot / 3), rowTops[size_t(slot % 3)]);
         auto *box = new PictureBox(this, vocab::kSlotControls[size_t(slot)], position, QSize(50, 50));
         box->setCursor(Qt::PointingHandCursor);
-        connect(box, &PictureBox::clicked, this, [this, slot] { Image2Click(slot); });
-        connect(box, &PictureBox::released, this,
-                [this, slot](Qt::MouseButton button) { Image4MouseUp(slot, button); });
+        connect(box, &PictureBox::clicked, this, [this, slot] { slotClicked(slot); });
+        connect(box, &PictureBox::released, this, [this, slot](Qt::MouseButton button) { slotReleased(slot, button); });
         m_slots[size_t(slot)] = box;
     }
 }
@@ -107,11 +107,12 @@ void MainWindow::buildBaseParameters()
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : vocab::kFactions)
         m_faction->addItem(faction);
-    connect(m_faction, &QComboBox::activated, this, &MainWindow::ComboBox1Change);
+    connect(m_faction, &QComboBox::activated, this, &MainWindow::factionChosen);
     Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
     const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
-    const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::UpDown1Click, &MainWindow::UpDown2Click,
-                                                               &MainWindow::UpDown3Click, &MainWindow::UpDown4Click};
+    const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::attackStepped, &MainWindow::defenceStepped,
+                                                               &MainWindow::spellPowerStepped,
+                                                               &MainWindow::knowledgeStepped};
     for (int row = 0; row < vocab::kSpinnerCount; ++row) {
         const int top = 64 + 32 * row;
         Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), icons[size_t(row)]);
@@ -215,18 +216,18 @@ void MainWindow::buildSetLabelAndButtons()
     auto *reset = new QPushButton(u"СБРОС"_s, this);
     reset->setObjectName(u"Button1"_s);
     reset->setGeometry(8, 224, 177, 33);
-    connect(reset, &QPushButton::clicked, this, &MainWindow::Button1Click);
+    connect(reset, &QPushButton::clicked, this, &MainWindow::resetClicked);
     auto *about = new QPushButton(u"О ПРОГРАММЕ"_s, this);
     about->setObjectName(u"Button2"_s);
     about->setGeometry(8, 264, 177, 33);
-    connect(about, &QPushButton::clicked, this, &MainWindow::Button2Click);
+    connect(about, &QPushButton::clicked, this, &MainWindow::aboutClicked);
 
     // Putting on a whole set: in the free strip under the base parameters.
     auto *set = new QPushButton(u"Надеть комплект…"_s, this);
     set->setObjectName(u"Button5"_s);
     set->setGeometry(192, 184, 137, 21);
     set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
-    connect(set, &QPushButton::clicked, this, &MainWindow::Button5Click);
+    connect(set, &QPushButton::clicked, this, &MainWindow::putOnSetClicked);
 
     // Only the edits, the list, the memo and the buttons take the focus.
     for (QWidget *w : findChildren<QWidget *>())
@@ -268,62 +269,52 @@ void MainWindow::syncFromSession()
     Q_EMIT sessionChanged();
 }
 
-template<typename Action> void MainWindow::act(Action &&action)
-{
-    runUserAction(std::forward<Action>(action), [this] { syncFromSession(); });
-}
-
-void MainWindow::perform(const std::function<void()> &action)
-{
-    act(action);
-}
-
-void MainWindow::FormCreate()
+void MainWindow::showStartedSession()
 {
     syncFromSession();
 }
 
-void MainWindow::ComboBox1Change(int index)
+void MainWindow::factionChosen(int index)
 {
-    act([&] { m_session.chooseFaction(index); });
+    runUserAction([&] { m_session.chooseFaction(index); });
 }
 
 void MainWindow::stepSpinner(int spinner, int direction)
 {
-    act([&] { m_session.stepSpinner(spinner, direction); });
+    runUserAction([&] { m_session.stepSpinner(spinner, direction); });
 }
 
-void MainWindow::UpDown1Click(int direction)
+void MainWindow::attackStepped(int direction)
 {
     stepSpinner(0, direction);
 }
-void MainWindow::UpDown2Click(int direction)
+void MainWindow::defenceStepped(int direction)
 {
     stepSpinner(1, direction);
 }
-void MainWindow::UpDown3Click(int direction)
+void MainWindow::spellPowerStepped(int direction)
 {
     stepSpinner(2, direction);
 }
-void MainWindow::UpDown4Click(int direction)
+void MainWindow::knowledgeStepped(int direction)
 {
     stepSpinner(3, direction);
 }
 
-void MainWindow::Button1Click()
+void MainWindow::resetClicked()
 {
-    act([&] { m_session.reset(); });
+    runUserAction([&] { m_session.reset(); });
 }
 
-void MainWindow::Button2Click()
+void MainWindow::aboutClicked()
 {
     if (m_about)
         m_about->exec();
 }
 
-void MainWindow::Image2Click(int slot)
+void MainWindow::slotClicked(int slot)
 {
-    act([&] {
+    runUserAction([&] {
         m_session.openItemChooser(slot);
         if (!m_itemChooser)
             return;
@@ -331,16 +322,16 @@ void MainWindow::Image2Click(int slot)
     });
 }
 
-void MainWindow::Image4MouseUp(int slot, Qt::MouseButton button)
+void MainWindow::slotReleased(int slot, Qt::MouseButton button)
 {
     if (button != Qt::RightButton)
         return;
-    act([&] { m_session.clearSlot(slot); });
+    runUserAction([&] { m_session.clearSlot(slot); });
 }
 
-void MainWindow::Button5Click()
+void MainWindow::putOnSetClicked()
 {
-    act([&] {
+    runUserAction([&] {
         m_session.openSetChooser();
         if (!m_setChooser)
             return;

@@ -32,7 +32,7 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Builds the window on a session made by whoever starts the program,
-    // then starts the session: the catalogue opens, and FormCreate shows the
+    // then starts the session: the catalogue opens, and showStartedSession shows the
     // first doll.
     explicit MainWindow(OutfitSession &session);
     ~MainWindow() override;
@@ -42,10 +42,6 @@ public:
 
     // Shows the session's state in the controls.
     void syncFromSession();
-
-    // Runs one user action on the session (an undoable one when it reaches
-    // the recalculation), shows its error if any and mirrors the session.
-    void perform(const std::function<void()> &action);
 
     // The menus of the menu bar, for other windows to add their entries.
     enum class Menu { File, Edit, Outfit, Help };
@@ -59,17 +55,17 @@ Q_SIGNALS:
 public Q_SLOTS:
     // The creation handler: shows the started session (the first doll, the
     // designed captions) in the controls; it recalculates nothing.
-    void FormCreate();
-    void ComboBox1Change(int index);
-    void UpDown1Click(int direction);
-    void UpDown2Click(int direction);
-    void UpDown3Click(int direction);
-    void UpDown4Click(int direction);
-    void Button1Click();
-    void Button2Click();
-    void Button5Click();
-    void Image2Click(int slot);
-    void Image4MouseUp(int slot, Qt::MouseButton button);
+    void showStartedSession();
+    void factionChosen(int index);
+    void attackStepped(int direction);
+    void defenceStepped(int direction);
+    void spellPowerStepped(int direction);
+    void knowledgeStepped(int direction);
+    void resetClicked();
+    void aboutClicked();
+    void putOnSetClicked();
+    void slotClicked(int slot);
+    void slotReleased(int slot, Qt::MouseButton button);
 
 private:
     // The controls, panel by panel; the result labels are collected by name.
@@ -82,7 +78,6 @@ private:
     // designed size, under the menu bar.
     void placeUnderMenuBar();
     void stepSpinner(int spinner, int direction);
-    template<typename Action> void act(Action &&action);
 
     OutfitSession &m_session;
     ItemChooserDialog *m_itemChooser = nullptr;

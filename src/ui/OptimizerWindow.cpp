@@ -55,10 +55,9 @@ QSpinBox *wholeNumberBox(int minimum, int maximum, int value)
 
 } // namespace
 
-OptimizerWindow::OptimizerWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
+OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_session(session)
-    , m_userAction(std::move(userAction))
     , m_exclude(new QPlainTextEdit)
     , m_distinctRings(new QCheckBox(u"разные кольца"_s))
     , m_start(new QPushButton(u"Подобрать"_s))
@@ -209,13 +208,11 @@ void OptimizerWindow::startSearch()
     if (searching())
         return;
     m_optimizer.reset();
-    runUserAction(
-        [&] {
-            m_from = m_session.outfit();
-            m_optimizer = std::make_unique<OutfitOptimizer>(m_session.catalogue(), m_session.SlotItem, m_session.base,
-                                                            goal(), OutfitOptimizer::Reading::InSteps);
-        },
-        [] {});
+    runUserAction([&] {
+        m_from = m_session.outfit();
+        m_optimizer = std::make_unique<OutfitOptimizer>(m_session.catalogue(), m_session.SlotItem, m_session.base,
+                                                        goal(), OutfitOptimizer::Reading::InSteps);
+    });
     if (!m_optimizer)
         return;
     m_cancelFlag = false;
@@ -242,12 +239,10 @@ void OptimizerWindow::readSlice()
     }
     bool done = false;
     bool failed = true;
-    runUserAction(
-        [&] {
-            done = m_optimizer->readStep(kRowsPerSlice);
-            failed = false;
-        },
-        [] {});
+    runUserAction([&] {
+        done = m_optimizer->readStep(kRowsPerSlice);
+        failed = false;
+    });
     if (failed) { // shown in the error box; the search ends here
         m_cancelFlag = true;
         m_reading = false;
@@ -372,7 +367,7 @@ void OptimizerWindow::wear()
         return;
     Outfit outfit = m_optimumFrom;
     outfit.slots = m_optimum->slots;
-    m_userAction([&] { m_session.applyOutfit(outfit); });
+    runUserAction([&] { m_session.applyOutfit(outfit); });
     showOptimum();
 }
 

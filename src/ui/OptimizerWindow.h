@@ -32,11 +32,7 @@ class QTimer;
 class OptimizerWindow : public QDialog {
     Q_OBJECT
 public:
-    // Runs one user action of the main window: it shows an error in the
-    // error box and brings the main window up to date afterwards.
-    using UserAction = std::function<void(const std::function<void()> &action)>;
-
-    OptimizerWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
+    explicit OptimizerWindow(OutfitSession &session, QWidget *parent = nullptr);
     ~OptimizerWindow() override;
 
     // "Подобрать": starts a search for the goal the window shows.
@@ -60,7 +56,6 @@ private:
     void stopThread();
 
     OutfitSession &m_session;
-    UserAction m_userAction;
 
     std::array<QDoubleSpinBox *, vocab::kParameterCount> m_weights{};
     struct Limit {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/SetProgressWindow.h"
 
+#include "ui/ErrorBox.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -29,8 +30,8 @@ QString status(const SetRowProgress &row, const std::vector<SetRowProgress> &all
 
 } // namespace
 
-SetProgressWindow::SetProgressWindow(OutfitSession &session, UserAction userAction, QWidget *parent)
-    : BrowsingWindow(session, std::move(userAction), parent, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420))
+SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
+    : BrowsingWindow(session, parent, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420))
     , m_summary(new QLabel(this))
     , m_tree(new QTreeWidget(this))
 {
@@ -103,6 +104,6 @@ void SetProgressWindow::putOnMissingPieces(QTreeWidgetItem *item)
     if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].error)
         return;
     const Outfit outfit = m_browser.withMissingPieces(m_rows[size_t(row)]);
-    m_userAction([&] { m_session.applyOutfit(outfit); });
+    runUserAction([&] { m_session.applyOutfit(outfit); });
     outfitChanged();
 }

@@ -16,7 +16,7 @@ class QTreeWidgetItem;
 class SetProgressWindow : public BrowsingWindow {
     Q_OBJECT
 public:
-    SetProgressWindow(OutfitSession &session, UserAction userAction, QWidget *parent = nullptr);
+    SetProgressWindow(OutfitSession &session, QWidget *parent = nullptr);
 
     // Shows the window, filled for the outfit worn now.
     void open();
