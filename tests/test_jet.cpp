@@ -133,6 +133,7 @@ private Q_SLOTS:
     void limitsFollowWhatTheFileHolds();
     void leftoversOfEndedRuns();
     void fullTemporaryFolder();
+    void readerEndsWithItsParent();
     void convertWritesOnlyWhenAllowed_data();
     void convertWritesOnlyWhenAllowed();
 
@@ -400,6 +401,31 @@ void TestJet::fullTemporaryFolder()
     withFileSizeLimit(3 * 4096, [&] { errors = startUpErrors(fx.dir()); });
     QVERIFY2(errors.startsWith(u"BASE.dat cannot be copied to the temporary folder "_s), qPrintable(errors));
     QCOMPARE(errors.count(u" | "_s), 2);
+}
+
+// A reader whose program is killed does not run on until its own limits.
+void TestJet::readerEndsWithItsParent()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString script = fx.path(u"reader.sh"_s), pidFile = fx.path(u"reader.pid"_s);
+    writeFile(script, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/reader.pid\"\nexec sleep 60\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess eval;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FITTING_CATALOGUE"_s, script);
+    eval.setProcessEnvironment(environment);
+    eval.start(qEnvironmentVariable("FITTING_EVAL"), {u"--dir"_s, fx.dir().path()});
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).endsWith('\n'), 20000);
+    const QByteArray readerPid = readFile(pidFile).trimmed();
+    eval.kill();
+    QVERIFY(eval.waitForFinished());
+    // Gone, or a zombie that nobody has reaped yet.
+    const auto running = [&] {
+        const QByteArray status = readFile(u"/proc/%1/stat"_s.arg(QString::fromLatin1(readerPid)));
+        return !status.isEmpty() && !status.contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), 5000);
 }
 
 void TestJet::convertWritesOnlyWhenAllowed_data()
