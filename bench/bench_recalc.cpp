@@ -44,7 +44,7 @@ const QString &heavyPicture()
     static const QString file = [] {
         QImage heavy(4096, 4096, QImage::Format_RGB888);
         heavy.fill(Qt::darkRed);
-        const QString path = folder.filePath(u"heavy.bmp"_s);
+        QString path = folder.filePath(u"heavy.bmp"_s);
         if (!heavy.save(path, "BMP"))
             throw std::runtime_error("the heavy picture cannot be written");
         return path;

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 1024 * 1024;
+constexpr size_t kMaxLineBytes = size_t(1024) * 1024;
 
 // Reads one line of at most kMaxLineBytes; a longer line is read to its end
 // and reported as too long. False at the end of the input.
