@@ -71,7 +71,7 @@ QString closingButton(const ActionContext &c, const QString &entryKey, const std
                 u"\"%1\" needs \"%2\" or \"button\""_s.arg(c.fields.value(u"action"_s).toString(), entryKey)};
         return {};
     }
-    const QString button = c.requireString(u"button"_s);
+    QString button = c.requireString(u"button"_s);
     if (button != buttons[0] && button != buttons[1])
         throw BadInput{u"\"button\" must be \"%1\" or \"%2\""_s.arg(buttons[0], buttons[1])};
     return button;
