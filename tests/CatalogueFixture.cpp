@@ -12,6 +12,9 @@
 #include <QtEndian>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +124,18 @@ QString errorOf(const std::function<void()> &call)
         return e.message();
     }
     return {};
+}
+
+void withFileSizeLimit(unsigned long bytes, const std::function<void()> &call)
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit small{bytes, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past it fails instead
+    call();
+    std::signal(SIGXFSZ, oldHandler);
+    setrlimit(RLIMIT_FSIZE, &saved);
 }
 
 QString shownResults(const OutfitSession &session)

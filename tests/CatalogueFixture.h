@@ -69,6 +69,10 @@ void pinLocale(const char *name);
 // The message of the AppError the call raises, or an empty text.
 QString errorOf(const std::function<void()> &call);
 
+// Runs the call while files of this process and its children grow no larger
+// than `bytes`, as on a full disk.
+void withFileSizeLimit(unsigned long bytes, const std::function<void()> &call);
+
 class OutfitSession;
 // The result labels that differ from the designed "0" and "0%", as
 // "Label=value" words, for compact comparisons.

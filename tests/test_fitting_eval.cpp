@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void badInput_data();
     void badInput();
     void framing();
+    void endsWhenItsOutputFails();
+    void saveAndOpenFiles();
     void startUpErrors();
     void optimize();
 };
@@ -166,6 +169,47 @@ void TestFittingEval::framing()
     QVERIFY(usage.waitForFinished(60000));
     QCOMPARE(usage.exitCode(), 2);
     QCOMPARE(usage.readAllStandardError(), QByteArray("usage: fitting-eval [--dir DIR]\n"));
+}
+
+// The first line that cannot be written ends the program, even while its
+// input goes on (and with SIGPIPE ignored a vanished reader is such a failure).
+void TestFittingEval::endsWhenItsOutputFails()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    QProcess eval;
+    eval.setStandardOutputFile(u"/dev/full"_s);
+    eval.start(qEnvironmentVariable("FITTING_EVAL"), {u"--dir"_s, fx.dir().path()});
+    QVERIFY(eval.waitForStarted());
+    eval.write(R"({"action":"clear","slot":0})"
+               "\n");
+    QVERIFY(eval.waitForFinished(10000)); // the input is still open
+    QCOMPARE(eval.exitCode(), 1);
+}
+
+// Files are saved and opened as the window does; a failure is in the state
+// line's errors and changes nothing.
+void TestFittingEval::saveAndOpenFiles()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"образ.outfit"_s), nowhere = folder.filePath(u"нет/образ.outfit"_s);
+    const QList<QJsonObject> out = runEval(
+        fx.dir(),
+        {uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s, uR"({"action":"save","path":"%1"})"_s.arg(path),
+         uR"({"action":"save","path":"%1"})"_s.arg(nowhere), uR"({"action":"clear","slot":0})"_s,
+         uR"({"action":"open","path":"%1"})"_s.arg(nowhere), uR"({"action":"open","path":"%1"})"_s.arg(path)});
+    QCOMPARE(out.size(), 7);
+    QCOMPARE(out[2][u"errors"_s].toArray(), QJsonArray());
+    QVERIFY(QFileInfo(path).isFile());
+    const QString error = out[3][u"errors"_s].toArray().first().toString();
+    QVERIFY2(error.startsWith(u"Cannot write %1: "_s.arg(nowhere)), qPrintable(error));
+    QCOMPARE(out[3][u"slots"_s], out[2][u"slots"_s]);
+    QCOMPARE(out[5][u"errors"_s].toArray().size(), 1);
+    QCOMPARE(out[5][u"slots"_s], out[4][u"slots"_s]);
+    QCOMPARE(out[6][u"errors"_s].toArray(), QJsonArray());
+    QCOMPARE(out[6][u"slots"_s], out[2][u"slots"_s]);
 }
 
 void TestFittingEval::startUpErrors()

@@ -131,6 +131,9 @@ private Q_SLOTS:
     void readerFailures();
     void notRegularFiles();
     void limitsFollowWhatTheFileHolds();
+    void leftoversOfEndedRuns();
+    void fullTemporaryFolder();
+    void readerEndsWithItsParent();
     void convertWritesOnlyWhenAllowed_data();
     void convertWritesOnlyWhenAllowed();
 
@@ -299,6 +302,8 @@ void TestJet::readerFailures_data()
     QTest::addRow("loops") << QByteArray("while :; do :; done") << u"BASE.dat is damaged: reading it does not end"_s;
     QTest::addRow("crashes") << QByteArray("kill -SEGV $$")
                              << u"BASE.dat is damaged: the Jet reader failed on it (signal 11)"_s;
+    QTest::addRow("sees a private copy") << QByteArray("echo \"the copy is $(stat -c %a \"$3\")\"; exit 1")
+                                         << u"the copy is 600"_s;
     // A gibibyte at once: past the memory bound long before any time bound.
     QTest::addRow("takes too much memory") << QByteArray("exec dd if=/dev/zero of=/dev/null bs=1G count=1")
                                            << u"BASE.dat is damaged: the Jet reader failed on it"_s;
@@ -353,6 +358,74 @@ void TestJet::limitsFollowWhatTheFileHolds()
     QVERIFY(grown.resize(qint64(1) << 30));
     QVERIFY(catalogue_file::readingLimitsFor(sparse) == catalogue_file::readingLimitsFor(dense));
     QVERIFY(catalogue_file::readingLimitsFor(sparse).cpuSeconds < 10);
+}
+
+// What a killed run left, a temporary folder at start-up or convert's
+// temporary file, goes with the next run; what a running one has stays.
+void TestJet::leftoversOfEndedRuns()
+{
+    QProcess ended;
+    ended.start(u"true"_s, QStringList());
+    const qint64 gone = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const qint64 running = QCoreApplication::applicationPid();
+
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    QTemporaryDir temporary;
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const QDir folders(temporary.path());
+    QVERIFY(folders.mkpath(u"fitting-room-%1.aB3dE9/sub"_s.arg(gone)));
+    QVERIFY(folders.mkpath(u"fitting-room-%1.aB3dE9"_s.arg(running)));
+    const QString errors = startUpErrors(fx.dir());
+    qputenv("TMPDIR", oldTemporary);
+    QCOMPARE(errors, QString());
+    QCOMPARE(folders.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{u"fitting-room-%1.aB3dE9"_s.arg(running)});
+
+    QTemporaryDir out;
+    writeFile(out.filePath(u".out.sqlite.%1.Xy12Zt"_s.arg(gone)), "half");
+    writeFile(out.filePath(u".out.sqlite.%1.Xy12Zt"_s.arg(running)), "going on");
+    QCOMPARE(runTool({u"convert"_s, fixture(u"sample.mdb"_s), out.filePath(u"out.sqlite"_s)}), 0);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{u".out.sqlite.%1.Xy12Zt"_s.arg(running), u"out.sqlite"_s}));
+}
+
+// A copy that finds no room is no damaged catalogue: the error says where it failed.
+void TestJet::fullTemporaryFolder()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    QString errors;
+    withFileSizeLimit(3 * 4096, [&] { errors = startUpErrors(fx.dir()); });
+    QVERIFY2(errors.startsWith(u"BASE.dat cannot be copied to the temporary folder "_s), qPrintable(errors));
+    QCOMPARE(errors.count(u" | "_s), 2);
+}
+
+// A reader whose program is killed does not run on until its own limits.
+void TestJet::readerEndsWithItsParent()
+{
+    CatalogueFixture fx;
+    useCatalogue(fx, fixture(u"sample.mdb"_s));
+    const QString script = fx.path(u"reader.sh"_s), pidFile = fx.path(u"reader.pid"_s);
+    writeFile(script, "#!/bin/sh\necho $$ > \"$(dirname \"$0\")/reader.pid\"\nexec sleep 60\n");
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QProcess eval;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"FITTING_CATALOGUE"_s, script);
+    eval.setProcessEnvironment(environment);
+    eval.start(qEnvironmentVariable("FITTING_EVAL"), {u"--dir"_s, fx.dir().path()});
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(pidFile).endsWith('\n'), 20000);
+    const QByteArray readerPid = readFile(pidFile).trimmed();
+    eval.kill();
+    QVERIFY(eval.waitForFinished());
+    // Gone, or a zombie that nobody has reaped yet.
+    const auto running = [&] {
+        const QByteArray status = readFile(u"/proc/%1/stat"_s.arg(QString::fromLatin1(readerPid)));
+        return !status.isEmpty() && !status.contains(") Z ");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!running(), 5000);
 }
 
 void TestJet::convertWritesOnlyWhenAllowed_data()

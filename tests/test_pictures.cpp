@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 using namespace Qt::StringLiterals;
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void namesNeverLeaveTheFolder_data();
     void namesNeverLeaveTheFolder();
     void linkOutOfTheFolderIsRefused();
+    void keptWhileTheFileIsUnchanged();
     void bitmapSuiteIsComplete();
     void bitmapSuite_data();
     void bitmapSuite();
@@ -110,6 +112,31 @@ void TestPictures::linkOutOfTheFolderIsRefused()
     QVERIFY(outside.save(fx.path(u"outside.bmp"_s), "BMP"));
     QVERIFY(QFile::link(fx.path(u"outside.bmp"_s), fx.path(u"images/link.bmp"_s)));
     QCOMPARE(loadOutcome(PictureStore(fx.dir()), u"link"_s), u"Cannot open file images/link.bmp"_s);
+}
+
+// A picture shown again is the one decoded before while its file is the
+// same; a file changed or gone is read again, with its errors.
+void TestPictures::keptWhileTheFileIsUnchanged()
+{
+    CatalogueFixture fx;
+    const QString path = fx.path(u"images/кольцо.bmp"_s);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(path, "BMP"));
+    const PictureStore store(fx.dir());
+    const QImage first = store.load(u"кольцо"_s);
+    const QImage again = PictureStore(store).load(u"кольцо"_s);
+    QCOMPARE(again.constBits(), first.constBits()); // not decoded twice
+
+    QThread::msleep(50); // file times move on in steps of a few milliseconds
+    QImage blue(8, 8, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path, "BMP")); // the same size, written over it in place
+    QCOMPARE(store.load(u"кольцо"_s).pixelColor(0, 0), QColor(Qt::blue));
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(loadOutcome(store, u"кольцо"_s), u"Cannot open file images/кольцо.bmp"_s);
+    writeFile(path, "BM not a picture");
+    QCOMPARE(loadOutcome(store, u"кольцо"_s), u"Bitmap image is not valid"_s);
 }
 
 // The committed suite is all there: a missing file fails, it is never skipped.

@@ -11,10 +11,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -77,7 +75,7 @@ QString helmetCode(int faction, const std::array<int, vocab::kSpinnerCount> &spi
 {
     SlotItems slots;
     slots.fill(vocab::kEmptySlot);
-    slots[0] = u"Шлем"_s;
+    slots[3] = u"Шлем"_s;
     return codeOf({faction, spinners, slots});
 }
 
@@ -89,21 +87,6 @@ void playActions(CatalogueFixture &fx)
     Session s(fx);
     for (qsizetype i = 0; i < actions.size(); ++i)
         QCOMPARE(summary(s.send(actions[i])), states[i]);
-}
-
-// The error of `call` while files may grow to no more than `bytes`, as on a
-// full disk.
-QString errorWithFileSizeLimit(rlim_t bytes, const std::function<void()> &call)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const rlimit small{bytes, saved.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &small);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    const QString error = errorOf(call);
-    std::signal(SIGXFSZ, oldHandler);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    return error;
 }
 
 } // namespace
@@ -312,6 +295,15 @@ void TestPlanning::badCodes_data()
     QTest::addRow("names the catalogue lacks")
         << codeOf(bad)
         << problems + u"the catalogue has no item \"Меч-кладенец\"; the catalogue has no item \"Кольцо\""_s;
+    bad = {};
+    bad.slots.fill(u"Шлем"_s); // a helmet fits only slot 3
+    bad.slots[4] = u"Меч-кладенец"_s;
+    QTest::addRow("items in slots of another kind") << codeOf(bad)
+                                                    << problems
+            + u"\"Шлем\" does not fit slot 0 (Кольцо); \"Шлем\" does not fit slot 1 (Кольцо); \"Шлем\" does not fit "
+              "slot 2 (Оружие); the catalogue has no item \"Меч-кладенец\"; \"Шлем\" does not fit slot 5 (Обувь); "
+              "\"Шлем\" does not fit slot 6 (Предмет на шею); \"Шлем\" does not fit slot 7 (Плащ); \"Шлем\" does not "
+              "fit slot 8 (Щит)"_s;
 }
 
 void TestPlanning::badCodes()
@@ -374,7 +366,8 @@ void TestPlanning::files()
         // Writes past a few bytes fail as on a full disk: the old file stays whole.
         const QByteArray old = readFile(path);
         a.send(uR"({"action":"choose","slot":0,"item":"Кольцо огня"})"_s);
-        const QString error = errorWithFileSizeLimit(16, [&] { a.session.saveOutfitFile(path); });
+        QString error;
+        withFileSizeLimit(16, [&] { error = errorOf([&] { a.session.saveOutfitFile(path); }); });
         QCOMPARE(error, u"Cannot write %1: %2"_s.arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(readFile(path), old);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});

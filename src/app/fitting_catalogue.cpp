@@ -151,7 +151,9 @@ int convert(const QStringList &arguments)
     };
     // Written beside the target and renamed into place: an interrupted run
     // leaves no half-written catalogue.
-    QTemporaryFile temporary(QFileInfo(out).absoluteDir().filePath(u".%1.XXXXXX"_s.arg(QFileInfo(out).fileName())));
+    const QString folder = QFileInfo(out).absolutePath(), prefix = u".%1."_s.arg(QFileInfo(out).fileName());
+    whole_file::removeLeftovers(folder, prefix);
+    QTemporaryFile temporary(whole_file::runTemplate(folder, prefix));
     if (!temporary.open())
         return notWritten(temporary.errorString());
     temporary.close();

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 1024 * 1024;
+constexpr size_t kMaxLineBytes = size_t(1024) * 1024;
 
 // Reads one line of at most kMaxLineBytes; a longer line is read to its end
 // and reported as too long. False at the end of the input.
@@ -35,11 +35,12 @@ bool readLine(std::string &line, bool &tooLong)
     return !line.empty() || tooLong;
 }
 
-void writeLine(const QByteArray &line)
+// False when the line could not be written: whoever reads is gone, so the
+// work ends here even where SIGPIPE is ignored.
+bool writeLine(const QByteArray &line)
 {
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    return std::fwrite(line.constData(), 1, size_t(line.size()), stdout) == size_t(line.size())
+        && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
 }
 
 } // namespace
@@ -59,18 +60,18 @@ int main(int argc, char *argv[])
     OutfitSession session{QDir(directory)};
     QStringList errors;
     session.startUp([&](const QString &message) { errors.append(errorBoxText(message)); });
-    writeLine(evalprotocol::stateLine(session, errors));
+    if (!writeLine(evalprotocol::stateLine(session, errors)))
+        return 1;
 
     std::string line;
     bool tooLong = false;
     while (readLine(line, tooLong)) {
-        if (tooLong) {
-            writeLine(evalprotocol::errorLine(u"Line longer than %1 bytes"_s.arg(kMaxLineBytes)));
+        if (line.find_first_not_of(" \t\r") == std::string::npos && !tooLong)
             continue;
-        }
-        if (line.find_first_not_of(" \t\r") == std::string::npos)
-            continue;
-        writeLine(evalprotocol::handleLine(session, QByteArray::fromStdString(line)));
+        const QByteArray answer = tooLong ? evalprotocol::errorLine(u"Line longer than %1 bytes"_s.arg(kMaxLineBytes))
+                                          : evalprotocol::handleLine(session, QByteArray::fromStdString(line));
+        if (!writeLine(answer))
+            return 1;
     }
     return 0;
 }

@@ -3,8 +3,10 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/CatalogueFile.h"
+#include "catalogue/WholeFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -61,10 +63,18 @@ void Catalogue::connect(const QString &path)
         throw AppError(QStringLiteral("BASE.dat is not a regular file"));
     case catalogue_file::Format::Jet:
         try {
-            auto copy = std::make_unique<QTemporaryDir>();
+            const QString prefix = QStringLiteral("fitting-room-");
+            whole_file::removeLeftovers(QDir::tempPath(), prefix);
+            auto copy = std::make_unique<QTemporaryDir>(whole_file::runTemplate(QDir::tempPath(), prefix));
             if (!copy->isValid())
                 throw AppError(QStringLiteral("No temporary folder for reading BASE.dat: %1").arg(copy->errorString()));
             const QString copyPath = copy->filePath(QStringLiteral("BASE.sqlite"));
+            // The catalogue's contents are the player's own: the copy is private.
+            QFile copyFile(copyPath);
+            if (!copyFile.open(QIODevice::WriteOnly) || !copyFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+                throw AppError(QStringLiteral("BASE.dat cannot be copied to the temporary folder %1: %2")
+                                   .arg(QDir::toNativeSeparators(copy->path()), copyFile.errorString()));
+            copyFile.close();
             try {
                 catalogue_file::convertJetInChild(path, copyPath);
             } catch (const catalogue_file::CopyNotWritten &e) {

@@ -73,7 +73,7 @@ catalogue_file::Format catalogue_file::formatOf(const QString &path)
 
 QString catalogue_file::toolPath()
 {
-    const QString configured = qEnvironmentVariable("FITTING_CATALOGUE");
+    QString configured = qEnvironmentVariable("FITTING_CATALOGUE");
     if (!configured.isEmpty())
         return configured;
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"fitting-catalogue"_s);

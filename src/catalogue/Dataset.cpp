@@ -165,7 +165,7 @@ public:
     ReadingDeadline(sqlite3 *db, int seconds) : m_db(db)
     {
         m_timer.start();
-        m_milliseconds = seconds * 1000;
+        m_milliseconds = qint64(seconds) * 1000;
         sqlite3_hard_heap_limit64(kSqliteHeapBytes);
         sqlite3_progress_handler(
             db, 10000,

@@ -7,8 +7,14 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QtEndian>
+
+#include <algorithm>
+#include <cstdint>
+#include <mutex>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -38,26 +44,13 @@ QImage decodedOrError(const QByteArray &bytes)
 }
 
 #ifdef Q_OS_UNIX
-// Reads a file that plainFile() found: the bytes, an empty array when the
-// file is too large to be a picture, nullopt when it cannot be opened as a
-// regular file after all (the general path then gives the error).
-std::optional<QByteArray> readRegularFile(const QByteArray &path)
+// Reads the rest of an open file of the size it has now: an empty array when
+// it is too large to be a picture; should it shrink meanwhile, what is there.
+QByteArray readOpenFile(int fd, qint64 size)
 {
-    // O_NONBLOCK: should the file have become a pipe meanwhile, opening must not wait.
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    if (status.st_size > kMaxFileBytes) {
-        ::close(fd);
-        return QByteArray();
-    }
-    // The size the file has now; should it shrink meanwhile, what is there.
-    QByteArray bytes(qsizetype(status.st_size), Qt::Uninitialized);
+    if (size > kMaxFileBytes)
+        return {};
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {
         const ssize_t n = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
@@ -67,11 +60,101 @@ std::optional<QByteArray> readRegularFile(const QByteArray &path)
             break;
         filled += n;
     }
-    ::close(fd);
     bytes.truncate(filled);
     return bytes;
 }
+
+// What tells that a file is unchanged.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    std::int64_t modified; // nanoseconds
+    std::int64_t changed;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+FileIdentity identityOf(const struct stat &status)
+{
+    const auto nanoseconds = [](const timespec &t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return {status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+}
 #endif
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+struct PictureStore::Cache {
+    // Room for the ten pictures on show at their largest, and some more.
+    static constexpr qint64 kMaxBytes = 768LL * 1024 * 1024;
+    struct Entry {
+        FileIdentity identity;
+        QImage image;
+        std::uint64_t lastUse;
+    };
+    std::mutex mutex;
+    // By the file itself, so that names linked to one file share its picture.
+    QHash<std::pair<dev_t, ino_t>, Entry> entries;
+    qint64 bytes = 0;
+    std::uint64_t uses = 0;
+
+    std::optional<QImage> find(const FileIdentity &identity)
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = entries.find({identity.device, identity.inode});
+        if (it == entries.end() || !(it->identity == identity))
+            return std::nullopt;
+        it->lastUse = ++uses;
+        return it->image;
+    }
+
+    void keep(const FileIdentity &identity, const QImage &image)
+    {
+        const std::lock_guard lock(mutex);
+        const std::pair key{identity.device, identity.inode};
+        if (const auto old = entries.constFind(key); old != entries.cend())
+            bytes -= old->image.sizeInBytes();
+        entries.insert(key, {identity, image, ++uses});
+        bytes += image.sizeInBytes();
+        while (bytes > kMaxBytes && entries.size() > 1) {
+            const auto oldest = std::min_element(entries.begin(), entries.end(),
+                                                 [](const Entry &a, const Entry &b) { return a.lastUse < b.lastUse; });
+            bytes -= oldest->image.sizeInBytes();
+            entries.erase(oldest);
+        }
+    }
+};
+
+std::optional<QImage> PictureStore::loadPlain(const QByteArray &path) const
+{
+    // O_NONBLOCK: should the file have become a pipe meanwhile, opening must not wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const FileIdentity identity = identityOf(status);
+    if (std::optional<QImage> kept = m_cache->find(identity)) {
+        ::close(fd);
+        return kept;
+    }
+    const QByteArray bytes = readOpenFile(fd, status.st_size);
+    ::close(fd);
+    QImage image = decodedOrError(bytes);
+    m_cache->keep(identity, image);
+    return image;
+}
+#else
+struct PictureStore::Cache {};
+#endif
+
+PictureStore::PictureStore(const QDir &base) : m_base(base), m_cache(std::make_shared<Cache>())
+{}
+
+namespace {
 
 // Whether an uncompressed bitmap holds every row its header promises: Qt's
 // reader fills missing rows with black instead of refusing the file.
@@ -174,8 +257,8 @@ std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
 {
 #ifdef Q_OS_UNIX
     if (const std::optional<QByteArray> plain = plainFile(name)) {
-        if (const std::optional<QByteArray> bytes = readRegularFile(*plain))
-            return decodedOrError(*bytes);
+        if (std::optional<QImage> image = loadPlain(*plain))
+            return image;
         return load(name);
     }
 #endif
@@ -188,8 +271,8 @@ QImage PictureStore::load(const QString &name) const
 {
 #ifdef Q_OS_UNIX
     if (const std::optional<QByteArray> plain = plainFile(name)) {
-        if (const std::optional<QByteArray> bytes = readRegularFile(*plain))
-            return decodedOrError(*bytes);
+        if (std::optional<QImage> image = loadPlain(*plain))
+            return *image;
     }
 #endif
     const QString path = resolve(name);

@@ -6,13 +6,17 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The picture files of the catalogue: "images/" + name + ".bmp" beside it.
 // A name that would leave "images/" never opens anything outside it.
+// Decoded pictures are kept while their file stays the same (the same file,
+// size and times), so that showing them again reads nothing; copies of a
+// store share what it keeps.
 class PictureStore {
 public:
-    explicit PictureStore(const QDir &base) : m_base(base) {}
+    explicit PictureStore(const QDir &base);
 
     // The relative file name as the program builds it.
     static QString relativePath(const QString &name);
@@ -37,5 +41,12 @@ private:
     // and then resolve() decides.
     std::optional<QByteArray> plainFile(const QString &name) const;
 
+    // Opens and reads a file that plainFile() found, or takes its picture
+    // from the cache; nullopt when it cannot be opened as a regular file
+    // after all (the general path then gives the error).
+    std::optional<QImage> loadPlain(const QByteArray &path) const;
+
     QDir m_base;
+    struct Cache;
+    std::shared_ptr<Cache> m_cache;
 };

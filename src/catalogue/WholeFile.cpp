@@ -3,12 +3,15 @@
 
 #include "catalogue/AppError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +34,7 @@ int createBeside(const QString &target, QByteArray &name)
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = QFile::encodeName(info.absoluteDir().filePath(
-            u".%1.%2"_s.arg(info.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))));
+            u".%1.%2"_s.arg(info.fileName(), QString::number(QRandomGenerator::global()->generate(), 16))));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -56,6 +59,30 @@ bool writeAll(int fd, QByteArrayView bytes)
 }
 
 } // namespace
+
+QString whole_file::runTemplate(const QString &folder, const QString &prefix)
+{
+    return QDir(folder).filePath(u"%1%2.XXXXXX"_s.arg(prefix, QString::number(QCoreApplication::applicationPid())));
+}
+
+void whole_file::removeLeftovers(const QString &folder, const QString &prefix)
+{
+    const QRegularExpression ofRun(u"^%1(\\d+)\\.[A-Za-z0-9]{6}$"_s.arg(QRegularExpression::escape(prefix)));
+    const QDir dir(folder);
+    for (const QFileInfo &entry :
+         dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QRegularExpressionMatch match = ofRun.match(entry.fileName());
+        if (!match.hasMatch() || entry.ownerId() != ::getuid())
+            continue;
+        const pid_t pid = match.captured(1).toInt();
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue; // its run may still be going
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
+}
 
 QString whole_file::lastReason()
 {

@@ -23,6 +23,14 @@ void sync(const QString &path, const QString &shownPath);
 // waiting on a FIFO or a device; returns the reason when it does not open.
 QString openRegular(QFile &file);
 
+// Temporary files and folders of a run are named `prefix`, the process id,
+// "." and six random characters; this is the template QTemporaryFile and
+// QTemporaryDir take for them in `folder`.
+QString runTemplate(const QString &folder, const QString &prefix);
+// Removes from `folder` what runs that have ended left there under `prefix`,
+// say when they were killed.
+void removeLeftovers(const QString &folder, const QString &prefix);
+
 // The reason of the last failed system call, as the system words it.
 QString lastReason();
 

@@ -16,7 +16,7 @@ namespace outfitcode {
 namespace {
 
 // Files are small; anything bigger is no outfit file.
-constexpr qint64 kMaxFileBytes = 64 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(64) * 1024;
 
 // A whole number of the JSON value within min..max, or nullopt.
 std::optional<int> wholeNumberIn(const QJsonValue &v, int min, int max)

@@ -441,16 +441,21 @@ void OutfitSession::moveInHistory(bool possible, void (QUndoStack::*move)(), con
 void OutfitSession::checkNames(const Outfit &outfit, QStringList &problems)
 {
     Dataset &items = m_catalogue.ADOTable1;
-    for (const QString &name : outfit.slots) {
+    for (size_t slot = 0; slot < outfit.slots.size(); ++slot) {
+        const QString &name = outfit.slots[slot];
         if (name == kEmptySlot)
             continue;
         bool known = false;
+        bool fits = false;
         try {
             known = items.Locate(column::Name, name) && conv::textForm(items.GetFieldValue(column::Name)) == name;
+            fits = known && conv::textForm(items.GetFieldValue(column::Kind)) == kSlotKinds[slot];
         } catch (const AppError &) {
         }
         if (!known)
             problems << u"the catalogue has no item \"%1\""_s.arg(name);
+        else if (!fits)
+            problems << u"\"%1\" does not fit slot %2 (%3)"_s.arg(name).arg(slot).arg(kSlotKinds[slot]);
     }
 }
 

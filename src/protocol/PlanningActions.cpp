@@ -33,6 +33,18 @@ void load(ActionContext &c)
     c.run([&] { c.session.applyCode(text); });
 }
 
+void saveFile(ActionContext &c)
+{
+    const QString path = c.requireString(u"path"_s);
+    c.run([&] { c.session.saveOutfitFile(path); });
+}
+
+void openFile(ActionContext &c)
+{
+    const QString path = c.requireString(u"path"_s);
+    c.run([&] { c.session.openOutfitFile(path); });
+}
+
 void pin(ActionContext &c)
 {
     c.session.pin();

@@ -14,6 +14,10 @@ void code(ActionContext &c);
 // Applies "code": all of it as one step, or nothing.
 void load(ActionContext &c);
 void pin(ActionContext &c);
+// Writes the outfit file at "path" as the window's save does; nothing else changes.
+void saveFile(ActionContext &c);
+// Opens the outfit file at "path" as the window's open does: all of it as one step, or nothing.
+void openFile(ActionContext &c);
 
 // Once an outfit is pinned, every state line carries "compare".
 void addComparison(ActionContext &c);
