@@ -111,6 +111,17 @@ void CatalogueFixture::addBasics()
     writeDolls();
 }
 
+void addElementRings(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {1}, .durability = 50, .set = 1, .level = 5});
+    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .extra = u"Холод"_s, .durability = 20, .set = 1, .level = 3});
+    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
+    set.pieces[0] = u"Кольцо огня"_s;
+    set.pieces[1] = u"Кольцо льда"_s;
+    fx.addSet(set);
+}
+
 void pinLocale(const char *name)
 {
     QLocale::setDefault(QLocale(QString::fromLatin1(name)));

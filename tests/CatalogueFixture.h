@@ -63,6 +63,10 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The basics and two rings, "Кольцо огня" and "Кольцо льда", that make the
+// set "Стихии": the catalogue of the tests that drive the line protocol.
+void addElementRings(CatalogueFixture &fx);
+
 // Sets the locale that texts read as numbers follow, for one test.
 void pinLocale(const char *name);
 

@@ -31,17 +31,6 @@ QList<QJsonObject> runEval(const QDir &dir, const QStringList &lines)
     return out;
 }
 
-void addCatalogue(CatalogueFixture &fx)
-{
-    fx.addBasics();
-    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {1}, .durability = 50, .set = 1, .level = 5});
-    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .extra = u"Холод"_s, .durability = 20, .set = 1, .level = 3});
-    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
-    set.pieces[0] = u"Кольцо огня"_s;
-    set.pieces[1] = u"Кольцо льда"_s;
-    fx.addSet(set);
-}
-
 } // namespace
 
 class TestFittingEval : public QObject {
@@ -60,7 +49,7 @@ private Q_SLOTS:
 void TestFittingEval::roundTrip()
 {
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     const QList<QJsonObject> out = runEval(fx.dir(),
                                            {
                                                uR"({"action":"faction","index":3})"_s,
@@ -134,7 +123,7 @@ void TestFittingEval::badInput()
     QFETCH(QString, line);
     QFETCH(QString, error);
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     OutfitSession session(fx.dir());
     session.startUp([](const QString &m) { QTest::qFail(qPrintable(m), __FILE__, __LINE__); });
     const auto handle = [&](const QString &input) {
@@ -156,7 +145,7 @@ void TestFittingEval::badInput()
 void TestFittingEval::framing()
 {
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     const QList<QJsonObject> out = runEval(fx.dir(),
                                            {u"{\"action\":\""_s + QString(1100000, u'x') + u"\"}"_s, QString(),
                                             u" \t"_s, uR"({"action":"clear","slot":0})"_s});
@@ -232,7 +221,7 @@ void TestFittingEval::startUpErrors()
 void TestFittingEval::optimize()
 {
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     const QList<QJsonObject> out = runEval(
         fx.dir(),
         {

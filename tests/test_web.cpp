@@ -49,17 +49,6 @@ private:
     QProcess m_process;
 };
 
-void addCatalogue(CatalogueFixture &fx)
-{
-    fx.addBasics();
-    fx.addItem({.name = u"Кольцо огня"_s, .price = {350}, .params = {1}, .durability = 50, .set = 1, .level = 5});
-    fx.addItem({.name = u"Кольцо льда"_s, .price = {200}, .extra = u"Холод"_s, .durability = 20, .set = 1, .level = 3});
-    CatalogueFixture::Set set{.name = u"Стихии"_s, .number = 1, .count = 2, .bonus = {0, 0, 2}};
-    set.pieces[0] = u"Кольцо огня"_s;
-    set.pieces[1] = u"Кольцо льда"_s;
-    fx.addSet(set);
-}
-
 QByteArray runEval(const QDir &dir, const QByteArray &input)
 {
     QProcess process;
@@ -122,7 +111,7 @@ private:
 void TestWeb::initTestCase()
 {
     m_fx = std::make_unique<CatalogueFixture>();
-    addCatalogue(*m_fx);
+    addElementRings(*m_fx);
     m_server = std::make_unique<Server>(m_fx->dir());
     QVERIFY(m_server->client);
 }

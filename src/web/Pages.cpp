@@ -124,7 +124,7 @@ QString dollAndSlots(const OutfitSession &session, const QString &code)
     for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
         const QString tip = presentation::slotToolTip(slot, session.SlotItem[size_t(slot)]);
         const Picture &p = session.slotPictures[size_t(slot)];
-        const QString control = vocab::kSlotControls[size_t(slot)];
+        const QString &control = vocab::kSlotControls[size_t(slot)];
         html += u"<a class=\"slot slot%1\" href=\"/choose?outfit=%2&amp;slot=%1\" title=\"%3\">"_s.arg(slot).arg(
             enc(code), esc(tip));
         if (!p.path.isEmpty())
@@ -150,7 +150,7 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
     html += u"</nav><h2>Начальные параметры:</h2><div class=\"spinners\">"_s;
     for (int i = 0; i < vocab::kSpinnerCount; ++i) {
         const auto total = vocab::Total(vocab::Attack + i);
-        const QString name = vocab::kParameterColumns[size_t(i)];
+        const QString &name = vocab::kParameterColumns[size_t(i)];
         html += u"<div class=\"spinner\">"_s + iconImage(total, name);
         html += u"<span class=\"value\" data-control=\"Edit%1\">%2</span>"_s.arg(i + 1).arg(
             session.base.spinners[size_t(i)]);

@@ -40,7 +40,7 @@ struct WebAnswer {
 // The limits of one POST /api/eval.
 struct EvalLimits {
     int maxLines = 1000;
-    size_t maxBytes = 1024 * 1024;
+    size_t maxBytes = size_t(1024) * 1024;
     std::chrono::milliseconds timeLimit{10000};
 };
 

@@ -10,8 +10,8 @@
 namespace {
 
 constexpr size_t kMaxUriBytes = 4096;
-constexpr size_t kMaxHeaderBytes = 16 * 1024;
-constexpr size_t kMaxBodyBytes = 1024 * 1024;
+constexpr size_t kMaxHeaderBytes = size_t(16) * 1024;
+constexpr size_t kMaxBodyBytes = size_t(1024) * 1024;
 constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
 // A worker serves one connection at a time: a few requests each keep many
@@ -103,7 +103,7 @@ WebServer::WebServer(WebApp &app, int threads) : d(new Impl{app, {}, app.entityT
     };
     http.Get(".*", handler);
     http.Post(".*", handler);
-    http.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr) {
+    http.set_exception_handler([](const httplib::Request &, httplib::Response &response, const std::exception_ptr &) {
         response.status = 500;
         response.set_content("Внутренняя ошибка сервера.", "text/plain; charset=utf-8");
     });
