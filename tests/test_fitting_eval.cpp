@@ -165,7 +165,7 @@ void TestFittingEval::framing()
 void TestFittingEval::endsWhenItsOutputFails()
 {
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     QProcess eval;
     eval.setStandardOutputFile(u"/dev/full"_s);
     eval.start(qEnvironmentVariable("FITTING_EVAL"), {u"--dir"_s, fx.dir().path()});
@@ -181,7 +181,7 @@ void TestFittingEval::endsWhenItsOutputFails()
 void TestFittingEval::saveAndOpenFiles()
 {
     CatalogueFixture fx;
-    addCatalogue(fx);
+    addElementRings(fx);
     QTemporaryDir folder;
     const QString path = folder.filePath(u"образ.outfit"_s), nowhere = folder.filePath(u"нет/образ.outfit"_s);
     const QList<QJsonObject> out = runEval(
