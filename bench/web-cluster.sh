@@ -28,30 +28,28 @@ measure() {
     local replicas=$1 cache=$2 port=$((20000 + RANDOM % 30000))
     FITTING_WEB_CACHE=$cache tools/web-cluster.sh start "$replicas" "$port" "$dir" "$run/cluster" >/dev/null
     local url="http://127.0.0.1:$port$address"
-    wrk -t2 -c64 -d2s "$url" >/dev/null
-    wrk -t2 -c64 -d"${duration}s" --latency "$url" >"$run/wrk.txt"
+    wrk -t2 -c64 -d2s --timeout 10s "$url" >/dev/null
+    wrk -t2 -c64 -d"${duration}s" --timeout 10s --latency "$url" >"$run/wrk.txt"
     tools/web-cluster.sh stop "$run/cluster" >/dev/null
     rm -rf "$run/cluster"
-    if grep -qE 'Non-2xx or 3xx responses|Socket errors' "$run/wrk.txt"; then
-        cat "$run/wrk.txt" >&2
-        echo "web-cluster bench: failed requests" >&2
-        exit 1
-    fi
-    local rate p99
+    # Only answered pages count; failed ones (a proxy timeout past a saturated
+    # replica) are shown beside them.
+    local rate p99 failed
     rate=$(awk '/^Requests\/sec/ { printf "%d", $2 }' "$run/wrk.txt")
     p99=$(awk '$1 == "99%" { print $2 }' "$run/wrk.txt")
-    echo "$rate $p99"
+    failed=$(awk '/Non-2xx/ { n += $NF } /Socket errors/ { gsub(",", ""); n += $4 + $6 + $8 + $10 } END { print n + 0 }' "$run/wrk.txt")
+    echo "$rate $p99 $failed"
 }
 
-echo "| replicas | nginx cache | requests/s | p99 |"
-echo "| ---: | --- | ---: | ---: |"
+echo "| replicas | nginx cache | requests/s | p99 | failed |"
+echo "| ---: | --- | ---: | ---: | ---: |"
 declare -A rate
 for replicas in 1 2; do
     for cache in off on; do
-        read -r r p99 < <(measure "$replicas" "$cache")
+        read -r r p99 failed < <(measure "$replicas" "$cache")
         rate[$replicas-$cache]=$r
         label=$([ "$cache" = on ] && echo warm || echo off)
-        echo "| $replicas | $label | $r | $p99 |"
+        echo "| $replicas | $label | $r | $p99 | $failed |"
     done
 done
 
