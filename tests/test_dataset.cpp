@@ -206,7 +206,7 @@ void TestDataset::startUpFailures_data()
     QTest::addColumn<QStringList>("reported");
     QTest::addColumn<bool>("itemsOpen");
     QTest::addColumn<bool>("setsOpen");
-    const QString notOpened = u"unable to open database file"_s;
+    const QString notOpened = u"Cannot open catalogue {BASE.dat}: No such file or directory"_s;
     const QString notADatabase = u"BASE.dat is neither a Jet nor an SQLite database"_s;
     QTest::addRow("no file") << u"remove"_s << QStringList{notOpened, notOpened, notOpened} << false << false;
     QTest::addRow("not a database") << u"garbage"_s << QStringList{notADatabase, notADatabase, notADatabase} << false
@@ -250,6 +250,7 @@ void TestDataset::startUpFailures()
         }
     }
     Catalogue catalogue;
+    reported.replaceInStrings(u"{BASE.dat}"_s, QDir::toNativeSeparators(file));
     QCOMPARE(openAndReport(catalogue, fx.dir()), reported);
     QCOMPARE(catalogue.ADOTable1.isOpen(), itemsOpen);
     QCOMPARE(catalogue.ADOTable2.isOpen(), setsOpen);

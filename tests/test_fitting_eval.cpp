@@ -157,7 +157,7 @@ void TestFittingEval::framing()
     usage.start(qEnvironmentVariable("FITTING_EVAL"), {u"--bogus"_s});
     QVERIFY(usage.waitForFinished(60000));
     QCOMPARE(usage.exitCode(), 2);
-    QCOMPARE(usage.readAllStandardError(), QByteArray("usage: fitting-eval [--dir DIR]\n"));
+    QCOMPARE(usage.readAllStandardError(), QByteArray("usage: fitting-eval [--dir DIR] [--help | --version]\n"));
 }
 
 // The first line that cannot be written ends the program, even while its
@@ -209,9 +209,9 @@ void TestFittingEval::startUpErrors()
     QVERIFY(QFile::remove(fx.path(u"images/kukla1.bmp"_s)));
     const QList<QJsonObject> out = runEval(fx.dir(), {uR"({"action":"faction","index":1})"_s});
     QCOMPARE(out.size(), 2);
+    const QString notOpened = u"Cannot open catalogue %1: No such file or directory."_s.arg(fx.path(u"BASE.dat"_s));
     QCOMPARE(out[0][u"errors"_s].toArray(),
-             QJsonArray({u"unable to open database file."_s, u"unable to open database file."_s,
-                         u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
+             QJsonArray({notOpened, notOpened, notOpened, u"Cannot open file images/kukla1.bmp."_s}));
     QVERIFY(out[0][u"doll"_s].isNull());
     QCOMPARE(out[1][u"errors"_s].toArray(),
              QJsonArray({u"ADOTable1: Cannot perform this operation on a closed dataset."_s}));

@@ -218,9 +218,8 @@ void TestMainWindow::startUpWithoutCatalogue()
     QVERIFY(QFile::remove(fx.path(u"BASE.dat"_s)));
     QVERIFY(QFile::remove(fx.path(u"images/kukla1.bmp"_s)));
     Windows w(fx.dir());
-    QCOMPARE(w.errors,
-             (QStringList{u"unable to open database file."_s, u"unable to open database file."_s,
-                          u"unable to open database file."_s, u"Cannot open file images/kukla1.bmp."_s}));
+    const QString notOpened = u"Cannot open catalogue %1: No such file or directory."_s.arg(fx.path(u"BASE.dat"_s));
+    QCOMPARE(w.errors, (QStringList{notOpened, notOpened, notOpened, u"Cannot open file images/kukla1.bmp."_s}));
     QVERIFY(w.find<PictureBox>(u"Image0"_s)->picture().isNull());
     w.errors.clear();
     auto *factions = w.find<QComboBox>(u"ComboBox1"_s);

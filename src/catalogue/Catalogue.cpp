@@ -88,8 +88,16 @@ void Catalogue::connect(const QString &path)
             throw;
         }
         return;
+    case catalogue_file::Format::Unreadable: {
+        // A file that cannot be opened at all is named with the reason; one
+        // that opens but is too short to tell its format is SQLite's to judge.
+        QFile file(path);
+        if (const QString reason = whole_file::openRegular(file); !reason.isEmpty())
+            throw AppError(QStringLiteral("Cannot open catalogue %1: %2").arg(QDir::toNativeSeparators(path), reason));
+        m_db = openSqlite(path);
+        return;
+    }
     case catalogue_file::Format::Sqlite:
-    case catalogue_file::Format::Unreadable: // SQLite tells why
         m_db = openSqlite(path);
     }
 }

@@ -112,9 +112,12 @@ limits)
     status_from_nginx 400 -H "X-Long: $long" "$base/"
     head -c 2000000 /dev/zero >"$work/big"
     status_from_nginx 413 --data-binary @"$work/big" "$base/api/eval"
-    # Past the rate of the costly routes: 429.
-    seq 1 80 | xargs -P 8 -I{} curl -s -o /dev/null -w '%{http_code}\n' \
-        --data-binary '{"action":"reset"}' "$base/api/eval" >"$work/statuses"
+    # Past the rate of the costly routes: 429. One curl sends them all at once,
+    # so that even a slow, busy machine sends them faster than the rate.
+    requests=()
+    for _ in $(seq 1 64); do requests+=(-o /dev/null "$base/api/eval"); done
+    curl -s --no-progress-meter --parallel --parallel-immediate --parallel-max 64 -w '%{http_code}\n' \
+        --data-binary '{"action":"reset"}' "${requests[@]}" >"$work/statuses"
     grep -qx 429 "$work/statuses" || { echo "FAIL: no 429 past the rate limit: $(sort "$work/statuses" | uniq -c)"; exit 1; }
     ;;
 *)
