@@ -101,23 +101,17 @@ QImage paintItem(const QString &name, const QString &kind)
     return image;
 }
 
+// An empty slot is a light frame over the doll: the fill is the colour of the
+// bottom-left pixel, which the slot pictures leave out, so the doll shows through.
 QImage paintEmptySlot()
 {
     QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
     QPainter p(&image);
-    p.fillRect(image.rect(), linear({0, 0}, {0, 50}, {{0.0, QColor(176, 168, 150)}, {1.0, QColor(192, 184, 166)}}));
-    // sunken bevel
-    p.setPen(QColor(134, 124, 106));
-    p.drawLine(1, 1, 48, 1);
-    p.drawLine(1, 1, 1, 48);
-    p.setPen(QColor(150, 141, 124));
-    p.drawLine(2, 2, 47, 2);
-    p.drawLine(2, 2, 2, 47);
-    p.setPen(QColor(214, 207, 190));
-    p.drawLine(2, 48, 48, 48);
-    p.drawLine(48, 2, 48, 48);
-    p.setPen(QColor(74, 64, 52));
-    p.drawRect(0, 0, 49, 49);
+    p.setPen(QColor(238, 230, 208));
+    p.drawRect(2, 2, 45, 45);
+    p.setPen(QColor(150, 138, 116));
+    p.drawRect(3, 3, 43, 43);
     p.end();
     return image;
 }
