@@ -191,7 +191,7 @@ void TestMenus::saveOpenAndRecent()
     writeFile(path, "{\"version\":");
     w.wear(u"Кольцо льда"_s);
     recent->actions()[0]->trigger();
-    QCOMPARE(m_errors, QStringList{u"The outfit cannot be used: %1 is no outfit file or is damaged."_s.arg(path)});
+    QCOMPARE(m_errors, QStringList{u"Образ нельзя надеть: %1 не файл образа или повреждён."_s.arg(path)});
     QCOMPARE(w.session().SlotItem[0], u"Кольцо льда"_s);
 }
 
@@ -211,7 +211,7 @@ void TestMenus::copyAndPasteCode()
 
     QGuiApplication::clipboard()->setText(u"не код"_s);
     w.trigger(u"Вставить код образа"_s);
-    QCOMPARE(m_errors, QStringList{u"The outfit cannot be used: the code is malformed."_s});
+    QCOMPARE(m_errors, QStringList{u"Образ нельзя надеть: код образа повреждён."_s});
 
     // Inside a text field Copy and Paste are the field's own.
     auto *copy = w.main.findChild<QAction *>(u"Копировать код образа"_s);

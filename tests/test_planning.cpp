@@ -272,12 +272,12 @@ void TestPlanning::badCodes_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("error");
-    const QString problems = u"The outfit cannot be used: "_s;
+    const QString problems = u"Образ нельзя надеть: "_s;
     const QString good = codeOf({});
-    QTest::addRow("not a code") << u"привет"_s << problems + u"the code is malformed."_s;
-    QTest::addRow("cut short") << good.left(good.size() - 5) << problems + u"the code is malformed."_s;
-    QTest::addRow("unknown version") << u"2"_s + good.mid(1) << problems + u"unknown outfit version 2."_s;
-    QTest::addRow("not base64") << u"1.abc$"_s << problems + u"the code is malformed."_s;
+    QTest::addRow("not a code") << u"привет"_s << problems + u"код образа повреждён."_s;
+    QTest::addRow("cut short") << good.left(good.size() - 5) << problems + u"код образа повреждён."_s;
+    QTest::addRow("unknown version") << u"2"_s + good.mid(1) << problems + u"неизвестная версия образа 2."_s;
+    QTest::addRow("not base64") << u"1.abc$"_s << problems + u"код образа повреждён."_s;
     Outfit bad;
     bad.slots.fill(u"NONE"_s);
     bad.spinners = {0, 101, 0, -1};
@@ -286,24 +286,24 @@ void TestPlanning::badCodes_data()
     bad.faction = 9;
     QTest::addRow("every problem named") << codeOf(bad)
                                          << problems
-            + u"the faction must be a whole number from 0 to 6; spinner 2 must be a whole number from 0 to 100; "
-              "spinner 4 must be a whole number from 0 to 100."_s;
+            + u"фракция должна быть целым числом от 0 до 6; начальный параметр 2 должен быть целым числом от 0 до 100; "
+              "начальный параметр 4 должен быть целым числом от 0 до 100; в каталоге нет вещи \"Меч-кладенец\"; "
+              "в каталоге нет вещи \"Кольцо\""_s;
     bad = {};
     bad.slots.fill(u"NONE"_s);
     bad.slots[4] = u"Меч-кладенец"_s;
     bad.slots[6] = u"Кольцо"_s;
     QTest::addRow("names the catalogue lacks")
-        << codeOf(bad)
-        << problems + u"the catalogue has no item \"Меч-кладенец\"; the catalogue has no item \"Кольцо\""_s;
+        << codeOf(bad) << problems + u"в каталоге нет вещи \"Меч-кладенец\"; в каталоге нет вещи \"Кольцо\""_s;
     bad = {};
     bad.slots.fill(u"Шлем"_s); // a helmet fits only slot 3
     bad.slots[4] = u"Меч-кладенец"_s;
     QTest::addRow("items in slots of another kind") << codeOf(bad)
                                                     << problems
-            + u"\"Шлем\" does not fit slot 0 (Кольцо); \"Шлем\" does not fit slot 1 (Кольцо); \"Шлем\" does not fit "
-              "slot 2 (Оружие); the catalogue has no item \"Меч-кладенец\"; \"Шлем\" does not fit slot 5 (Обувь); "
-              "\"Шлем\" does not fit slot 6 (Предмет на шею); \"Шлем\" does not fit slot 7 (Плащ); \"Шлем\" does not "
-              "fit slot 8 (Щит)"_s;
+            + u"\"Шлем\" не подходит для слота 0 (Кольцо); \"Шлем\" не подходит для слота 1 (Кольцо); \"Шлем\" не "
+              "подходит для слота 2 (Оружие); в каталоге нет вещи \"Меч-кладенец\"; \"Шлем\" не подходит для слота 5 "
+              "(Обувь); \"Шлем\" не подходит для слота 6 (Предмет на шею); \"Шлем\" не подходит для слота 7 (Плащ); "
+              "\"Шлем\" не подходит для слота 8 (Щит)"_s;
 }
 
 void TestPlanning::badCodes()
@@ -381,7 +381,7 @@ void TestPlanning::files()
         QVERIFY(QFile::remove(path));
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
         QCOMPARE(errorOf([&] { b.session.openOutfitFile(path); }),
-                 u"The outfit cannot be used: cannot open %1: it is not a regular file"_s.arg(path));
+                 u"Образ нельзя надеть: не удаётся открыть %1: it is not a regular file"_s.arg(path));
         QCOMPARE(b.stateLine(), before);
         return;
     }
@@ -389,7 +389,7 @@ void TestPlanning::files()
         const QByteArray bytes = readFile(path);
         writeFile(path, bytes.left(bytes.size() / 2));
         QCOMPARE(errorOf([&] { b.session.openOutfitFile(path); }),
-                 u"The outfit cannot be used: %1 is no outfit file or is damaged"_s.arg(path));
+                 u"Образ нельзя надеть: %1 не файл образа или повреждён"_s.arg(path));
         QCOMPARE(b.stateLine(), before);
         return;
     }

@@ -32,8 +32,8 @@ std::optional<int> wholeNumberIn(const QJsonValue &v, int min, int max)
 void checkVersion(const QJsonValue &version, QStringList &problems)
 {
     if (version.toDouble(-1) != kVersion)
-        problems << u"unknown outfit version %1"_s.arg(version.isDouble() ? QString::number(version.toDouble())
-                                                                          : u"(none)"_s);
+        problems << u"неизвестная версия образа %1"_s.arg(version.isDouble() ? QString::number(version.toDouble())
+                                                                             : u"(none)"_s);
 }
 
 } // namespace
@@ -56,27 +56,27 @@ Outfit fromJson(const QJsonObject &object, QStringList &problems)
     if (const auto faction = wholeNumberIn(object.value(u"faction"_s), 0, lastFaction))
         outfit.faction = *faction;
     else
-        problems << u"the faction must be a whole number from 0 to %1"_s.arg(lastFaction);
+        problems << u"фракция должна быть целым числом от 0 до %1"_s.arg(lastFaction);
 
     const QJsonArray spinners = object.value(u"spinners"_s).toArray();
     if (spinners.size() != kSpinnerCount)
-        problems << u"there must be %1 spinner positions"_s.arg(kSpinnerCount);
+        problems << u"начальных параметров должно быть %1"_s.arg(kSpinnerCount);
     for (int i = 0; i < std::min(int(spinners.size()), kSpinnerCount); ++i) {
         if (const auto position = wholeNumberIn(spinners[i], 0, kSpinnerMax))
             outfit.spinners[size_t(i)] = *position;
         else
-            problems << u"spinner %1 must be a whole number from 0 to %2"_s.arg(i + 1).arg(kSpinnerMax);
+            problems << u"начальный параметр %1 должен быть целым числом от 0 до %2"_s.arg(i + 1).arg(kSpinnerMax);
     }
 
     const QJsonArray slots = object.value(u"slots"_s).toArray();
     if (slots.size() != kSlotCount)
-        problems << u"there must be %1 slots"_s.arg(kSlotCount);
+        problems << u"слотов должно быть %1"_s.arg(kSlotCount);
     outfit.slots.fill(kEmptySlot);
     for (int i = 0; i < std::min(int(slots.size()), kSlotCount); ++i) {
         if (slots[i].isString() && !slots[i].toString().isEmpty())
             outfit.slots[size_t(i)] = slots[i].toString();
         else if (!slots[i].isNull())
-            problems << u"slot %1 must hold a name or null"_s.arg(i);
+            problems << u"в слоте %1 должно быть название вещи или null"_s.arg(i);
     }
     return outfit;
 }
@@ -93,7 +93,7 @@ Outfit decode(const QString &code, QStringList &problems)
     static const QRegularExpression shape(u"^(\\d{1,6})\\.([A-Za-z0-9_-]+)$"_s);
     const QRegularExpressionMatch parts = shape.match(code.trimmed());
     if (!parts.hasMatch()) {
-        problems << u"the code is malformed"_s;
+        problems << u"код образа повреждён"_s;
         return {};
     }
     const QJsonValue version(parts.captured(1).toInt());
@@ -106,7 +106,7 @@ Outfit decode(const QString &code, QStringList &problems)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {
-        problems << u"the code is malformed"_s;
+        problems << u"код образа повреждён"_s;
         return {};
     }
     return fromJson(document.object(), problems);
@@ -125,13 +125,13 @@ Outfit readFile(const QString &path, QStringList &problems)
 {
     QFile file(path);
     if (const QString reason = whole_file::openRegular(file); !reason.isEmpty()) {
-        problems << u"cannot open %1: %2"_s.arg(path, reason);
+        problems << u"не удаётся открыть %1: %2"_s.arg(path, reason);
         return {};
     }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes + 1), &error);
     if (file.size() > kMaxFileBytes || error.error != QJsonParseError::NoError || !document.isObject()) {
-        problems << u"%1 is no outfit file or is damaged"_s.arg(path);
+        problems << u"%1 не файл образа или повреждён"_s.arg(path);
         return {};
     }
     checkVersion(document.object().value(u"version"_s), problems);

@@ -418,13 +418,13 @@ void OutfitSession::restore(const OutfitState &target)
 void OutfitSession::undo()
 {
     const ChangeNotice notice(*this);
-    moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"There is nothing to undo"_s);
+    moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"Нечего отменять"_s);
 }
 
 void OutfitSession::redo()
 {
     const ChangeNotice notice(*this);
-    moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"There is nothing to redo"_s);
+    moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"Нечего повторять"_s);
 }
 
 void OutfitSession::moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible)
@@ -453,18 +453,18 @@ void OutfitSession::checkNames(const Outfit &outfit, QStringList &problems)
         } catch (const AppError &) {
         }
         if (!known)
-            problems << u"the catalogue has no item \"%1\""_s.arg(name);
+            problems << u"в каталоге нет вещи \"%1\""_s.arg(name);
         else if (!fits)
-            problems << u"\"%1\" does not fit slot %2 (%3)"_s.arg(name).arg(slot).arg(kSlotKinds[slot]);
+            problems << u"\"%1\" не подходит для слота %2 (%3)"_s.arg(name).arg(slot).arg(kSlotKinds[slot]);
     }
 }
 
 void OutfitSession::applyChecked(const Outfit &read, QStringList problems, const QString &stepText)
 {
-    if (problems.isEmpty())
-        checkNames(read, problems);
+    // Every problem at once, so that one look tells what to mend.
+    checkNames(read, problems);
     if (!problems.isEmpty())
-        throw AppError(u"The outfit cannot be used: "_s + problems.join(u"; "_s));
+        throw AppError(u"Образ нельзя надеть: "_s + problems.join(u"; "_s));
     applyOutfit(read, stepText);
 }
 
