@@ -13,11 +13,13 @@ using namespace vocab;
 
 namespace catalogue_check {
 
-Report Checker::run()
+Findings Checker::run()
 {
     open();
-    // About one finding a row in a catalogue made without pictures: grown once, not step by step.
-    m_report.findings.reserve(size_t(m_catalogue.ADOTable1.RecordCount() + m_catalogue.ADOTable2.RecordCount()));
+    // Up to about two findings a row in a catalogue made without pictures (a
+    // missing picture, a name that begins another): room reserved once,
+    // touched only as it fills.
+    m_findings.found.reserve(2 * size_t(m_catalogue.ADOTable1.RecordCount() + m_catalogue.ADOTable2.RecordCount()));
     readItems();
     readSets();
     std::vector<std::optional<QString>> names(m_items.size());
@@ -33,21 +35,57 @@ Report Checker::run()
     checkTiers();
     checkPictures();
 
-    // By table and row, in the order found among equals; sorted as keys, then moved once.
-    std::vector<std::pair<quint64, size_t>> order;
-    order.reserve(m_report.findings.size());
-    for (size_t i = 0; i < m_report.findings.size(); ++i) {
-        const Finding &f = m_report.findings[i];
-        const quint64 table = f.table == kItemTable ? 0 : f.table == kSetTable ? 1 : 2;
-        order.push_back({table << 32 | quint32(f.row), i});
+    // By table and row, in the order found among equals: sorted as keys, the findings left in place.
+    const std::vector<Found> &found = m_findings.found;
+    std::vector<std::pair<quint64, size_t>> keys(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        keys[i] = {quint64(found[i].table) << 32 | quint32(found[i].row), i};
+    std::sort(keys.begin(), keys.end());
+    m_findings.order.resize(found.size());
+    std::transform(keys.begin(), keys.end(), m_findings.order.begin(), [](const auto &key) { return key.second; });
+    return std::move(m_findings);
+}
+
+const QString &Found::tableName() const
+{
+    static const std::array<const QString *, 3> names{&kItemTable, &kSetTable, &kImages};
+    return *names[table];
+}
+
+void Found::appendMessage(QString &out) const
+{
+    switch (wording) {
+    case Wording::Given:
+        out += text;
+        return;
+    case Wording::NameBegins:
+        out += u"the name begins \""_s;
+        out += text;
+        out += u"\" (row "_s;
+        out += QString::number(otherRow);
+        out += u"); the lookup by name of \""_s;
+        out += name;
+        out += u"\" finds this row"_s;
+        return;
+    case Wording::NoItemPicture:
+        out += u"no picture "_s;
+        out += PictureStore::relativePath(name);
+        out += u": the program cannot open it "_s;
+        out += kWhenWorn;
+        return;
     }
-    std::sort(order.begin(), order.end());
-    std::vector<Finding> sorted;
-    sorted.reserve(order.size());
-    for (const auto &[key, i] : order)
-        sorted.push_back(std::move(m_report.findings[i]));
-    m_report.findings = std::move(sorted);
-    return std::move(m_report);
+}
+
+int Findings::count(Severity severity) const
+{
+    return int(std::count_if(found.begin(), found.end(), [&](const Found &f) { return f.severity == severity; }));
+}
+
+Finding Found::finding() const
+{
+    QString message;
+    appendMessage(message);
+    return {severity, tableName(), row, name, message};
 }
 
 namespace {
@@ -71,11 +109,11 @@ public:
     BlockWriter(const BlockWriter &) = delete;
     BlockWriter &operator=(const BlockWriter &) = delete;
 
-    void write(const Finding &f)
+    void write(const Found &f)
     {
         m_block += severityText(f.severity);
         m_block += u' ';
-        m_block += f.table;
+        m_block += f.tableName();
         if (f.row > 0) {
             m_block += u" row "_s;
             m_block += QString::number(f.row);
@@ -86,7 +124,7 @@ public:
             m_block += u'"';
         }
         m_block += u": "_s;
-        m_block += f.message;
+        f.appendMessage(m_block);
         m_block += u'\n';
         if (m_block.size() >= kBlock)
             flush();
@@ -127,7 +165,14 @@ int Report::count(Severity severity) const
 
 Report checkCatalogue(const QDir &dir)
 {
-    return Checker(dir).run();
+    const Findings findings = Checker(dir).run();
+    Report report;
+    report.items = findings.items;
+    report.setRows = findings.setRows;
+    report.findings.reserve(findings.found.size());
+    for (size_t i : findings.order)
+        report.findings.push_back(findings.found[i].finding());
+    return report;
 }
 
 int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -145,9 +190,9 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         }
     }
     const QDir dir(folder.value_or(u"."_s));
-    Report report;
+    Findings report;
     try {
-        report = checkCatalogue(dir);
+        report = Checker(dir).run();
     } catch (const AppError &e) {
         err << u"fitting-catalogue check: cannot read %1: %2"_s.arg(QDir::toNativeSeparators(
                                                                         dir.filePath(u"BASE.dat"_s)),
@@ -158,12 +203,12 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     if (json) {
-        for (const Finding &f : report.findings)
-            out << jsonLine(jsonFinding(f)) << '\n';
+        for (size_t i : report.order)
+            out << jsonLine(jsonFinding(report.found[i].finding())) << '\n';
     } else {
         BlockWriter writer(out);
-        for (const Finding &f : report.findings)
-            writer.write(f);
+        for (size_t i : report.order)
+            writer.write(report.found[i]);
     }
     const int errors = report.count(Severity::Error);
     const int warnings = report.count(Severity::Warning);

@@ -42,18 +42,23 @@ void Checker::checkPictures()
             byFolded.insert(folded.chopped(4), file.chopped(4));
     }
     QSet<QString> checked; // the pictures of the program's own names and of set pieces
-    const auto picture = [&](const QString &stem, const QString &folded, const QString &table, int row,
+    const auto picture = [&](const QString &stem, QStringView folded, const QString &table, int row,
                              const QString &name, const QString &use) {
         QString present;
         if (isFileName(stem)) {
             if (stems.contains(stem))
                 present = stem;
-            else if (const auto it = byFolded.constFind(folded); it != byFolded.cend())
+            else if (const auto it = byFolded.constFind(QString::fromRawData(folded.data(), folded.size()));
+                     it != byFolded.cend())
                 present = *it;
         }
         if (present.isNull()) {
-            add(Severity::Error, table, row, name,
-                joined({u"no picture ", PictureStore::relativePath(stem), u": the program cannot open it ", use}));
+            // An item's picture carries the item's name; its finding is worded when written.
+            if (table == kItemTable)
+                add(Severity::Error, table, row, name, Wording::NoItemPicture, {});
+            else
+                add(Severity::Error, table, row, name,
+                    joined({u"no picture ", PictureStore::relativePath(stem), u": the program cannot open it ", use}));
             return;
         }
         try {
@@ -76,7 +81,6 @@ void Checker::checkPictures()
         ownPicture(doll, u"as the doll of the faction \"%1\""_s.arg(kFactions[size_t(n - 1)]));
     }
     // Each item name once: equal names stand together in the index, among the names equal ignoring case.
-    const QString worn = u"when the item is worn"_s;
     size_t groupStart = 0;
     QSet<QString> inGroup; // names of the group seen so far, kept only for groups of two or more
     for (size_t i = 0; i < m_itemIndex.size(); ++i) {
@@ -94,7 +98,7 @@ void Checker::checkPictures()
             inGroup.insert(name);
         }
         if (!checked.contains(name))
-            picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, worn);
+            picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, kWhenWorn);
     }
     for (const QString &piece : std::as_const(m_piecePictures))
         ownPicture(piece, u"when the set that names it is put on"_s);
