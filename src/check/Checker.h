@@ -67,7 +67,6 @@ struct Found {
     QString text;
 
     const QString &tableName() const;
-    void appendMessage(QString &out) const;
     Finding finding() const;
 };
 

@@ -80,25 +80,25 @@ void Checker::checkPictures()
         const QString doll = u"kukla%1"_s.arg(n);
         ownPicture(doll, u"as the doll of the faction \"%1\""_s.arg(kFactions[size_t(n - 1)]));
     }
-    // Each item name once: equal names stand together in the index, among the names equal ignoring case.
-    size_t groupStart = 0;
-    QSet<QString> inGroup; // names of the group seen so far, kept only for groups of two or more
-    for (size_t i = 0; i < m_itemIndex.size(); ++i) {
-        const int r = m_itemIndex.row(i);
-        const QString &name = *m_items[size_t(r)].name;
-        if (i == 0 || m_itemIndex.key(i) != m_itemIndex.key(groupStart)) {
-            groupStart = i;
-            if (!inGroup.isEmpty())
-                inGroup.clear();
-        } else {
-            if (inGroup.isEmpty())
-                inGroup.insert(*m_items[size_t(m_itemIndex.row(groupStart))].name);
-            if (inGroup.contains(name))
-                continue;
-            inGroup.insert(name);
+    // Each item name once, at its first row; the rows taken in stored order,
+    // as their names lie in memory. A repeated name stands in the index among
+    // its equals ignoring case, right after the group's first row.
+    std::vector<bool> repeated(m_items.size(), false);
+    int group = -1;
+    QSet<QString> inGroup; // the names of the group seen so far
+    m_itemIndex.forEachRepeat([&](int row, int first) {
+        if (first != group) {
+            group = first;
+            inGroup = {itemName(first)};
         }
-        if (!checked.contains(name))
-            picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, kWhenWorn);
+        const QString &name = itemName(row);
+        repeated[size_t(row)] = inGroup.contains(name);
+        inGroup.insert(name);
+    });
+    for (size_t r = 0; r < m_items.size(); ++r) {
+        const std::optional<QString> &name = m_items[r].name;
+        if (name && !repeated[r] && !checked.contains(*name))
+            picture(*name, m_itemIndex.foldedName(int(r)), kItemTable, int(r) + 1, *name, kWhenWorn);
     }
     for (const QString &piece : std::as_const(m_piecePictures))
         ownPicture(piece, u"when the set that names it is put on"_s);
