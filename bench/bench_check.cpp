@@ -48,8 +48,8 @@ void openFloor(benchmark::State &state)
 void judge(const bench::Results &r, bench::Table &t)
 {
     for (int n : bench::kSizes)
-        t.ratio("check catalogue", std::to_string(n), r.seconds("check", n), r.seconds("check_floor", n), 5.0,
-                "<= 5 x open catalogue");
+        t.ratio("check catalogue", std::to_string(n), r.seconds("check", n), r.seconds("check_floor", n), 4.0,
+                "<= 4 x open catalogue");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CatalogueFixture.h"
 #include "catalogue/PictureStore.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -104,6 +105,8 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void jsonLines();
+    void textLines_data();
+    void textLines();
 
 private:
     // The planted catalogue, written once, and what the check finds in it.
@@ -301,4 +304,51 @@ void TestCatalogueCheck::jsonLines()
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueCheck)
+// The text lines say what the report says, and a file receives them as UTF-8,
+// the same text a stream into memory receives.
+void TestCatalogueCheck::textLines_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addRow("planted") << u"planted"_s;
+    QTest::addRow("names of 2-, 3- and 4-byte characters") << u"wide"_s;
+}
+
+void TestCatalogueCheck::textLines()
+{
+    QFETCH(QString, catalogue);
+    CatalogueFixture wide;
+    wide.addBasics();
+    wide.addItem({.name = u"Кольцо №1"_s, .picture = false});
+    wide.addItem({.name = u"Кольцо №1 — II"_s, .picture = false});
+    wide.addItem({.name = u"Кольцо 𝔄"_s, .picture = false});
+    const QDir dir = catalogue == u"planted"_s ? m_planted->dir() : wide.dir();
+
+    const CommandRun toText = runCheck({dir.path()});
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QTextStream out(&file);
+    QString err;
+    QTextStream errStream(&err);
+    QCOMPARE(catalogue_check::runCheckCommand({dir.path()}, out, errStream), toText.status);
+    out.flush();
+    QCOMPARE(QString::fromUtf8(bytes), toText.out);
+
+    const catalogue_check::Report report = catalogue_check::checkCatalogue(dir);
+    QStringList expected;
+    for (const Finding &f : report.findings) {
+        QString line = (f.severity == Severity::Error ? u"error "_s : u"warning "_s) + f.table;
+        if (f.row > 0)
+            line += u" row %1"_s.arg(f.row);
+        if (!f.name.isEmpty() || f.row > 0)
+            line += u" \"%1\""_s.arg(f.name);
+        expected << line + u": "_s + f.message;
+    }
+    QStringList lines = toText.out.split(u'\n', Qt::SkipEmptyParts);
+    lines.removeLast(); // the summary
+    QCOMPARE(lines, expected);
+    if (catalogue == u"wide"_s)
+        QVERIFY2(toText.out.contains(u"no picture images/Кольцо 𝔄.bmp"_s), qPrintable(toText.out));
+}
+
 #include "test_catalogue_check.moc"

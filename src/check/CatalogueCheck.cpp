@@ -7,17 +7,22 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <string>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
 namespace catalogue_check {
 
-Report Checker::run()
+Findings Checker::run()
 {
     open();
-    // About one finding a row in a catalogue made without pictures: grown once, not step by step.
-    m_report.findings.reserve(size_t(m_catalogue.ADOTable1.RecordCount() + m_catalogue.ADOTable2.RecordCount()));
+    // Up to about two findings a row in a catalogue made without pictures (a
+    // missing picture, a name that begins another): room reserved once,
+    // touched only as it fills.
+    m_findings.found.reserve(2 * size_t(m_catalogue.ADOTable1.RecordCount() + m_catalogue.ADOTable2.RecordCount()));
     readItems();
     readSets();
     std::vector<std::optional<QString>> names(m_items.size());
@@ -33,21 +38,26 @@ Report Checker::run()
     checkTiers();
     checkPictures();
 
-    // By table and row, in the order found among equals; sorted as keys, then moved once.
-    std::vector<std::pair<quint64, size_t>> order;
-    order.reserve(m_report.findings.size());
-    for (size_t i = 0; i < m_report.findings.size(); ++i) {
-        const Finding &f = m_report.findings[i];
-        const quint64 table = f.table == kItemTable ? 0 : f.table == kSetTable ? 1 : 2;
-        order.push_back({table << 32 | quint32(f.row), i});
-    }
-    std::sort(order.begin(), order.end());
-    std::vector<Finding> sorted;
-    sorted.reserve(order.size());
-    for (const auto &[key, i] : order)
-        sorted.push_back(std::move(m_report.findings[i]));
-    m_report.findings = std::move(sorted);
-    return std::move(m_report);
+    // By table and row, in the order found among equals: sorted as keys, the findings left in place.
+    const std::vector<Found> &found = m_findings.found;
+    std::vector<std::pair<quint64, size_t>> keys(found.size());
+    for (size_t i = 0; i < found.size(); ++i)
+        keys[i] = {quint64(found[i].table) << 32 | quint32(found[i].row), i};
+    std::sort(keys.begin(), keys.end());
+    m_findings.order.resize(found.size());
+    std::transform(keys.begin(), keys.end(), m_findings.order.begin(), [](const auto &key) { return key.second; });
+    return std::move(m_findings);
+}
+
+const QString &Found::tableName() const
+{
+    static const std::array<const QString *, 3> names{&kItemTable, &kSetTable, &kImages};
+    return *names[table];
+}
+
+int Findings::count(Severity severity) const
+{
+    return int(std::count_if(found.begin(), found.end(), [&](const Found &f) { return f.severity == severity; }));
 }
 
 namespace {
@@ -62,45 +72,139 @@ QString counted(int n, const QString &noun)
     return u"%1 %2%3"_s.arg(n).arg(noun, n == 1 ? QString() : u"s"_s);
 }
 
-// Lines gathered in blocks that the stream takes whole: it encodes each
-// block once instead of growing its own buffer anew line by line.
+// Text formed as UTF-8 directly, byte for byte as QString::toUtf8() forms it:
+// the lines of a large catalogue's findings are never held as UTF-16.
+class Utf8Text {
+public:
+    Utf8Text &operator+=(QStringView text)
+    {
+        const size_t start = m_bytes.size();
+        m_bytes.resize(start + 3 * size_t(text.size())); // at most three bytes a UTF-16 unit
+        char *out = m_bytes.data() + start;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xc0 | u >> 6);
+                *out++ = char(0x80 | (u & 0x3f));
+            } else if (c.isSurrogate()) { // pairs (and strays) as Qt encodes them
+                m_bytes.resize(start);
+                const QByteArray encoded = text.toUtf8();
+                m_bytes.append(encoded.constData(), size_t(encoded.size()));
+                return *this;
+            } else {
+                *out++ = char(0xe0 | u >> 12);
+                *out++ = char(0x80 | (u >> 6 & 0x3f));
+                *out++ = char(0x80 | (u & 0x3f));
+            }
+        }
+        m_bytes.resize(size_t(out - m_bytes.data()));
+        return *this;
+    }
+    Utf8Text &operator+=(QLatin1StringView ascii)
+    {
+        m_bytes.append(ascii.data(), size_t(ascii.size()));
+        return *this;
+    }
+    Utf8Text &operator+=(char ascii)
+    {
+        m_bytes += ascii;
+        return *this;
+    }
+    void appendNumber(int n)
+    {
+        std::array<char, 16> digits{};
+        const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+        m_bytes.append(digits.data(), end);
+    }
+    std::string &bytes() { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+void appendNumber(QString &out, int n)
+{
+    out += QString::number(n);
+}
+
+void appendNumber(Utf8Text &out, int n)
+{
+    out.appendNumber(n);
+}
+
+// The message of a finding, appended to a QString or to UTF-8 text.
+template<typename Text> void appendMessage(Text &out, const Found &f)
+{
+    switch (f.wording) {
+    case Wording::Given:
+        out += f.text;
+        return;
+    case Wording::NameBegins:
+        out += "the name begins \""_L1;
+        out += f.text;
+        out += "\" (row "_L1;
+        appendNumber(out, f.otherRow);
+        out += "); the lookup by name of \""_L1;
+        out += f.name;
+        out += "\" finds this row"_L1;
+        return;
+    case Wording::NoItemPicture:
+        out += "no picture "_L1;
+        out += PictureStore::relativePath(f.name);
+        out += ": the program cannot open it "_L1;
+        out += kWhenWorn;
+        return;
+    }
+}
+
+// The lines of the findings formed as UTF-8 in blocks, each written to the
+// stream's device whole; a stream of another encoding, or of a text in
+// memory, takes each block as text.
 class BlockWriter {
 public:
-    explicit BlockWriter(QTextStream &out) : m_out(out) { m_block.reserve(kBlock + 1024); }
+    explicit BlockWriter(QTextStream &out) : m_out(out) { m_block.bytes().reserve(size_t(kBlock) + 1024); }
     ~BlockWriter() { flush(); }
     BlockWriter(const BlockWriter &) = delete;
     BlockWriter &operator=(const BlockWriter &) = delete;
 
-    void write(const Finding &f)
+    void write(const Found &f)
     {
-        m_block += severityText(f.severity);
-        m_block += u' ';
-        m_block += f.table;
+        m_block += f.severity == Severity::Error ? "error "_L1 : "warning "_L1;
+        m_block += f.tableName();
         if (f.row > 0) {
-            m_block += u" row "_s;
-            m_block += QString::number(f.row);
+            m_block += " row "_L1;
+            m_block.appendNumber(f.row);
         }
         if (!f.name.isEmpty() || f.row > 0) {
-            m_block += u" \""_s;
+            m_block += " \""_L1;
             m_block += f.name;
-            m_block += u'"';
+            m_block += '"';
         }
-        m_block += u": "_s;
-        m_block += f.message;
-        m_block += u'\n';
-        if (m_block.size() >= kBlock)
+        m_block += ": "_L1;
+        appendMessage(m_block, f);
+        m_block += '\n';
+        if (m_block.bytes().size() >= size_t(kBlock))
             flush();
     }
     void flush()
     {
-        m_out << m_block;
-        m_block.resize(0); // keeps the block's memory
+        std::string &bytes = m_block.bytes();
+        QIODevice *device = m_out.device();
+        if (device && m_out.encoding() == QStringConverter::Utf8 && !m_out.generateByteOrderMark()) {
+            m_out.flush();
+            device->write(bytes.data(), qint64(bytes.size()));
+        } else {
+            m_out << QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        }
+        bytes.clear(); // keeps the block's memory
     }
 
 private:
     static constexpr qsizetype kBlock = qsizetype(32) * 1024;
     QTextStream &m_out;
-    QString m_block;
+    Utf8Text m_block;
 };
 
 QString jsonLine(const QJsonObject &object)
@@ -119,6 +223,13 @@ QJsonObject jsonFinding(const Finding &f)
 
 } // namespace
 
+Finding Found::finding() const
+{
+    QString message;
+    appendMessage(message, *this);
+    return {severity, tableName(), row, name, message};
+}
+
 int Report::count(Severity severity) const
 {
     return int(
@@ -127,7 +238,14 @@ int Report::count(Severity severity) const
 
 Report checkCatalogue(const QDir &dir)
 {
-    return Checker(dir).run();
+    const Findings findings = Checker(dir).run();
+    Report report;
+    report.items = findings.items;
+    report.setRows = findings.setRows;
+    report.findings.reserve(findings.found.size());
+    for (size_t i : findings.order)
+        report.findings.push_back(findings.found[i].finding());
+    return report;
 }
 
 int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -145,9 +263,9 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         }
     }
     const QDir dir(folder.value_or(u"."_s));
-    Report report;
+    Findings report;
     try {
-        report = checkCatalogue(dir);
+        report = Checker(dir).run();
     } catch (const AppError &e) {
         err << u"fitting-catalogue check: cannot read %1: %2"_s.arg(QDir::toNativeSeparators(
                                                                         dir.filePath(u"BASE.dat"_s)),
@@ -158,12 +276,12 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
         return 2;
     }
     if (json) {
-        for (const Finding &f : report.findings)
-            out << jsonLine(jsonFinding(f)) << '\n';
+        for (size_t i : report.order)
+            out << jsonLine(jsonFinding(report.found[i].finding())) << '\n';
     } else {
         BlockWriter writer(out);
-        for (const Finding &f : report.findings)
-            writer.write(f);
+        for (size_t i : report.order)
+            writer.write(report.found[i]);
     }
     const int errors = report.count(Severity::Error);
     const int warnings = report.count(Severity::Warning);

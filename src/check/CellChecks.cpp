@@ -40,6 +40,13 @@ std::vector<ColumnUse> setColumns()
     return columns;
 }
 
+// The index of a column among those present, or -1.
+int indexOf(const std::vector<ColumnUse> &columns, const QString &name)
+{
+    const auto it = std::find_if(columns.begin(), columns.end(), [&](const ColumnUse &c) { return c.column == &name; });
+    return it == columns.end() ? -1 : it->index;
+}
+
 } // namespace
 
 std::optional<QString> useError(Use use, const Value &v)
@@ -85,7 +92,14 @@ QString joined(std::initializer_list<QStringView> parts)
 
 void Checker::add(Severity severity, const QString &table, int row, const QString &name, const QString &message)
 {
-    m_report.findings.push_back({severity, table, row, name, message});
+    add(severity, table, row, name, Wording::Given, message);
+}
+
+void Checker::add(Severity severity, const QString &table, int row, const QString &name, Wording wording,
+                  const QString &text, int otherRow)
+{
+    const quint8 tableIndex = table == kItemTable ? 0 : table == kSetTable ? 1 : 2;
+    m_findings.found.push_back({severity, wording, tableIndex, row, otherRow, name, text});
 }
 
 const QString &Checker::itemName(int row) const
@@ -117,9 +131,9 @@ std::vector<ColumnUse> Checker::presentColumns(Dataset &table, const QString &ta
                                                const std::vector<ColumnUse> &wanted)
 {
     std::vector<ColumnUse> present;
-    for (const ColumnUse &c : wanted) {
+    for (ColumnUse c : wanted) {
         try {
-            (void)table.GetFieldValue(*c.column);
+            c.index = table.columnOf(*c.column);
             present.push_back(c);
         } catch (const AppError &e) {
             add(Severity::Error, tableName, 0, {},
@@ -217,24 +231,22 @@ void Checker::readItems()
 {
     Dataset &items = m_catalogue.ADOTable1;
     const std::vector<ColumnUse> columns = presentColumns(items, kItemTable, itemColumns());
-    const auto has = [&](const QString &name) {
-        return std::any_of(columns.begin(), columns.end(), [&](const ColumnUse &c) { return c.column == &name; });
-    };
-    m_itemsNamed = has(column::Name);
-    const bool hasDurability = has(column::Durability);
+    const int nameColumn = indexOf(columns, column::Name);
+    m_itemsNamed = nameColumn >= 0;
+    const bool hasDurability = indexOf(columns, column::Durability) >= 0;
     const int count = items.RecordCount();
-    m_report.items = count;
+    m_findings.items = count;
     m_items.resize(size_t(count));
     items.First();
     for (int r = 0; r < count; ++r, items.Next()) {
         ItemRow &item = m_items[size_t(r)];
-        Value name = m_itemsNamed ? items.GetFieldValue(column::Name) : Value();
+        Value name = m_itemsNamed ? items.currentValue(nameColumn) : Value();
         if (m_itemsNamed)
             item.name = attempt<QString>([&] { return conv::textForm(name); });
         const Where where{kItemTable, r + 1, itemName(r)};
         Value gold, durability;
         for (const ColumnUse &c : columns) {
-            Value v = c.column == &column::Name ? name : items.GetFieldValue(*c.column);
+            Value v = c.column == &column::Name ? name : items.currentValue(c.index);
             checkCell(where, c, v);
             if (c.column == &column::Kind)
                 item.kind = attempt<QString>([&] { return conv::textForm(v); });
@@ -258,16 +270,18 @@ void Checker::readSets()
 {
     Dataset &sets = m_catalogue.ADOTable2;
     const std::vector<ColumnUse> columns = presentColumns(sets, kSetTable, setColumns());
+    const int nameColumn = indexOf(columns, column::Name);
     const int count = sets.RecordCount();
-    m_report.setRows = count;
+    m_findings.setRows = count;
     m_sets.resize(size_t(count));
     sets.First();
     for (int r = 0; r < count; ++r, sets.Next()) {
         SetRow &set = m_sets[size_t(r)];
-        set.name = attempt<QString>([&] { return conv::textForm(sets.GetFieldValue(column::Name)); });
+        if (nameColumn >= 0)
+            set.name = attempt<QString>([&] { return conv::textForm(sets.currentValue(nameColumn)); });
         const Where where{kSetTable, r + 1, setName(r)};
         for (const ColumnUse &c : columns) {
-            const Value v = sets.GetFieldValue(*c.column);
+            const Value v = sets.currentValue(c.index);
             checkCell(where, c, v);
             if (c.column == &column::SetNumber) {
                 checkSetNumber(where, v, set.setNumber);

@@ -17,6 +17,8 @@
 namespace catalogue_check {
 
 inline const QString kImages = QStringLiteral("images");
+// When the program opens an item's picture.
+inline const QString kWhenWorn = QStringLiteral("when the item is worn");
 // What the set table writes for a slot the set leaves free.
 inline const QString kNoPiece = QStringLiteral("0");
 
@@ -24,8 +26,9 @@ inline const QString kNoPiece = QStringLiteral("0");
 enum class Use { Text, Added, Whole, Level, PieceCount };
 
 struct ColumnUse {
-    const QString *column; // a vocabulary constant, so the dataset's column memo keeps hitting
+    const QString *column; // a vocabulary constant
     Use use;
+    int index = -1; // in the table, once found there
 };
 
 // The message of the error the program raises on its first use of a cell.
@@ -44,6 +47,38 @@ template<typename T> std::optional<T> attempt(const auto &read)
 // The parts one after another, in one allocation: for the messages a large
 // catalogue can have by the hundred thousand.
 QString joined(std::initializer_list<QStringView> parts);
+
+// How a finding's message is worded. The two kinds a large catalogue has by
+// the hundred thousand keep only their parts and are worded when written.
+enum class Wording : quint8 {
+    Given, // `text` is the message
+    NameBegins, // `text` is the longer name, `otherRow` its row
+    NoItemPicture, // the item named `name` has no picture file
+};
+
+// A finding as the checks record it.
+struct Found {
+    Severity severity;
+    Wording wording;
+    quint8 table; // kItemTable, kSetTable, kImages
+    int row; // 1-based; 0 for the table or a picture of its own
+    int otherRow;
+    QString name;
+    QString text;
+
+    const QString &tableName() const;
+    Finding finding() const;
+};
+
+// Every finding, with the order to report them in.
+struct Findings {
+    std::vector<Found> found; // in the order the checks made them
+    std::vector<quint32> order; // indexes into `found`, by table, then row, then as found
+    int items = 0;
+    int setRows = 0;
+
+    int count(Severity severity) const;
+};
 
 struct Where {
     const QString &table;
@@ -72,10 +107,12 @@ struct SetRow {
 class Checker {
 public:
     explicit Checker(const QDir &dir) : m_dir(dir), m_pictures(dir) {}
-    Report run();
+    Findings run();
 
 private:
     void add(Severity severity, const QString &table, int row, const QString &name, const QString &message);
+    void add(Severity severity, const QString &table, int row, const QString &name, Wording wording,
+             const QString &text, int otherRow = 0);
     void add(Severity severity, const Where &where, const QString &message)
     {
         add(severity, where.table, where.row, where.name, message);
@@ -108,7 +145,7 @@ private:
     QDir m_dir;
     PictureStore m_pictures;
     Catalogue m_catalogue;
-    Report m_report;
+    Findings m_findings;
     std::vector<ItemRow> m_items;
     std::vector<SetRow> m_sets;
     rules::RecordReader m_setReader{m_catalogue.ADOTable2};

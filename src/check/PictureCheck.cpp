@@ -42,18 +42,23 @@ void Checker::checkPictures()
             byFolded.insert(folded.chopped(4), file.chopped(4));
     }
     QSet<QString> checked; // the pictures of the program's own names and of set pieces
-    const auto picture = [&](const QString &stem, const QString &folded, const QString &table, int row,
+    const auto picture = [&](const QString &stem, QStringView folded, const QString &table, int row,
                              const QString &name, const QString &use) {
         QString present;
         if (isFileName(stem)) {
             if (stems.contains(stem))
                 present = stem;
-            else if (const auto it = byFolded.constFind(folded); it != byFolded.cend())
+            else if (const auto it = byFolded.constFind(QString::fromRawData(folded.data(), folded.size()));
+                     it != byFolded.cend())
                 present = *it;
         }
         if (present.isNull()) {
-            add(Severity::Error, table, row, name,
-                joined({u"no picture ", PictureStore::relativePath(stem), u": the program cannot open it ", use}));
+            // An item's picture carries the item's name; its finding is worded when written.
+            if (table == kItemTable)
+                add(Severity::Error, table, row, name, Wording::NoItemPicture, {});
+            else
+                add(Severity::Error, table, row, name,
+                    joined({u"no picture ", PictureStore::relativePath(stem), u": the program cannot open it ", use}));
             return;
         }
         try {
@@ -75,26 +80,25 @@ void Checker::checkPictures()
         const QString doll = u"kukla%1"_s.arg(n);
         ownPicture(doll, u"as the doll of the faction \"%1\""_s.arg(kFactions[size_t(n - 1)]));
     }
-    // Each item name once: equal names stand together in the index, among the names equal ignoring case.
-    const QString worn = u"when the item is worn"_s;
-    size_t groupStart = 0;
-    QSet<QString> inGroup; // names of the group seen so far, kept only for groups of two or more
-    for (size_t i = 0; i < m_itemIndex.size(); ++i) {
-        const int r = m_itemIndex.row(i);
-        const QString &name = *m_items[size_t(r)].name;
-        if (i == 0 || m_itemIndex.key(i) != m_itemIndex.key(groupStart)) {
-            groupStart = i;
-            if (!inGroup.isEmpty())
-                inGroup.clear();
-        } else {
-            if (inGroup.isEmpty())
-                inGroup.insert(*m_items[size_t(m_itemIndex.row(groupStart))].name);
-            if (inGroup.contains(name))
-                continue;
-            inGroup.insert(name);
+    // Each item name once, at its first row; the rows taken in stored order,
+    // as their names lie in memory. A repeated name stands in the index among
+    // its equals ignoring case, right after the group's first row.
+    std::vector<bool> repeated(m_items.size(), false);
+    int group = -1;
+    QSet<QString> inGroup; // the names of the group seen so far
+    m_itemIndex.forEachRepeat([&](int row, int first) {
+        if (first != group) {
+            group = first;
+            inGroup = {itemName(first)};
         }
-        if (!checked.contains(name))
-            picture(name, m_itemIndex.foldedName(r), kItemTable, r + 1, name, worn);
+        const QString &name = itemName(row);
+        repeated[size_t(row)] = inGroup.contains(name);
+        inGroup.insert(name);
+    });
+    for (size_t r = 0; r < m_items.size(); ++r) {
+        const std::optional<QString> &name = m_items[r].name;
+        if (name && !repeated[r] && !checked.contains(*name))
+            picture(*name, m_itemIndex.foldedName(int(r)), kItemTable, int(r) + 1, *name, kWhenWorn);
     }
     for (const QString &piece : std::as_const(m_piecePictures))
         ownPicture(piece, u"when the set that names it is put on"_s);

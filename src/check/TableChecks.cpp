@@ -47,16 +47,15 @@ void Checker::checkPrefixes(const QString &table, const std::vector<std::optiona
                             const NameIndex &index)
 {
     for (size_t i = 0; i < index.size();) {
-        const QString &key = index.key(i);
+        const QStringView key = index.key(i);
         size_t next = i + 1;
         while (next < index.size() && index.key(next) == key)
             ++next;
         if (!key.isEmpty() && next < index.size() && index.key(next).startsWith(key)) {
             const QString &name = *names[size_t(index.row(i))];
             const int longer = index.row(next);
-            add(Severity::Warning, table, index.row(i) + 1, name,
-                joined({u"the name begins \"", *names[size_t(longer)], u"\" (row ", QString::number(longer + 1),
-                        u"); the lookup by name of \"", name, u"\" finds this row"}));
+            add(Severity::Warning, table, index.row(i) + 1, name, Wording::NameBegins, *names[size_t(longer)],
+                longer + 1);
         }
         i = next;
     }
