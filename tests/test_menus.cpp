@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -92,6 +94,58 @@ void answerFileDialog(const QString &path)
     });
 }
 
+// The sample Jet catalogue in the fixture's folder, with the dolls.
+void useJetSample(CatalogueFixture &fx)
+{
+    writeFile(fx.path(u"BASE.dat"_s),
+              readFile(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/tests/data/jet/sample.mdb"_s));
+    fx.writeDolls();
+}
+
+// Follows the window that shows a catalogue being read, and gives up the
+// reading through its "Отмена" when told to.
+class ReadingWindowWatch {
+public:
+    explicit ReadingWindowWatch(bool giveUp)
+    {
+        m_poll.callOnTimeout([this, giveUp] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->objectName() != u"CatalogueReading"_s || !window->isVisible())
+                    continue;
+                m_shown = true;
+                m_text = window->findChild<QLabel *>()->text();
+                for (auto *button : window->findChildren<QPushButton *>())
+                    if (giveUp && button->text() == u"Отмена"_s)
+                        QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+        m_poll.start(50);
+    }
+    bool shown() const { return m_shown; }
+    const QString &text() const { return m_text; }
+
+private:
+    QTimer m_poll;
+    bool m_shown = false;
+    QString m_text;
+};
+
+// Settings written to `location` for as long as this lives.
+class SettingsLocation {
+public:
+    explicit SettingsLocation(const QString &location)
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, location);
+    }
+    ~SettingsLocation()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    SettingsLocation(const SettingsLocation &) = delete;
+    SettingsLocation &operator=(const SettingsLocation &) = delete;
+};
+
 } // namespace
 
 class TestMenus : public QObject {
@@ -104,6 +158,10 @@ private Q_SLOTS:
     void saveOpenAndRecent();
     void copyAndPasteCode();
     void catalogueFolder();
+    void catalogueBeingRead_data();
+    void catalogueBeingRead();
+    void settingsThatCannotBeWritten_data();
+    void settingsThatCannotBeWritten();
     void comparison();
     void setChooserAboutAndQuit();
     void toolWindowsAsTheirMenuEntries();
@@ -246,6 +304,121 @@ void TestMenus::catalogueFolder()
     w.trigger(u"Открыть папку каталога…"_s);
     QCOMPARE(m_errors.size(), 4);
     QCOMPARE(fittingSettings().value(settingskey::kCatalogueFolder).toString(), other.dir().absolutePath());
+}
+
+void TestMenus::catalogueBeingRead_data()
+{
+    QTest::addColumn<QByteArray>("reader"); // the script that stands in for the catalogue tool
+    QTest::addColumn<bool>("anotherFolder"); // read through "Открыть папку каталога…" rather than at start-up
+    QTest::addColumn<bool>("giveUp");
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<QString>("error"); // of the connection and each table; none when empty
+
+    const QByteArray tool = qgetenv("FITTING_CATALOGUE");
+    const QByteArray slow = "sleep 1\nexec '" + tool + "' \"$@\"";
+    const QString givenUp = u"Чтение BASE.dat отменено."_s;
+    QTest::addRow("quick: no window") << QByteArray("echo 'not read'; exit 1") << false << false << false
+                                      << u"not read."_s;
+    QTest::addRow("slow: the window, then the catalogue") << slow << false << false << true << QString();
+    QTest::addRow("given up at start-up") << QByteArray("exec sleep 60") << false << true << true << givenUp;
+    QTest::addRow("another folder, slow") << slow << true << false << true << QString();
+    QTest::addRow("another folder, given up") << QByteArray("exec sleep 60") << true << true << true << givenUp;
+}
+
+// A reading that takes more than a moment shows its window and can be given
+// up; giving up is reported as a catalogue that could not be opened, and
+// leaves no reader running.
+void TestMenus::catalogueBeingRead()
+{
+    QFETCH(QByteArray, reader);
+    QFETCH(bool, anotherFolder);
+    QFETCH(bool, giveUp);
+    QFETCH(bool, windowShown);
+    QFETCH(QString, error);
+
+    CatalogueFixture start, jet;
+    addCatalogue(start);
+    useJetSample(jet);
+    QTemporaryDir scripts;
+    const QString script = scripts.filePath(u"reader.sh"_s), pidFile = scripts.filePath(u"reader.pid"_s);
+    writeFile(script, "#!/bin/sh\necho $$ > '" + pidFile.toLocal8Bit() + "'\n" + reader + '\n');
+    QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray tool = qgetenv("FITTING_CATALOGUE");
+    qputenv("FITTING_CATALOGUE", script.toLocal8Bit());
+
+    ReadingWindowWatch watch(giveUp);
+    std::unique_ptr<Window> w;
+    if (anotherFolder) {
+        w = std::make_unique<Window>(start.dir());
+        answerFileDialog(jet.dir().path());
+        w->trigger(u"Открыть папку каталога…"_s);
+    } else {
+        w = std::make_unique<Window>(jet.dir());
+    }
+    qputenv("FITTING_CATALOGUE", tool);
+
+    QCOMPARE(watch.shown(), windowShown);
+    if (windowShown)
+        QCOMPARE(watch.text(), u"Чтение каталога %1…"_s.arg(jet.path(u"BASE.dat"_s)));
+    QCOMPARE(m_errors, (error.isEmpty() ? QStringList() : QStringList{error, error, error}));
+    QCOMPARE(w->session().catalogue().ADOTable1.isOpen(), error.isEmpty());
+    QCOMPARE(fittingSettings().value(settingskey::kCatalogueFolder).toString(),
+             anotherFolder && error.isEmpty() ? jet.dir().absolutePath() : QString());
+    // Gone, or a zombie that nobody has reaped yet.
+    const QByteArray status = readFile(u"/proc/%1/stat"_s.arg(QString::fromLatin1(readFile(pidFile).trimmed())));
+    QVERIFY2(status.isEmpty() || status.contains(") Z "), status.constData());
+}
+
+void TestMenus::settingsThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("diskFull"); // else the settings folder cannot be made
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("catalogue folder, disk full") << u"Открыть папку каталога…"_s << true << u"File too large"_s;
+    QTest::addRow("recent outfits, no folder") << u"Сохранить образ…"_s << false << u"Not a directory"_s;
+}
+
+// A settings file that cannot be written is told once, naming the file and
+// why; once it is written again, a new failure is told again.
+void TestMenus::settingsThatCannotBeWritten()
+{
+    QFETCH(QString, entry);
+    QFETCH(bool, diskFull);
+    QFETCH(QString, reason);
+
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    QTemporaryDir folder;
+    writeFile(folder.filePath(u"file"_s), "x");
+    int saved = 0; // a new outfit file each time, so that no question of replacing one comes up
+    Window w(fx.dir());
+    const auto choose = [&] {
+        answerFileDialog(entry == u"Сохранить образ…"_s ? folder.filePath(u"кольцо%1.outfit"_s.arg(++saved))
+                                                        : fx.dir().path());
+        w.trigger(entry);
+    };
+    const auto chooseUnwritable = [&] {
+        const SettingsLocation unwritable(folder.filePath(diskFull ? u"config"_s : u"file/config"_s));
+        QString settingsFile = fittingSettings().fileName();
+        if (diskFull)
+            withFileSizeLimit(1, choose);
+        else
+            choose();
+        return settingsFile;
+    };
+
+    choose(); // written: what failed before this is forgotten
+    QCOMPARE(m_errors, QStringList());
+    const QString settingsFile = chooseUnwritable();
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors[0].startsWith(u"Настройки не сохранены в %1: "_s.arg(settingsFile)), qPrintable(m_errors[0]));
+    QVERIFY2(m_errors[0].contains(reason), qPrintable(m_errors[0]));
+    chooseUnwritable();
+    QCOMPARE(m_errors.size(), 1);
+    choose();
+    QCOMPARE(m_errors.size(), 1);
+    chooseUnwritable();
+    QCOMPARE(m_errors.size(), 2);
 }
 
 void TestMenus::comparison()

@@ -76,7 +76,7 @@ void Catalogue::connect(const QString &path)
                                    .arg(QDir::toNativeSeparators(copy->path()), copyFile.errorString()));
             copyFile.close();
             try {
-                catalogue_file::convertJetInChild(path, copyPath);
+                catalogue_file::convertJetInChild(path, copyPath, false, m_readerWaiter);
             } catch (const catalogue_file::CopyNotWritten &e) {
                 throw AppError(QStringLiteral("BASE.dat cannot be copied to the temporary folder %1: %2")
                                    .arg(QDir::toNativeSeparators(copy->path()), e.message()));

@@ -79,7 +79,8 @@ QString catalogue_file::toolPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"fitting-catalogue"_s);
 }
 
-void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress)
+void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress,
+                                       const ReaderWaiter &wait)
 {
     const QString tool = toolPath();
     if (!QFileInfo(tool).isExecutable())
@@ -115,9 +116,14 @@ void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sq
             u"The catalogue tool %1 does not start: %2"_s.arg(QDir::toNativeSeparators(tool), process.errorString()));
     const QString name = QFileInfo(jetPath).fileName();
     const AppError endless(u"%1 is damaged: reading it does not end"_s.arg(name));
-    if (!process.waitForFinished(limits.wallMilliseconds)) {
+    const ReaderWait waited = wait                         ? wait(process, jetPath, limits.wallMilliseconds)
+        : process.waitForFinished(limits.wallMilliseconds) ? ReaderWait::Finished
+                                                           : ReaderWait::TimedOut;
+    if (waited != ReaderWait::Finished) {
         process.kill();
         process.waitForFinished();
+        if (waited == ReaderWait::GivenUp)
+            throw AppError(u"Чтение %1 отменено"_s.arg(name));
         throw endless;
     }
     if (process.exitStatus() == QProcess::CrashExit) {

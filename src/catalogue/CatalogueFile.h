@@ -5,6 +5,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QProcess;
+
 // What kind of file a catalogue is, told by its first bytes, and the reading
 // of Jet files in a process of their own.
 namespace catalogue_file {
@@ -41,12 +45,22 @@ ReadingLimits readingLimitsFor(const QString &jetPath);
 // program.
 QString toolPath();
 
+// How the wait for the reading process ended.
+enum class ReaderWait { Finished, TimedOut, GivenUp };
+// Waits at most `milliseconds` for `reader`, which reads the file at `jetPath`.
+// The default blocks; a window may keep its events going and let the player
+// give up.
+using ReaderWaiter = std::function<ReaderWait(QProcess &reader, const QString &jetPath, int milliseconds)>;
+
 // Copies every table of the Jet file at `jetPath` into a new SQLite file at
 // `sqlitePath` (which may exist only as an empty file). The reading runs in
 // the catalogue tool's own process with bounded memory and time, so that a
 // damaged or hostile file ends in an AppError, never in a crash or a hang of
-// this one; a copy that cannot be written raises CopyNotWritten. With `showProgress` the tool reports progress on standard error.
-void convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress = false);
+// this one; a copy that cannot be written raises CopyNotWritten. With
+// `showProgress` the tool reports progress on standard error. A reading the
+// waiter gives up ends the process with an AppError.
+void convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress = false,
+                       const ReaderWaiter &wait = {});
 
 // The tool's internal command that does the reading of convertJetInChild:
 // `fitting-catalogue <kJetCommand> [--progress] JET SQLITE`. It writes its

@@ -159,11 +159,10 @@ void MainMenu::saveOutfit()
 
 void MainMenu::rememberRecent(const QString &path)
 {
-    QSettings settings = fittingSettings();
-    QStringList recent = settings.value(settingskey::kRecentOutfits).toStringList();
+    QStringList recent = fittingSettings().value(settingskey::kRecentOutfits).toStringList();
     recent.removeAll(path);
     recent.prepend(path);
-    settings.setValue(settingskey::kRecentOutfits, recent.mid(0, kRecentCount));
+    storeSetting(settingskey::kRecentOutfits, recent.mid(0, kRecentCount));
 }
 
 void MainMenu::fillRecentMenu()
@@ -188,7 +187,7 @@ void MainMenu::openCatalogueFolder()
         ErrorBox::show(message);
     // Only a folder that opened is worth opening at the next start.
     if (errors.isEmpty())
-        fittingSettings().setValue(settingskey::kCatalogueFolder, QDir(folder).absolutePath());
+        runUserAction([&] { storeSetting(settingskey::kCatalogueFolder, QDir(folder).absolutePath()); });
 }
 
 void MainMenu::copyCode()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/MainWindow.h"
 
+#include "ui/CatalogueReadingWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/Look.h"
 #include "ui/PictureBox.h"
@@ -41,6 +42,7 @@ MainWindow::MainWindow(OutfitSession &session)
         m_resultLabels[i] = resultLabels.at(results::kResults[i].control.toString());
     buildSetLabelAndButtons();
     placeUnderMenuBar();
+    m_session.catalogue().setReaderWaiter(catalogue_reading::windowWaiter(this));
     m_session.startUp([](const QString &message) { ErrorBox::show(message); });
     showStartedSession();
     connect(&m_session, &OutfitSession::changed, this, &MainWindow::syncFromSession);

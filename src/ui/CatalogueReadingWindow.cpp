@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "ui/CatalogueReadingWindow.h"
+
+#include "ui/ErrorBox.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace catalogue_reading {
+
+namespace {
+
+using catalogue_file::ReaderWait;
+
+ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPath, int milliseconds)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    if (reader.waitForFinished(std::min(kQuietMilliseconds, milliseconds)))
+        return ReaderWait::Finished;
+    if (reader.state() == QProcess::NotRunning)
+        return ReaderWait::Finished;
+    if (deadline.hasExpired())
+        return ReaderWait::TimedOut;
+
+    QProgressDialog window(u"Чтение каталога %1…"_s.arg(QDir::toNativeSeparators(jetPath)), u"Отмена"_s, 0, 0,
+                           parent && parent->isVisible() ? parent : nullptr);
+    window.setObjectName(u"CatalogueReading"_s);
+    window.setWindowTitle(ErrorBox::kApplicationTitle);
+    window.setWindowModality(Qt::ApplicationModal);
+    window.setAutoReset(false);
+    window.setAutoClose(false);
+    // Closing it gives up the reading; it is never what ends the program.
+    window.setAttribute(Qt::WA_QuitOnClose, false);
+
+    QEventLoop loop;
+    ReaderWait outcome = ReaderWait::TimedOut;
+    const auto end = [&](ReaderWait how) {
+        outcome = how;
+        loop.quit();
+    };
+    QObject::connect(&reader, &QProcess::finished, &loop, [&] { end(ReaderWait::Finished); });
+    QObject::connect(&window, &QProgressDialog::canceled, &loop, [&] { end(ReaderWait::GivenUp); });
+    QTimer::singleShot(int(deadline.remainingTime()), &loop, [&] { end(ReaderWait::TimedOut); });
+    window.show();
+    loop.exec();
+    return outcome;
+}
+
+} // namespace
+
+catalogue_file::ReaderWaiter windowWaiter(QWidget *parent)
+{
+    return [parent = QPointer<QWidget>(parent)](QProcess &reader, const QString &jetPath, int milliseconds) {
+        return waitInWindow(parent, reader, jetPath, milliseconds);
+    };
+}
+
+} // namespace catalogue_reading
