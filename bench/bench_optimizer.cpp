@@ -62,7 +62,7 @@ std::optional<Optimum> optimizeFor(int items, const OptimizerGoal &goal,
                                    OutfitOptimizer::Method method = OutfitOptimizer::Method::BranchAndBound)
 {
     OutfitSession &s = bench::sharedSession(items);
-    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal);
+    const OutfitOptimizer optimizer(s.catalogue(), s.wornItems(), s.base(), goal);
     return optimizer.solve(nullptr, {}, method);
 }
 
