@@ -144,6 +144,18 @@ void checkAgainstEvaluator(Catalogue &catalogue, const BaseParameters &base, con
         QVERIFY(std::find(optimum.slots.begin(), optimum.slots.end(), name) == optimum.slots.end());
 }
 
+// The outfit a search found against the best score of trying every outfit.
+void checkBestOutfit(Catalogue &catalogue, const BaseParameters &base, const Goal &goal,
+                     const std::optional<Optimum> &found, const std::optional<qint64> &expected, int round)
+{
+    QCOMPARE(found.has_value(), expected.has_value());
+    if (!found)
+        return;
+    QVERIFY2(found->scaledScore == *expected,
+             qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
+    checkAgainstEvaluator(catalogue, base, goal, *found);
+}
+
 } // namespace
 
 class TestOptimizer : public QObject {
@@ -286,13 +298,10 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
         for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
             const std::optional<Optimum> found
                 = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
-            QCOMPARE(found.has_value(), expected.has_value());
-            if (!found)
-                continue;
-            QVERIFY2(found->scaledScore == *expected,
-                     qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
-            checkAgainstEvaluator(opened->catalogue, base, goal, *found);
-            if (goal.keep[2])
+            checkBestOutfit(opened->catalogue, base, goal, found, expected, round);
+            if (QTest::currentTestFailed())
+                return;
+            if (found && goal.keep[2])
                 QCOMPARE(found->slots[2], worn[2]);
         }
         // A search within time: to its end it proves the optimum; cut short,
@@ -370,12 +379,9 @@ void TestOptimizer::differentRingsAgainstTryingEveryOutfit()
         const BaseParameters base;
         const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, emptySlots(), base, goal);
         const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, emptySlots(), base, goal).solve();
-        QCOMPARE(found.has_value(), expected.has_value());
-        if (!found)
-            continue;
-        QVERIFY2(found->scaledScore == *expected,
-                 qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
-        checkAgainstEvaluator(opened->catalogue, base, goal, *found);
+        checkBestOutfit(opened->catalogue, base, goal, found, expected, round);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
