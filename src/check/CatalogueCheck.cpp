@@ -11,7 +11,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 Report Checker::run()
 {
@@ -183,4 +183,4 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return errors > 0 ? 1 : 0;
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -6,7 +6,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 namespace {
 
@@ -287,4 +287,4 @@ void Checker::readSets()
     }
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 inline const QString kImages = QStringLiteral("images");
 // What the set table writes for a slot the set leaves free.
@@ -123,4 +123,4 @@ private:
     QStringList m_piecePictures; // set pieces that are no item name exactly
 };
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 namespace {
 
@@ -307,4 +307,4 @@ void Checker::checkTiers()
     }
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck
