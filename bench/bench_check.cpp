@@ -30,7 +30,7 @@ void check(benchmark::State &state)
         QTextStream out(&sink);
         QString err;
         QTextStream errStream(&err);
-        if (catalogue_check::runCheckCommand(args, out, errStream) == 2)
+        if (cataloguecheck::runCheckCommand(args, out, errStream) == 2)
             throw std::runtime_error(err.toStdString());
     }
 }

@@ -71,7 +71,7 @@ private:
 
 void TestAbout::initTestCase()
 {
-    ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
+    errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
     AboutDialog::setUrlOpener([this](const QUrl &url) { m_opened << url; });
     m_form = std::make_unique<AboutDialog>();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(u'\n')));
@@ -81,7 +81,7 @@ void TestAbout::cleanupTestCase()
 {
     m_form.reset();
     AboutDialog::setUrlOpener({});
-    ErrorBox::setInterceptor({});
+    errorbox::setInterceptor({});
 }
 
 int TestAbout::runAbout(const std::function<void()> &inside)
@@ -212,7 +212,7 @@ void TestAbout::links()
 
 void TestAbout::banner()
 {
-    const QImage image = JpegBanner::decode(bannerBytes());
+    const QImage image = jpegbanner::decode(bannerBytes());
     QCOMPARE(image.size(), QSize(234, 85));
     // The same pixels as an independent decoder gives, allowing for rounding.
     const QImage reference = QImage::fromData(bannerBytes(), "JPG").convertToFormat(QImage::Format_RGB888);
@@ -245,14 +245,14 @@ void TestAbout::corruptJpegIsAnError_data()
     QTest::addRow("cut in the picture data") << banner.left(banner.size() / 2);
     QTest::addRow("end marker missing") << banner.left(banner.size() - 2);
     QTest::addRow("absurd size") << withClaimedSize(60000, 60000);
-    QTest::addRow("wider than allowed") << withClaimedSize(JpegBanner::kMaxSide + 1, 85);
+    QTest::addRow("wider than allowed") << withClaimedSize(jpegbanner::kMaxSide + 1, 85);
 }
 
 void TestAbout::corruptJpegIsAnError()
 {
     QFETCH(QByteArray, bytes);
     try {
-        const QImage image = JpegBanner::decode(bytes);
+        const QImage image = jpegbanner::decode(bytes);
         QFAIL(qPrintable(u"decoded to %1 x %2"_s.arg(image.width()).arg(image.height())));
     } catch (const AppError &e) {
         QVERIFY(e.message().startsWith(u"JPEG image is not valid"_s));

@@ -34,7 +34,7 @@ class TestBrowserWindow : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanupTestCase() { ErrorBox::setInterceptor({}); }
+    void cleanupTestCase() { errorbox::setInterceptor({}); }
 
     void browserPutsTheItemOn();
     void setProgressPutsMissingPiecesOn();
@@ -68,7 +68,7 @@ void TestBrowserWindow::initTestCase()
     strength.pieces[0] = kStrong;
     strength.pieces[1] = kAgile;
     m_fx.addSet(strength);
-    ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
+    errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
 }
 
 void TestBrowserWindow::init()

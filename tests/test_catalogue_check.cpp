@@ -12,8 +12,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-using catalogue_check::Finding;
-using catalogue_check::Severity;
+using cataloguecheck::Finding;
+using cataloguecheck::Severity;
 
 namespace {
 
@@ -28,7 +28,7 @@ CommandRun runCheck(const QStringList &args)
     CommandRun run;
     QTextStream out(&run.out);
     QTextStream err(&run.err);
-    run.status = catalogue_check::runCheckCommand(args, out, err);
+    run.status = cataloguecheck::runCheckCommand(args, out, err);
     out.flush();
     err.flush();
     return run;
@@ -111,7 +111,7 @@ private Q_SLOTS:
 private:
     // The planted catalogue, written once, and what the check finds in it.
     std::unique_ptr<CatalogueFixture> m_planted;
-    catalogue_check::Report m_report;
+    cataloguecheck::Report m_report;
 };
 
 // Texts are read as numbers in the user's locale: here one with a decimal comma.
@@ -120,7 +120,7 @@ void TestCatalogueCheck::initTestCase()
     pinLocale("de_DE");
     m_planted = std::make_unique<CatalogueFixture>();
     plant(*m_planted);
-    m_report = catalogue_check::checkCatalogue(m_planted->dir());
+    m_report = cataloguecheck::checkCatalogue(m_planted->dir());
 }
 
 void TestCatalogueCheck::findings_data()
@@ -177,7 +177,7 @@ void TestCatalogueCheck::findings()
     QFETCH(QString, table);
     QFETCH(int, row);
     QFETCH(QString, fragment);
-    const catalogue_check::Report &report = m_report;
+    const cataloguecheck::Report &report = m_report;
     QStringList all;
     for (const Finding &f : report.findings)
         all << describe(f);
@@ -202,7 +202,7 @@ void TestCatalogueCheck::judgedAsTheProgramReads()
     c.addItem(CatalogueFixture::Item{.name = u"Глубь"_s, .level = -3000000000LL});
     c.writePicture(u"AB"_s);
     writeFile(c.path(u"images/aB.bmp"_s), "BMgarbage");
-    const catalogue_check::Report report = catalogue_check::checkCatalogue(c.dir());
+    const cataloguecheck::Report report = cataloguecheck::checkCatalogue(c.dir());
     QStringList all;
     for (const Finding &f : report.findings)
         all << describe(f);
@@ -217,7 +217,7 @@ void TestCatalogueCheck::emptySlotRowMissing()
     c.writeDolls();
     c.writePicture(u"NONE"_s);
     c.addItem({.name = u"Меч"_s, .kind = u"Оружие"_s, .level = 4});
-    const catalogue_check::Report report = catalogue_check::checkCatalogue(c.dir());
+    const cataloguecheck::Report report = cataloguecheck::checkCatalogue(c.dir());
     QCOMPARE(report.findings.size(), size_t(2));
     QCOMPARE(report.findings[0].row, 1);
     QVERIFY(report.findings[0].message.contains(u"no name begins with \"NONE\""_s));
@@ -228,7 +228,7 @@ void TestCatalogueCheck::emptySlotRowMissing()
 // names, for the lookup to show, and nothing else to report.
 void TestCatalogueCheck::sampleCatalogue()
 {
-    const catalogue_check::Report report = catalogue_check::checkCatalogue(
+    const cataloguecheck::Report report = cataloguecheck::checkCatalogue(
         QDir(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/data"_s));
     QVERIFY(!report.findings.empty());
     for (const Finding &f : report.findings) {
@@ -283,7 +283,7 @@ void TestCatalogueCheck::jsonLines()
     const CommandRun run = runCheck({u"--json"_s, m_planted->dir().path()});
     QCOMPARE(run.status, 1);
     const QStringList lines = run.out.trimmed().split(u'\n');
-    const catalogue_check::Report &report = m_report;
+    const cataloguecheck::Report &report = m_report;
     QCOMPARE(lines.size(), qsizetype(report.findings.size()) + 1);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         QJsonParseError error;
@@ -330,11 +330,11 @@ void TestCatalogueCheck::textLines()
     QTextStream out(&file);
     QString err;
     QTextStream errStream(&err);
-    QCOMPARE(catalogue_check::runCheckCommand({dir.path()}, out, errStream), toText.status);
+    QCOMPARE(cataloguecheck::runCheckCommand({dir.path()}, out, errStream), toText.status);
     out.flush();
     QCOMPARE(QString::fromUtf8(bytes), toText.out);
 
-    const catalogue_check::Report report = catalogue_check::checkCatalogue(dir);
+    const cataloguecheck::Report report = cataloguecheck::checkCatalogue(dir);
     QStringList expected;
     for (const Finding &f : report.findings) {
         QString line = (f.severity == Severity::Error ? u"error "_s : u"warning "_s) + f.table;

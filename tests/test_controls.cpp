@@ -30,7 +30,7 @@ void TestControls::bottomLeftColourBecomesTransparent()
     picture.setPixel(1, 1, qRgb(0, 255, 0));
     picture.setPixel(2, 1, qRgb(0, 0, 0));
 
-    const QImage out = Look::withBottomLeftTransparent(picture);
+    const QImage out = look::withBottomLeftTransparent(picture);
     QCOMPARE(out.size(), QSize(3, 2));
     QVERIFY(out.hasAlphaChannel());
     QCOMPARE(out.pixel(0, 0), qRgb(255, 0, 0));
@@ -39,7 +39,7 @@ void TestControls::bottomLeftColourBecomesTransparent()
     QCOMPARE(qAlpha(out.pixel(0, 1)), 0);
     QCOMPARE(out.pixel(1, 1), qRgb(0, 255, 0));
     QCOMPARE(out.pixel(2, 1), qRgb(0, 0, 0));
-    QVERIFY(Look::withBottomLeftTransparent(QImage()).isNull());
+    QVERIFY(look::withBottomLeftTransparent(QImage()).isNull());
 }
 
 void TestControls::heldArrowRepeats()

@@ -37,11 +37,11 @@ constexpr int kTop = 100;
 const QRect kRow(0, kTop, 361, 50);
 
 // The icon as it must appear over the row's background.
-QImage iconOver(Look::Icon icon, const QColor &background)
+QImage iconOver(look::Icon icon, const QColor &background)
 {
     QImage expected(24, 24, QImage::Format_RGB32);
     expected.fill(background);
-    QPainter(&expected).drawImage(0, 0, Look::icon(icon));
+    QPainter(&expected).drawImage(0, 0, look::icon(icon));
     return expected;
 }
 
@@ -174,8 +174,8 @@ void TestItemChooser::initTestCase()
     m_entries = {kStrong, kBare, kBroken, kGaps, kLarge, kEmptyCell};
 
     // The price icons are compared below; missing ones would compare equal to nothing drawn.
-    QVERIFY(!Look::icon(Look::Icon::Gold).isNull());
-    ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
+    QVERIFY(!look::icon(look::Icon::Gold).isNull());
+    errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
     m_session = std::make_unique<OutfitSession>(fx.dir());
     m_session->startUp([this](const QString &message) { m_errors << message; });
     QVERIFY(m_errors.isEmpty());
@@ -190,7 +190,7 @@ void TestItemChooser::init()
 void TestItemChooser::cleanupTestCase()
 {
     m_form.reset();
-    ErrorBox::setInterceptor({});
+    errorbox::setInterceptor({});
 }
 
 ItemChoice TestItemChooser::runChooser(const QStringList &entries, const std::function<void()> &inside)
@@ -361,12 +361,12 @@ void TestItemChooser::detailsAfterAnError()
 
 void TestItemChooser::rowDrawing_data()
 {
-    using I = Look::Icon;
+    using I = look::Icon;
     QTest::addColumn<int>("row");
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("picture");
     QTest::addColumn<int>("nameLeft");
-    QTest::addColumn<QList<int>>("icons"); // Look::Icon values, in drawing order
+    QTest::addColumn<QList<int>>("icons"); // look::Icon values, in drawing order
     QTest::addColumn<QList<int>>("iconLefts"); // their left edges
     QTest::addColumn<int>("lineEnd"); // right of the last amount: background from here on
 
@@ -423,7 +423,7 @@ void TestItemChooser::rowDrawing()
     }
 
     // The name: its text cell starts at nameLeft, T + 2, in the row's text colour.
-    const int nameHeight = QFontMetrics(Look::sansSerif(16)).height();
+    const int nameHeight = QFontMetrics(look::sansSerif(16)).height();
     const int inkLeft = firstInk(image, nameLeft, kTop + 2, nameHeight, background);
     QVERIFY2(inkLeft >= nameLeft && inkLeft <= nameLeft + 3, qPrintable(QString::number(inkLeft)));
     QVERIFY(allPixels(image, QRect(60, kTop, 301, 2), background)); // nothing above the name's cell
@@ -432,7 +432,7 @@ void TestItemChooser::rowDrawing()
     // The price line: each icon over the row's colour, then nothing after the last amount.
     for (qsizetype i = 0; i < icons.size(); ++i) {
         const QRect at(iconLefts[i], kTop + 26, 24, 24);
-        QCOMPARE(region(image, at), iconOver(Look::Icon(icons[i]), background));
+        QCOMPARE(region(image, at), iconOver(look::Icon(icons[i]), background));
         QVERIFY(hasInkOf(image, QRect(iconLefts[i] + 26, kTop + 30, 12, 13), ink)); // its amount
     }
     QVERIFY(allPixels(image, QRect(lineEnd, kTop + 26, 361 - lineEnd, 24), background));
@@ -450,7 +450,7 @@ void TestItemChooser::largePictureIsCutAtTheRow()
     QCOMPARE(image.pixelColor(0, kTop + 49), kPictureColour);
     QVERIFY(allPixels(image, QRect(0, kTop + 50, 361, 50), kUnpainted));
     // The name's text cell is painted in the row's colour over the picture.
-    const QRect overlap(52, kTop + 2, 8, QFontMetrics(Look::sansSerif(16)).height());
+    const QRect overlap(52, kTop + 2, 8, QFontMetrics(look::sansSerif(16)).height());
     QVERIFY(!containsColour(image, overlap, kPictureColour));
 }
 
@@ -493,7 +493,7 @@ void TestItemChooser::listShowsFiveRows()
     QCOMPARE(shown.pixelColor(25, 25), kPictureColour);
     const QColor base = list()->palette().color(QPalette::Active, QPalette::Base);
     // The row's last line may carry the focus frame.
-    QCOMPARE(region(shown, QRect(52, 26, 24, 23)), iconOver(Look::Icon::Gold, base).copy(0, 0, 24, 23));
+    QCOMPARE(region(shown, QRect(52, 26, 24, 23)), iconOver(look::Icon::Gold, base).copy(0, 0, 24, 23));
 }
 
 QTEST_MAIN(TestItemChooser)

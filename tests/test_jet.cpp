@@ -356,8 +356,8 @@ void TestJet::limitsFollowWhatTheFileHolds()
     writeFile(sparse, readFile(fixture(u"sample.mdb"_s)));
     QFile grown(sparse);
     QVERIFY(grown.resize(qint64(1) << 30));
-    QVERIFY(catalogue_file::readingLimitsFor(sparse) == catalogue_file::readingLimitsFor(dense));
-    QVERIFY(catalogue_file::readingLimitsFor(sparse).cpuSeconds < 10);
+    QVERIFY(cataloguefile::readingLimitsFor(sparse) == cataloguefile::readingLimitsFor(dense));
+    QVERIFY(cataloguefile::readingLimitsFor(sparse).cpuSeconds < 10);
 }
 
 // What a killed run left, a temporary folder at start-up or convert's

@@ -38,7 +38,7 @@ namespace {
 struct Windows {
     explicit Windows(const QDir &dir)
     {
-        ErrorBox::setInterceptor([this](const QString &text) { errors << text; });
+        errorbox::setInterceptor([this](const QString &text) { errors << text; });
         session = std::make_unique<OutfitSession>(dir);
         form1 = std::make_unique<MainWindow>(*session);
         form2 = std::make_unique<ItemChooserDialog>(*session, form1.get());
@@ -47,7 +47,7 @@ struct Windows {
         form1->attachDialogs(form2.get(), form3.get(), form4.get());
         form1->show();
     }
-    ~Windows() { ErrorBox::setInterceptor({}); }
+    ~Windows() { errorbox::setInterceptor({}); }
 
     template<typename T = QWidget> T *find(const QString &name) const
     {
@@ -377,7 +377,7 @@ void checkFonts(QWidget *window, const std::map<QString, QFont> &designed)
             if (!child->isWindow())
                 walk(child, expected);
     };
-    walk(window, Look::sansSerif(11));
+    walk(window, look::sansSerif(11));
 }
 
 std::map<QString, QFont> withFont(const QStringList &controls, const QFont &font)
@@ -395,8 +395,8 @@ void TestMainWindow::fonts()
     CatalogueFixture fx;
     addCatalogue(fx);
     Windows w(fx.dir());
-    const QFont value = Look::valueFont();
-    const QFont bold13 = Look::sansSerif(13, true);
+    const QFont value = look::valueFont();
+    const QFont bold13 = look::sansSerif(13, true);
 
     std::map<QString, QFont> main = withFont({u"Label20"_s, u"Label24"_s, u"Label18"_s, u"Label11"_s, u"Label9"_s,
                                               u"Label29"_s},
@@ -422,7 +422,7 @@ void TestMainWindow::fonts()
     about[u"Label7"_s] = link;
     checkFonts(w.form3.get(), about);
 
-    checkFonts(w.form4.get(), {{u"ListBox1"_s, Look::sansSerif(13)}});
+    checkFonts(w.form4.get(), {{u"ListBox1"_s, look::sansSerif(13)}});
 
     // The main memo shows five whole lines of the window font.
     auto *memo = w.find<QPlainTextEdit>(u"Memo1"_s);

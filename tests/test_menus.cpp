@@ -49,7 +49,7 @@ struct Window {
         main.attachDialogs(nullptr, &about, &setChooser);
         main.show();
     }
-    ~Window() { ErrorBox::setInterceptor({}); }
+    ~Window() { errorbox::setInterceptor({}); }
     OutfitSession &session() { return main.session(); }
     void trigger(const QString &entry)
     {
@@ -180,7 +180,7 @@ void TestMenus::init()
 {
     fittingSettings().clear();
     m_errors.clear();
-    ErrorBox::setInterceptor([this](const QString &text) { m_errors << text; });
+    errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
 }
 
 void TestMenus::menusAndWindowSize()

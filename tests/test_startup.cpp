@@ -88,7 +88,7 @@ void TestStartup::catalogueChoice()
     const startup::CatalogueChoice choice = startup::chooseCatalogue(path(remembered), path(working), path(sample));
     QCOMPARE(choice.folder, path(opened));
     QCOMPARE(choice.windowTitle,
-             ErrorBox::kApplicationTitle + QString(titleEnd).replace(u"{chosen}"_s, path(u"chosen"_s)));
+             errorbox::kApplicationTitle + QString(titleEnd).replace(u"{chosen}"_s, path(u"chosen"_s)));
 }
 
 void TestStartup::sampleBesideTheExecutable()

@@ -91,7 +91,7 @@ public:
     {
         const QString message = sqliteErrorText(m_db);
         if (m_written)
-            throw catalogue_file::CopyNotWritten(message);
+            throw cataloguefile::CopyNotWritten(message);
         throw AppError(message);
     }
     // Whether the last statement failed in writing the file rather than in reading.
@@ -138,16 +138,16 @@ int convert(const QStringList &arguments)
     if (files.size() != 2 || files[0].startsWith(u'-') || files[1].startsWith(u'-'))
         return usage();
     const QString in = files[0], out = files[1];
-    const catalogue_file::Format format = catalogue_file::formatOf(in);
-    if (format == catalogue_file::Format::Unreadable) {
+    const cataloguefile::Format format = cataloguefile::formatOf(in);
+    if (format == cataloguefile::Format::Unreadable) {
         printLine(stderr, u"%1 cannot be read"_s.arg(in));
         return kUnreadable;
     }
-    if (format == catalogue_file::Format::NotAFile) {
+    if (format == cataloguefile::Format::NotAFile) {
         printLine(stderr, u"%1 is not a regular file"_s.arg(in));
         return kUnreadable;
     }
-    if (format == catalogue_file::Format::Neither) {
+    if (format == cataloguefile::Format::Neither) {
         printLine(stderr, u"%1 is neither a Jet nor an SQLite database"_s.arg(in));
         return kUnreadable;
     }
@@ -168,26 +168,26 @@ int convert(const QStringList &arguments)
     // Written beside the target and renamed into place: an interrupted run
     // leaves no half-written catalogue.
     const QString folder = QFileInfo(out).absolutePath(), prefix = u".%1."_s.arg(QFileInfo(out).fileName());
-    whole_file::removeLeftovers(folder, prefix);
-    QTemporaryFile temporary(whole_file::runTemplate(folder, prefix));
+    wholefile::removeLeftovers(folder, prefix);
+    QTemporaryFile temporary(wholefile::runTemplate(folder, prefix));
     if (!temporary.open())
         return notWritten(temporary.errorString());
     temporary.close();
     // A catalogue to share, not a private file: readable by all, as a plain copy would be.
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     try {
-        if (format == catalogue_file::Format::Jet)
-            catalogue_file::convertJetInChild(in, temporary.fileName(), true);
+        if (format == cataloguefile::Format::Jet)
+            cataloguefile::convertJetInChild(in, temporary.fileName(), true);
         else
             copySqlite(in, temporary.fileName());
-    } catch (const catalogue_file::CopyNotWritten &e) {
+    } catch (const cataloguefile::CopyNotWritten &e) {
         return notWritten(e.message());
     } catch (const AppError &e) {
         printLine(stderr, u"%1: %2"_s.arg(in, e.message()));
         return kUnreadable;
     }
     try {
-        whole_file::sync(temporary.fileName(), out);
+        wholefile::sync(temporary.fileName(), out);
     } catch (const AppError &e) {
         printLine(stderr, e.message());
         return kNotWritten;
@@ -195,7 +195,7 @@ int convert(const QStringList &arguments)
     // Without --force a file that appeared meanwhile, say from another run, is kept.
     const QByteArray from = QFile::encodeName(temporary.fileName()), to = QFile::encodeName(out);
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), force ? 0 : RENAME_NOREPLACE) != 0)
-        return notWritten(whole_file::lastReason());
+        return notWritten(wholefile::lastReason());
     temporary.setAutoRemove(false);
     return kDone;
 }
@@ -220,13 +220,13 @@ int readJet(const QStringList &arguments)
             jet::copyTables(files[0], out.get(), report);
         } catch (const AppError &e) {
             if (out.failedWriting())
-                throw catalogue_file::CopyNotWritten(e.message());
+                throw cataloguefile::CopyNotWritten(e.message());
             throw;
         }
         out.exec("COMMIT");
-    } catch (const catalogue_file::CopyNotWritten &e) {
+    } catch (const cataloguefile::CopyNotWritten &e) {
         printLine(stdout, e.message());
-        return catalogue_file::kCopyNotWritten;
+        return cataloguefile::kCopyNotWritten;
     } catch (const AppError &e) {
         printLine(stdout, u"%1 is damaged: %2"_s.arg(QFileInfo(files[0]).fileName(), e.message()));
         return kUnreadable;
@@ -243,7 +243,7 @@ int readJet(const QStringList &arguments)
 int check(const QStringList &arguments)
 {
     QTextStream out(stdout), err(stderr);
-    return catalogue_check::runCheckCommand(arguments, out, err);
+    return cataloguecheck::runCheckCommand(arguments, out, err);
 }
 
 struct Command {
@@ -255,7 +255,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"check", check},
     {"convert", convert},
-    {catalogue_file::kJetCommand, readJet},
+    {cataloguefile::kJetCommand, readJet},
 };
 
 } // namespace

@@ -56,16 +56,16 @@ void Catalogue::connect(const QString &path)
         return;
     if (!m_connectError.isEmpty())
         throw AppError(m_connectError);
-    switch (catalogue_file::formatOf(path)) {
-    case catalogue_file::Format::Neither:
+    switch (cataloguefile::formatOf(path)) {
+    case cataloguefile::Format::Neither:
         throw AppError(QStringLiteral("BASE.dat is neither a Jet nor an SQLite database"));
-    case catalogue_file::Format::NotAFile:
+    case cataloguefile::Format::NotAFile:
         throw AppError(QStringLiteral("BASE.dat is not a regular file"));
-    case catalogue_file::Format::Jet:
+    case cataloguefile::Format::Jet:
         try {
             const QString prefix = QStringLiteral("fitting-room-");
-            whole_file::removeLeftovers(QDir::tempPath(), prefix);
-            auto copy = std::make_unique<QTemporaryDir>(whole_file::runTemplate(QDir::tempPath(), prefix));
+            wholefile::removeLeftovers(QDir::tempPath(), prefix);
+            auto copy = std::make_unique<QTemporaryDir>(wholefile::runTemplate(QDir::tempPath(), prefix));
             if (!copy->isValid())
                 throw AppError(QStringLiteral("No temporary folder for reading BASE.dat: %1").arg(copy->errorString()));
             const QString copyPath = copy->filePath(QStringLiteral("BASE.sqlite"));
@@ -76,8 +76,8 @@ void Catalogue::connect(const QString &path)
                                    .arg(QDir::toNativeSeparators(copy->path()), copyFile.errorString()));
             copyFile.close();
             try {
-                catalogue_file::convertJetInChild(path, copyPath, false, m_readerWaiter);
-            } catch (const catalogue_file::CopyNotWritten &e) {
+                cataloguefile::convertJetInChild(path, copyPath, false, m_readerWaiter);
+            } catch (const cataloguefile::CopyNotWritten &e) {
                 throw AppError(QStringLiteral("BASE.dat cannot be copied to the temporary folder %1: %2")
                                    .arg(QDir::toNativeSeparators(copy->path()), e.message()));
             }
@@ -88,16 +88,16 @@ void Catalogue::connect(const QString &path)
             throw;
         }
         return;
-    case catalogue_file::Format::Unreadable: {
+    case cataloguefile::Format::Unreadable: {
         // A file that cannot be opened at all is named with the reason; one
         // that opens but is too short to tell its format is SQLite's to judge.
         QFile file(path);
-        if (const QString reason = whole_file::openRegular(file); !reason.isEmpty())
+        if (const QString reason = wholefile::openRegular(file); !reason.isEmpty())
             throw AppError(QStringLiteral("Cannot open catalogue %1: %2").arg(QDir::toNativeSeparators(path), reason));
         m_db = openSqlite(path);
         return;
     }
-    case catalogue_file::Format::Sqlite:
+    case cataloguefile::Format::Sqlite:
         m_db = openSqlite(path);
     }
 }

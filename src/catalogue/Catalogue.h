@@ -31,7 +31,7 @@ public:
     // that could not be read is not read again: its error is repeated).
     void open(const QDir &directory, const ErrorReport &report);
     // How open() waits for the reading of a Jet file; blocking by default.
-    void setReaderWaiter(catalogue_file::ReaderWaiter waiter) { m_readerWaiter = std::move(waiter); }
+    void setReaderWaiter(cataloguefile::ReaderWaiter waiter) { m_readerWaiter = std::move(waiter); }
     // Closes both tables and the connection, so that open() can read another file.
     void close();
     // Counts the tables' openings and closings: what was read at another count is stale.
@@ -47,5 +47,5 @@ private:
     struct sqlite3 *m_db = nullptr;
     std::unique_ptr<QTemporaryDir> m_jetCopy; // while open() reads the copy of a Jet file
     QString m_connectError; // a Jet file that failed fails once
-    catalogue_file::ReaderWaiter m_readerWaiter;
+    cataloguefile::ReaderWaiter m_readerWaiter;
 };

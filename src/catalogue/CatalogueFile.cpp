@@ -44,7 +44,7 @@ constexpr bool kAddressSanitizer = false;
 // loops are caught by the processor time; the wall time only stops a child
 // that hangs without using it, and allows for a busy machine. A sparse file
 // holds little whatever size it shows, so the blocks it occupies count.
-catalogue_file::ReadingLimits catalogue_file::readingLimitsFor(const QString &jetPath)
+cataloguefile::ReadingLimits cataloguefile::readingLimitsFor(const QString &jetPath)
 {
     struct stat status {};
     qint64 bytes = 0;
@@ -55,12 +55,12 @@ catalogue_file::ReadingLimits catalogue_file::readingLimitsFor(const QString &je
             (512ul << 20) + static_cast<unsigned long>(bytes) * 4};
 }
 
-catalogue_file::Format catalogue_file::formatOf(const QString &path)
+cataloguefile::Format cataloguefile::formatOf(const QString &path)
 {
     QFile file(path);
     if (!QFileInfo::exists(path))
         return Format::Unreadable;
-    if (const QString reason = whole_file::openRegular(file); !reason.isEmpty())
+    if (const QString reason = wholefile::openRegular(file); !reason.isEmpty())
         return QFileInfo(path).isFile() ? Format::Unreadable : Format::NotAFile;
     const QByteArray head = file.read(20);
     if (head.startsWith(QByteArrayView("SQLite format 3\0", 16)))
@@ -71,7 +71,7 @@ catalogue_file::Format catalogue_file::formatOf(const QString &path)
     return Format::Neither;
 }
 
-QString catalogue_file::toolPath()
+QString cataloguefile::toolPath()
 {
     QString configured = qEnvironmentVariable("FITTING_CATALOGUE");
     if (!configured.isEmpty())
@@ -79,8 +79,8 @@ QString catalogue_file::toolPath()
     return QDir(QCoreApplication::applicationDirPath()).filePath(u"fitting-catalogue"_s);
 }
 
-void catalogue_file::convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress,
-                                       const ReaderWaiter &wait)
+void cataloguefile::convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool showProgress,
+                                      const ReaderWaiter &wait)
 {
     const QString tool = toolPath();
     if (!QFileInfo(tool).isExecutable())

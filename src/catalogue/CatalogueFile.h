@@ -11,7 +11,7 @@ class QProcess;
 
 // What kind of file a catalogue is, told by its first bytes, and the reading
 // of Jet files in a process of their own.
-namespace catalogue_file {
+namespace cataloguefile {
 
 enum class Format {
     Sqlite,
@@ -69,4 +69,4 @@ void convertJetInChild(const QString &jetPath, const QString &sqlitePath, bool s
 inline constexpr char kJetCommand[] = "read-jet";
 inline constexpr int kCopyNotWritten = 3;
 
-} // namespace catalogue_file
+} // namespace cataloguefile

@@ -60,12 +60,12 @@ bool writeAll(int fd, QByteArrayView bytes)
 
 } // namespace
 
-QString whole_file::runTemplate(const QString &folder, const QString &prefix)
+QString wholefile::runTemplate(const QString &folder, const QString &prefix)
 {
     return QDir(folder).filePath(u"%1%2.XXXXXX"_s.arg(prefix, QString::number(QCoreApplication::applicationPid())));
 }
 
-void whole_file::removeLeftovers(const QString &folder, const QString &prefix)
+void wholefile::removeLeftovers(const QString &folder, const QString &prefix)
 {
     const QRegularExpression ofRun(u"^%1(\\d+)\\.[A-Za-z0-9]{6}$"_s.arg(QRegularExpression::escape(prefix)));
     const QDir dir(folder);
@@ -84,12 +84,12 @@ void whole_file::removeLeftovers(const QString &folder, const QString &prefix)
     }
 }
 
-QString whole_file::lastReason()
+QString wholefile::lastReason()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-void whole_file::write(const QString &path, QByteArrayView bytes)
+void wholefile::write(const QString &path, QByteArrayView bytes)
 {
     // A link is followed, so that the file it names is the one replaced.
     const QString target = QFileInfo(path).isSymLink() && QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath()
@@ -119,7 +119,7 @@ void whole_file::write(const QString &path, QByteArrayView bytes)
     }
 }
 
-QString whole_file::openRegular(QFile &file)
+QString wholefile::openRegular(QFile &file)
 {
     // Non-blocking, so that opening a FIFO does not wait for a writer.
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -138,7 +138,7 @@ QString whole_file::openRegular(QFile &file)
     return {};
 }
 
-void whole_file::sync(const QString &path, const QString &shownPath)
+void wholefile::sync(const QString &path, const QString &shownPath)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

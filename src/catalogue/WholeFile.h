@@ -9,7 +9,7 @@
 // temporary file beside the target, are synced to the disk, and only then
 // renamed over it. Any failure leaves the old file as it was and raises an
 // AppError "Cannot write PATH: REASON".
-namespace whole_file {
+namespace wholefile {
 
 // Writes `bytes` to `path` this way. A file replaced keeps its permissions;
 // a path that names something other than a regular file is refused.
@@ -34,4 +34,4 @@ void removeLeftovers(const QString &folder, const QString &prefix);
 // The reason of the last failed system call, as the system words it.
 QString lastReason();
 
-} // namespace whole_file
+} // namespace wholefile

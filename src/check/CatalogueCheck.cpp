@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 Findings Checker::run()
 {
@@ -301,4 +301,4 @@ int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err)
     return errors > 0 ? 1 : 0;
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -11,7 +11,7 @@
 // What `fitting-catalogue check` finds in a catalogue folder: the breaches of
 // what the fitting room relies on in "BASE.dat" and "images/", each said with
 // what the program will do about it.
-namespace catalogue_check {
+namespace cataloguecheck {
 
 enum class Severity {
     Error, // the program stops with an error, or shows figures the catalogue does not mean
@@ -43,4 +43,4 @@ Report checkCatalogue(const QDir &dir);
 // errors, 1 errors, 2 the catalogue cannot be read (or a wrong command line).
 int runCheckCommand(const QStringList &args, QTextStream &out, QTextStream &err);
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -6,7 +6,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 namespace {
 
@@ -301,4 +301,4 @@ void Checker::readSets()
     }
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 inline const QString kImages = QStringLiteral("images");
 // When the program opens an item's picture.
@@ -160,4 +160,4 @@ private:
     QStringList m_piecePictures; // set pieces that are no item name exactly
 };
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

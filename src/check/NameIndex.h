@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 // The names of a table in the order of the lookup by name: case-folded, a
 // name before the names it begins, stored order among equals. The folded
@@ -126,4 +126,4 @@ private:
     std::vector<int> m_order; // the named rows, in lookup order
 };
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 namespace {
 
@@ -104,4 +104,4 @@ void Checker::checkPictures()
         ownPicture(piece, u"when the set that names it is put on"_s);
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

@@ -8,7 +8,7 @@
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
-namespace catalogue_check {
+namespace cataloguecheck {
 
 namespace {
 
@@ -306,4 +306,4 @@ void Checker::checkTiers()
     }
 }
 
-} // namespace catalogue_check
+} // namespace cataloguecheck

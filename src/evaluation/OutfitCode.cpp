@@ -118,13 +118,13 @@ void writeFile(const QString &path, const Outfit &outfit)
     object.insert(u"version"_s, kVersion);
     object.insert(u"factionName"_s, kFactions[size_t(outfit.faction)]);
     object.insert(u"code"_s, encode(outfit));
-    whole_file::write(path, QJsonDocument(object).toJson());
+    wholefile::write(path, QJsonDocument(object).toJson());
 }
 
 Outfit readFile(const QString &path, QStringList &problems)
 {
     QFile file(path);
-    if (const QString reason = whole_file::openRegular(file); !reason.isEmpty()) {
+    if (const QString reason = wholefile::openRegular(file); !reason.isEmpty()) {
         problems << u"не удаётся открыть %1: %2"_s.arg(path, reason);
         return {};
     }

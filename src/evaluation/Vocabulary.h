@@ -88,8 +88,14 @@ enum class Icon {
     Mercury,
     Sulfur,
     Crystals,
-    Gems
+    Gems,
+    IconCount
 };
+// The icons' file names (without extension), in the order of Icon: the
+// desktop's built-in bitmaps and the web pages' images share them.
+inline constexpr std::array<const char *, size_t(Icon::IconCount)> kIconNames
+    = {"attack", "defence", "spellpower", "knowledge", "initiative", "morale",   "luck",
+       "gold",   "wood",    "ore",        "mercury",   "sulfur",     "crystals", "gems"};
 
 // The catalogue's tables, as messages name them: the items and the sets.
 inline const QString kItemTable = QStringLiteral("TABLE1");

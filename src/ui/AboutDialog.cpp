@@ -129,13 +129,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     setObjectName(u"Form3"_s);
     setWindowTitle(u"О программе"_s);
     setFixedSize(231, 344);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::buttonFace());
-    const QFont bold = Look::sansSerif(13, true);
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::buttonFace());
+    const QFont bold = look::sansSerif(13, true);
 
     // The banner is 3 px wider than the window; its right edge is cut off.
     auto *banner = new PictureBox(this, u"Image1"_s, QPoint(0, 0), QSize(234, 85), true);
-    runUserAction([&] { banner->setPicture(JpegBanner::load()); });
+    runUserAction([&] { banner->setPicture(jpegbanner::load()); });
 
     // The blanks let word wrapping put the heading and the name on lines of
     // their own; the name wraps as a whole, so a short first word of it does
@@ -143,18 +143,18 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     const QString blanks(10, u' ');
     const QString name = QString(kAuthor).replace(u' ', QChar::Nbsp);
     addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
-    Look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
+    look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
 
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s,
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s,
                                                 QRect(2, 152, 225, 97));
     // "Электронаая" with the doubled letter is the window's own caption, kept
     // as players know it; it is not a typing error to correct.
-    Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
+    look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
     makeLink(
-        Look::placeLabel(new LinkLabel(kEmail, group, [this] { emailClicked(); }), u"Label6"_s, QPoint(10, 32), bold));
-    Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
+        look::placeLabel(new LinkLabel(kEmail, group, [this] { emailClicked(); }), u"Label6"_s, QPoint(10, 32), bold));
+    look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
     makeLink(
-        Look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
+        look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
                     u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
@@ -171,7 +171,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     setFocusProxy(button);
     button->setFocus();
 
-    Look::centreOnDesktop(this);
+    look::centreOnDesktop(this);
 }
 
 void AboutDialog::reject()

@@ -15,11 +15,11 @@
 
 using namespace Qt::StringLiterals;
 
-namespace catalogue_reading {
+namespace cataloguereading {
 
 namespace {
 
-using catalogue_file::ReaderWait;
+using cataloguefile::ReaderWait;
 
 ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPath, int milliseconds)
 {
@@ -34,7 +34,7 @@ ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPat
     QProgressDialog window(u"Чтение каталога %1…"_s.arg(QDir::toNativeSeparators(jetPath)), u"Отмена"_s, 0, 0,
                            parent && parent->isVisible() ? parent : nullptr);
     window.setObjectName(u"CatalogueReading"_s);
-    window.setWindowTitle(ErrorBox::kApplicationTitle);
+    window.setWindowTitle(errorbox::kApplicationTitle);
     window.setWindowModality(Qt::ApplicationModal);
     // Closing it gives up the reading; it is never what ends the program.
     window.setAttribute(Qt::WA_QuitOnClose, false);
@@ -55,11 +55,11 @@ ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPat
 
 } // namespace
 
-catalogue_file::ReaderWaiter windowWaiter(QWidget *parent)
+cataloguefile::ReaderWaiter windowWaiter(QWidget *parent)
 {
     return [parent = QPointer<QWidget>(parent)](QProcess &reader, const QString &jetPath, int milliseconds) {
         return waitInWindow(parent, reader, jetPath, milliseconds);
     };
 }
 
-} // namespace catalogue_reading
+} // namespace cataloguereading

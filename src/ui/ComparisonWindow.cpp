@@ -19,10 +19,10 @@ namespace {
 const QColor kBetter(0, 128, 0);
 const QColor kWorse(192, 0, 0);
 
-QLabel *iconLabel(Look::Icon which, QWidget *parent)
+QLabel *iconLabel(look::Icon which, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(QPixmap::fromImage(Look::icon(which)));
+    label->setPixmap(QPixmap::fromImage(look::icon(which)));
     return label;
 }
 
@@ -30,7 +30,7 @@ QLabel *valueLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFont(Look::valueFont());
+    label->setFont(look::valueFont());
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setMinimumWidth(56);
     return label;
@@ -56,8 +56,8 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
 {
     setObjectName(u"ComparisonWindow"_s);
     setWindowTitle(u"Сравнение образов"_s);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::infoBackground());
     toolwindow::closeOnEscape(this);
 
     auto *layout = new QVBoxLayout(this);
@@ -80,7 +80,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     m_setB = new QLabel(this);
     m_setB->setObjectName(u"SetB"_s);
     for (QLabel *set : {m_setA, m_setB}) {
-        set->setFont(Look::sansSerif(11, true));
+        set->setFont(look::sansSerif(11, true));
         colour(set, kBetter);
     }
     grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
@@ -104,7 +104,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     layout->addWidget(new QLabel(u"Цена перехода от A к B (вещи B, которых нет в A):"_s, this));
     auto *cost = new QHBoxLayout;
     for (int r = 0; r < kResourceCount; ++r) {
-        cost->addWidget(iconLabel(Look::Icon(int(Look::Icon::Gold) + r), this));
+        cost->addWidget(iconLabel(look::Icon(int(look::Icon::Gold) + r), this));
         m_cost[size_t(r)] = valueLabel(u"Cost%1"_s.arg(r), this);
         m_cost[size_t(r)]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_cost[size_t(r)]->setMinimumWidth(0);

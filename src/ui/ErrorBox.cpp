@@ -5,7 +5,7 @@
 
 #include <QMessageBox>
 
-namespace ErrorBox {
+namespace errorbox {
 namespace {
 Interceptor &interceptor()
 {
@@ -41,4 +41,4 @@ void showCurrentException()
     }
 }
 
-} // namespace ErrorBox
+} // namespace errorbox

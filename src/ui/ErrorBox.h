@@ -10,7 +10,7 @@ class QWidget;
 
 // The application's one error box: error icon, one OK button, the
 // application's title as caption and the message with its full stop.
-namespace ErrorBox {
+namespace errorbox {
 
 inline const QString kApplicationTitle = QStringLiteral("Примерочная (Varnhold)");
 
@@ -24,7 +24,7 @@ void setInterceptor(Interceptor interceptor);
 // an empty text for anything else.
 void showCurrentException();
 
-} // namespace ErrorBox
+} // namespace errorbox
 
 // Runs one user action, the one way every window does: an error ends it
 // where it arises and shows in the error box. The windows follow the
@@ -34,6 +34,6 @@ template<typename Action> void runUserAction(Action &&action)
     try {
         action();
     } catch (...) {
-        ErrorBox::showCurrentException();
+        errorbox::showCurrentException();
     }
 }

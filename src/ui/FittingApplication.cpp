@@ -21,7 +21,7 @@ bool FittingApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
-        ErrorBox::showCurrentException();
+        errorbox::showCurrentException();
         return true;
     }
 }
@@ -33,7 +33,7 @@ int runFittingRoom(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(FITTING_APP_ID));
     // Every control without a font of its own, error boxes included, uses
     // the window font.
-    QApplication::setFont(Look::sansSerif(11));
+    QApplication::setFont(look::sansSerif(11));
     const startup::CatalogueChoice catalogue = startup::chooseCatalogue(
         startup::rememberedFolder(), QDir::currentPath(), startup::installedSampleFolder(app.applicationDirPath()));
     // The outfit state exists before any window and outlives them all; the
@@ -51,11 +51,11 @@ int runFittingRoom(int argc, char *argv[])
         about = std::make_unique<AboutDialog>(mainWindow.get());
         setChooser = std::make_unique<SetChooserDialog>(mainWindow.get());
         mainWindow->attachDialogs(itemChooser.get(), about.get(), setChooser.get());
-        Look::centreOnDesktop(mainWindow.get());
+        look::centreOnDesktop(mainWindow.get());
         mainWindow->show();
         app.exec();
     } catch (...) {
-        ErrorBox::showCurrentException();
+        errorbox::showCurrentException();
     }
     return 0;
 }

@@ -35,8 +35,8 @@ BrowsingWindow::BrowsingWindow(OutfitSession &session, QWidget *parent, const QS
 {
     setObjectName(name);
     setWindowTitle(title);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::infoBackground());
     resize(size);
     toolwindow::closeOnEscape(this);
 }

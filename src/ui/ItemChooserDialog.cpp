@@ -33,9 +33,9 @@ constexpr int kRowHeight = 50;
 constexpr int kTextBesidePicture = 52;
 
 // The price line's icons, in the order of OutfitSession::priceLine.
-constexpr std::array<Look::Icon, 7> kPriceIcons = {Look::Icon::Gold,    Look::Icon::Wood,   Look::Icon::Ore,
-                                                   Look::Icon::Mercury, Look::Icon::Sulfur, Look::Icon::Crystals,
-                                                   Look::Icon::Gems};
+constexpr std::array<look::Icon, 7> kPriceIcons = {look::Icon::Gold,    look::Icon::Wood,   look::Icon::Ore,
+                                                   look::Icon::Mercury, look::Icon::Sulfur, look::Icon::Crystals,
+                                                   look::Icon::Gems};
 
 // Hands every row of the list to the chooser's row drawing, then lets the
 // style draw the focus frame around the current row.
@@ -88,12 +88,12 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     , m_session(session)
     , m_controls(std::make_unique<Controls>())
 {
-    using I = Look::Icon;
+    using I = look::Icon;
     setObjectName(u"Form2"_s);
     setWindowTitle(u"Выбор предмета"_s);
     setFixedSize(366, 524);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::infoBackground());
     Controls &c = *m_controls;
 
     // Created first, so it heads the tab order.
@@ -108,12 +108,12 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::entrySelected);
     connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::entryDoubleClicked);
 
-    Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
+    look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), look::sansSerif(13, true));
 
     // The details panel.
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
                                                 QRect(10, 296, 353, 185));
-    const QFont valueFont = Look::valueFont();
+    const QFont valueFont = look::valueFont();
     struct Row {
         QString icon;
         QPoint iconAt;
@@ -129,18 +129,18 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
                                       {u"Image21"_s, {96, 16}, I::Morale, u"Label7"_s, {128, 16}},
                                       {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}}}};
     for (const Row &row : rows) {
-        Look::addIcon(group, row.icon, row.iconAt, row.picture);
-        c.valueLabels[row.label] = Look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
+        look::addIcon(group, row.icon, row.iconAt, row.picture);
+        c.valueLabels[row.label] = look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
     }
-    Look::addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
-    c.valueLabels[u"Label23"_s] = Look::addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
+    look::addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
+    c.valueLabels[u"Label23"_s] = look::addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
     QFont underlined = valueFont;
     underlined.setUnderline(true);
-    Look::addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
-    c.valueLabels[u"Label26"_s] = Look::addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
-    Look::addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
-    c.valueLabels[u"Label17"_s] = Look::addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
-    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
+    look::addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
+    c.valueLabels[u"Label26"_s] = look::addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
+    look::addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
+    c.valueLabels[u"Label17"_s] = look::addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
+    look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
     c.memo1 = new QPlainTextEdit(group);
     c.memo1->setObjectName(u"Memo1"_s);
     c.memo1->setGeometry(96, 104, 249, 73);
@@ -167,7 +167,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     showDetails();
     connect(&m_session, &OutfitSession::changed, this, &ItemChooserDialog::showDetails);
 
-    Look::centreOnDesktop(this);
+    look::centreOnDesktop(this);
 }
 
 ItemChooserDialog::~ItemChooserDialog() = default;
@@ -285,8 +285,8 @@ void ItemChooserDialog::drawEntry(QPainter &painter, int index, const QRect &rec
         return cell.width();
     };
 
-    static const QFont nameFont = Look::sansSerif(16); // 12 pt
-    static const QFont priceFont = Look::sansSerif(13); // 10 pt
+    static const QFont nameFont = look::sansSerif(16); // 12 pt
+    static const QFont priceFont = look::sansSerif(13); // 10 pt
     painter.setFont(nameFont);
     bool pictureDrawn = false;
     try {
@@ -309,7 +309,7 @@ void ItemChooserDialog::drawEntry(QPainter &painter, int index, const QRect &rec
     for (size_t r = 0; r < prices.size(); ++r) {
         if (!prices[r] || *prices[r] <= 0)
             continue;
-        painter.drawImage(QPoint(x, top + 26), Look::icon(kPriceIcons[r]));
+        painter.drawImage(QPoint(x, top + 26), look::icon(kPriceIcons[r]));
         x += 26;
         x += write(m_controls->shapedAmounts, x, top + 30, QString::number(*prices[r])) + 2;
     }

@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace JpegBanner {
+namespace jpegbanner {
 namespace {
 
 // libjpeg's default error handler prints and calls exit(); ours jumps back
@@ -112,4 +112,4 @@ QImage load(const QString &resource)
     return decode(file.readAll());
 }
 
-} // namespace JpegBanner
+} // namespace jpegbanner

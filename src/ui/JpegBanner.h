@@ -7,7 +7,7 @@
 
 // The About window's banner: a baseline JPEG built into the program,
 // decoded with libjpeg.
-namespace JpegBanner {
+namespace jpegbanner {
 
 // Pictures larger than this on either side are refused before decoding.
 inline constexpr int kMaxSide = 4096;
@@ -19,4 +19,4 @@ QImage decode(const QByteArray &bytes);
 // Reads and decodes the built-in banner.
 QImage load(const QString &resource = QStringLiteral(":/banner.jpg"));
 
-} // namespace JpegBanner
+} // namespace jpegbanner

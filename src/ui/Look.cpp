@@ -15,7 +15,7 @@
 
 #include <array>
 
-namespace Look {
+namespace look {
 
 QFont sansSerif(int pixelHeight, bool bold)
 {
@@ -108,14 +108,11 @@ QString iconName(Icon which)
 
 QImage icon(Icon which)
 {
-    static const std::array<const char *, 14> names = {"attack",  "defence", "spellpower", "knowledge", "initiative",
-                                                       "morale",  "luck",    "gold",       "wood",      "ore",
-                                                       "mercury", "sulfur",  "crystals",   "gems"};
-    static std::array<QImage, 14> cache;
+    static std::array<QImage, vocab::kIconNames.size()> cache;
     QImage &image = cache[size_t(which)];
     if (image.isNull())
         image = withBottomLeftTransparent(
-            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(names[size_t(which)]))));
+            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(vocab::kIconNames[size_t(which)]))));
     return image;
 }
 
@@ -156,4 +153,4 @@ void centreOnDesktop(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
-} // namespace Look
+} // namespace look

@@ -16,7 +16,7 @@ class QLabel;
 class QWidget;
 
 // Fonts, colours and built-in pictures shared by the four windows.
-namespace Look {
+namespace look {
 
 // "MS Sans Serif" at the given pixel height, with its usual stand-ins.
 QFont sansSerif(int pixelHeight, bool bold = false);
@@ -50,4 +50,4 @@ PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon 
 bool isCut(const QLabel *label);
 void centreOnDesktop(QWidget *window);
 
-} // namespace Look
+} // namespace look

@@ -27,7 +27,7 @@ constexpr int kRecentCount = 8;
 MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
 {
     setObjectName(u"MainMenu"_s);
-    Look::setBackground(this, Look::buttonFace());
+    look::setBackground(this, look::buttonFace());
     using M = MainWindow::Menu;
     addMenu(M::File, u"&Файл"_s);
     addMenu(M::Edit, u"&Правка"_s);
@@ -184,7 +184,7 @@ void MainMenu::openCatalogueFolder()
     QStringList errors;
     m_window.session().reopen(QDir(folder), [&](const QString &message) { errors << message; });
     for (const QString &message : errors)
-        ErrorBox::show(message);
+        errorbox::show(message);
     // Only a folder that opened is worth opening at the next start.
     if (errors.isEmpty())
         runUserAction([&] { storeSetting(settingskey::kCatalogueFolder, QDir(folder).absolutePath()); });

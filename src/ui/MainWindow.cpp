@@ -31,8 +31,8 @@ MainWindow::MainWindow(OutfitSession &session)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Примерочная (Varnhold)"_s);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::infoBackground());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::infoBackground());
     std::map<QString, QLabel *> resultLabels;
     buildDoll();
     buildBaseParameters();
@@ -42,8 +42,8 @@ MainWindow::MainWindow(OutfitSession &session)
         m_resultLabels[i] = resultLabels.at(results::kResults[i].control.toString());
     buildSetLabelAndButtons();
     placeUnderMenuBar();
-    m_session.catalogue().setReaderWaiter(catalogue_reading::windowWaiter(this));
-    m_session.startUp([](const QString &message) { ErrorBox::show(message); });
+    m_session.catalogue().setReaderWaiter(cataloguereading::windowWaiter(this));
+    m_session.startUp([](const QString &message) { errorbox::show(message); });
     showStartedSession();
     connect(&m_session, &OutfitSession::changed, this, &MainWindow::syncFromSession);
 }
@@ -101,23 +101,23 @@ void MainWindow::buildDoll()
 
 void MainWindow::buildBaseParameters()
 {
-    using I = Look::Icon;
-    const QFont windowFont = Look::sansSerif(11);
-    Look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
+    using I = look::Icon;
+    const QFont windowFont = look::sansSerif(11);
+    look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : vocab::kFactions)
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &MainWindow::factionChosen);
-    Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
+    look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
     const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
     const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::attackStepped, &MainWindow::defenceStepped,
                                                                &MainWindow::spellPowerStepped,
                                                                &MainWindow::knowledgeStepped};
     for (int row = 0; row < vocab::kSpinnerCount; ++row) {
         const int top = 64 + 32 * row;
-        Look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), icons[size_t(row)]);
+        look::addIcon(this, u"Image%1"_s.arg(10 + row), QPoint(192, top), icons[size_t(row)]);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(u"Edit%1"_s.arg(row + 1));
         edit->setGeometry(224, top, 25, 21);
@@ -127,17 +127,17 @@ void MainWindow::buildBaseParameters()
         connect(spinner, &UpDown::stepRequested, this, handlers[size_t(row)]);
         m_spinners[size_t(row)] = spinner;
     }
-    Look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
-    m_baseInitiative = Look::addLabel(this, vocab::kBaseInitiativeLabel, u"0%"_s, QPoint(296, 66), Look::valueFont());
-    Look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
-    m_baseMorale = Look::addLabel(this, vocab::kBaseMoraleLabel, u"1"_s, QPoint(296, 98), Look::valueFont());
+    look::addIcon(this, u"Image22"_s, QPoint(272, 64), I::Initiative);
+    m_baseInitiative = look::addLabel(this, vocab::kBaseInitiativeLabel, u"0%"_s, QPoint(296, 66), look::valueFont());
+    look::addIcon(this, u"Image24"_s, QPoint(272, 96), I::Morale);
+    m_baseMorale = look::addLabel(this, vocab::kBaseMoraleLabel, u"1"_s, QPoint(296, 98), look::valueFont());
 }
 
 void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
 {
-    using I = Look::Icon;
-    const QFont valueFont = Look::valueFont();
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
+    using I = look::Icon;
+    const QFont valueFont = look::valueFont();
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
                                                 QRect(336, 8, 361, 185));
     // One row per control, as the window is designed.
     // clang-format off
@@ -152,14 +152,14 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
         {u"Image20"_s, {96, 48}, I::Luck, u"Label8"_s, {128, 48}, u"0"_s}}};
     // clang-format on
     for (const Row &row : rows) {
-        Look::addIcon(group, row.icon, row.iconAt, row.picture);
-        resultLabels[row.label] = Look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
+        look::addIcon(group, row.icon, row.iconAt, row.picture);
+        resultLabels[row.label] = look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
     }
-    Look::addLabel(group, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
-    resultLabels[u"Label19"_s] = Look::addLabel(group, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
-    Look::addLabel(group, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
-    resultLabels[u"Label12"_s] = Look::addLabel(group, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
-    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    look::addLabel(group, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    resultLabels[u"Label19"_s] = look::addLabel(group, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
+    look::addLabel(group, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    resultLabels[u"Label12"_s] = look::addLabel(group, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
+    look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
     m_memo = new QPlainTextEdit(group);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setGeometry(96, 96, 257, 73);
@@ -171,10 +171,10 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
 
 void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
 {
-    using I = Look::Icon;
-    const QFont valueFont = Look::valueFont();
+    using I = look::Icon;
+    const QFont valueFont = look::valueFont();
     // Purchase price: seven icon-and-label pairs in one row.
-    QGroupBox *price = Look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    QGroupBox *price = look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
     // One row per control, as the window is designed.
     // clang-format off
     struct Pair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
@@ -185,8 +185,8 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
         {u"Image32"_s, 440, 16, I::Gems, u"Label23"_s, 464}}};
     // clang-format on
     for (const Pair &p : pairs) {
-        Look::addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), p.picture);
-        resultLabels[p.label] = Look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
+        look::addIcon(price, p.icon, QPoint(p.iconLeft, p.iconTop), p.picture);
+        resultLabels[p.label] = look::addLabel(price, p.label, u"0"_s, QPoint(p.labelLeft, 18), valueFont);
     }
     // Price per battle and repair price: one gold pair each.
     // One row per control, as the window is designed.
@@ -196,10 +196,10 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
                                             {u"GroupBox4"_s, u"Цена починки:"_s, 344, u"Image25"_s, u"Label10"_s}}};
     // clang-format on
     for (const Single &single : singles) {
-        QGroupBox *group = Look::addClassicGroupBox(this, single.group, single.caption,
+        QGroupBox *group = look::addClassicGroupBox(this, single.group, single.caption,
                                                     QRect(single.left, 256, 145, 41));
-        Look::addIcon(group, single.icon, QPoint(8, 16), I::Gold);
-        resultLabels[single.label] = Look::addLabel(group, single.label, u"0"_s, QPoint(32, 18), valueFont);
+        look::addIcon(group, single.icon, QPoint(8, 16), I::Gold);
+        resultLabels[single.label] = look::addLabel(group, single.label, u"0"_s, QPoint(32, 18), valueFont);
     }
 }
 
@@ -210,7 +210,7 @@ void MainWindow::buildSetLabelAndButtons()
     m_setLabel->setGeometry(496, 256, 201, 41);
     m_setLabel->setWordWrap(true);
     m_setLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_setLabel->setFont(Look::valueFont());
+    m_setLabel->setFont(look::valueFont());
     QPalette green = m_setLabel->palette();
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     m_setLabel->setPalette(green);
@@ -267,7 +267,7 @@ void MainWindow::syncFromSession()
         m_memo->setPlainText(memoText);
     m_memo->setToolTip(memoText);
     m_setLabel->setText(s.setLabel());
-    m_setLabel->setToolTip(Look::isCut(m_setLabel) ? s.setLabel() : QString());
+    m_setLabel->setToolTip(look::isCut(m_setLabel) ? s.setLabel() : QString());
     Q_EMIT sessionChanged();
 }
 

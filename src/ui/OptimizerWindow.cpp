@@ -70,8 +70,8 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
 {
     setObjectName(u"OptimizerWindow"_s);
     setWindowTitle(u"Подобрать образ"_s);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::buttonFace());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::buttonFace());
 
     auto *weights = new QGroupBox(u"Веса параметров"_s);
     auto *weightGrid = new QGridLayout(weights);
@@ -147,7 +147,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     // A few rows at least; the table scrolls where the screen is small.
     m_result->setMinimumHeight(m_result->verticalHeader()->defaultSectionSize() * 5);
     QPalette tablePalette = m_result->palette();
-    tablePalette.setColor(QPalette::Base, Look::infoBackground());
+    tablePalette.setColor(QPalette::Base, look::infoBackground());
     m_result->setPalette(tablePalette);
 
     m_wear->setObjectName(u"wear"_s);

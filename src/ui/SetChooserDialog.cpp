@@ -20,12 +20,12 @@ SetChooserDialog::SetChooserDialog(QWidget *parent)
     setObjectName(u"Form4"_s);
     setWindowTitle(u"Выбор сета"_s);
     setFixedSize(198, 266);
-    setFont(Look::sansSerif(11));
-    Look::setBackground(this, Look::buttonFace());
+    setFont(look::sansSerif(11));
+    look::setBackground(this, look::buttonFace());
 
     m_list->setObjectName(u"ListBox1"_s);
     m_list->setGeometry(0, 0, 201, 225);
-    m_list->setFont(Look::sansSerif(13));
+    m_list->setFont(look::sansSerif(13));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true);
 
@@ -44,7 +44,7 @@ SetChooserDialog::SetChooserDialog(QWidget *parent)
 
     setTabOrder(ok, m_list);
     setTabOrder(m_list, no);
-    Look::centreOnDesktop(this);
+    look::centreOnDesktop(this);
 }
 
 SetChoice SetChooserDialog::choose(const QStringList &entries)

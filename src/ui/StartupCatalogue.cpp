@@ -35,9 +35,9 @@ CatalogueChoice chooseCatalogue(const QString &rememberedFolder, const QString &
         folder = installedSample;
 
     if (sameFolder(folder, workingDirectory))
-        return {workingDirectory, ErrorBox::kApplicationTitle};
+        return {workingDirectory, errorbox::kApplicationTitle};
     const QString name = sameFolder(folder, installedSample) ? u"образец каталога"_s : QDir::toNativeSeparators(folder);
-    return {folder, ErrorBox::kApplicationTitle + u" — "_s + name};
+    return {folder, errorbox::kApplicationTitle + u" — "_s + name};
 }
 
 QString installedSampleFolder(const QString &executableFolder)

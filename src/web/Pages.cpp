@@ -56,12 +56,11 @@ QString pictureAddress(const QString &relativePath)
 
 // The icon files of the built-in pictures, by the totals they stand for; the
 // two prices beside the resources show gold, as the result panel does.
+// A result without an icon of its own shows the gold coin.
 QString iconFile(vocab::Total total)
 {
-    static const char *const names[] = {"gold",      "wood",       "ore",    "mercury", "sulfur",
-                                        "crystals",  "gems",       "attack", "defence", "spellpower",
-                                        "knowledge", "initiative", "morale", "luck"};
-    return total <= vocab::Luck ? QString::fromLatin1(names[total]) : u"gold"_s;
+    const vocab::Icon icon = results::of(total).icon.value_or(vocab::Icon::Gold);
+    return QString::fromLatin1(vocab::kIconNames[size_t(icon)]);
 }
 
 QString iconImage(vocab::Total total, const QString &alt)

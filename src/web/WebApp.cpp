@@ -439,7 +439,7 @@ WebAnswer WebApp::picture(const std::string &path)
         const std::optional<QImage> image = sessionOfThisThread().pictures().loadIfPresent(*name);
         if (!image)
             return notFound();
-        return binary("image/png", pngOf(Look::withBottomLeftTransparent(*image)));
+        return binary("image/png", pngOf(look::withBottomLeftTransparent(*image)));
     } catch (const AppError &) {
         return notFound();
     }
@@ -447,24 +447,10 @@ WebAnswer WebApp::picture(const std::string &path)
 
 WebAnswer WebApp::icon(const std::string &path)
 {
-    static const std::array<std::pair<const char *, Look::Icon>, 14> icons = {{{"attack", Look::Icon::Attack},
-                                                                               {"defence", Look::Icon::Defence},
-                                                                               {"spellpower", Look::Icon::SpellPower},
-                                                                               {"knowledge", Look::Icon::Knowledge},
-                                                                               {"initiative", Look::Icon::Initiative},
-                                                                               {"morale", Look::Icon::Morale},
-                                                                               {"luck", Look::Icon::Luck},
-                                                                               {"gold", Look::Icon::Gold},
-                                                                               {"wood", Look::Icon::Wood},
-                                                                               {"ore", Look::Icon::Ore},
-                                                                               {"mercury", Look::Icon::Mercury},
-                                                                               {"sulfur", Look::Icon::Sulfur},
-                                                                               {"crystals", Look::Icon::Crystals},
-                                                                               {"gems", Look::Icon::Gems}}};
     const std::optional<QString> name = webroute::pictureName(path, "/icons/");
-    for (const auto &[file, which] : icons)
-        if (name && *name == QLatin1String(file))
-            return binary("image/png", pngOf(Look::icon(which)));
+    for (size_t i = 0; i < vocab::kIconNames.size(); ++i)
+        if (name && *name == QLatin1String(vocab::kIconNames[i]))
+            return binary("image/png", pngOf(look::icon(look::Icon(i))));
     return notFound();
 }
 
