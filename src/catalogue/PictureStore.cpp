@@ -231,7 +231,7 @@ QString PictureStore::fileOfFoldedName(const QString &folder, const QString &fol
                 return m_cache->listing->fileByFolded.value(folded);
         }
         QHash<QString, QString> files = filesByFoldedName(folder);
-        const QString file = files.value(folded);
+        QString file = files.value(folded);
         if (settled(status)) {
             const std::lock_guard lock(m_cache->mutex);
             m_cache->listing = Cache::Listing{identity, std::move(files)};

@@ -275,7 +275,7 @@ QByteArray mainPage(const OutfitSession &session, const QString &code, const QSt
 {
     const QString link = linkCode(code);
     QString body;
-    body.reserve(24 * 1024 + 32 * link.size()); // the code stands in every link
+    body.reserve(qsizetype(24) * 1024 + qsizetype(32) * link.size()); // the code stands in every link
     body += u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
         + u"<div class=\"columns\">"_s;
     appendDollAndSlots(body, session, link);
