@@ -97,6 +97,14 @@ struct PictureStore::Cache {
     QHash<std::pair<dev_t, ino_t>, Entry> entries;
     qint64 bytes = 0;
     std::uint64_t uses = 0;
+    // The picture folder's files by case-folded name, for the names no file
+    // is called exactly: kept while the folder's own entry is unchanged
+    // (adding, removing or renaming a file changes it).
+    struct Listing {
+        FileIdentity folder;
+        QHash<QString, QString> fileByFolded;
+    };
+    std::optional<Listing> listing;
 
     std::optional<QImage> find(const FileIdentity &identity)
     {
@@ -182,6 +190,58 @@ QString PictureStore::relativePath(const QString &name)
     return QStringLiteral("images/") + name + QStringLiteral(".bmp");
 }
 
+namespace {
+
+// A folder's files by case-folded name, the first in the folder's order.
+QHash<QString, QString> filesByFoldedName(const QString &folder)
+{
+    QHash<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden);
+    while (it.hasNext()) {
+        it.next();
+        const QString folded = it.fileName().toCaseFolded();
+        if (!files.contains(folded))
+            files.insert(folded, it.fileName());
+    }
+    return files;
+}
+
+#ifdef Q_OS_UNIX
+// Whether a folder's change time lies far enough back that a change made
+// now would move it: the clock behind it moves in steps of milliseconds.
+bool settled(const struct stat &folder)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - folder.st_ctim.tv_sec > 2;
+}
+#endif
+
+} // namespace
+
+QString PictureStore::fileOfFoldedName(const QString &folder, const QString &folded) const
+{
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        const FileIdentity identity = identityOf(status);
+        {
+            const std::lock_guard lock(m_cache->mutex);
+            if (m_cache->listing && m_cache->listing->folder == identity)
+                return m_cache->listing->fileByFolded.value(folded);
+        }
+        QHash<QString, QString> files = filesByFoldedName(folder);
+        QString file = files.value(folded);
+        if (settled(status)) {
+            const std::lock_guard lock(m_cache->mutex);
+            m_cache->listing = Cache::Listing{identity, std::move(files)};
+        }
+        return file;
+    }
+#endif
+    return filesByFoldedName(folder).value(folded);
+}
+
 QString PictureStore::resolve(const QString &name) const
 {
     if (!isPlainFileName(name))
@@ -191,18 +251,10 @@ QString PictureStore::resolve(const QString &name) const
     QString path = folder + QLatin1Char('/') + fileName;
     if (!QFileInfo(path).isFile()) {
         // Picture sets are made on a file system that ignores letter case.
-        path.clear();
-        const QString wanted = fileName.toCaseFolded();
-        QDirIterator it(folder, QDir::Files | QDir::Hidden);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileName().toCaseFolded() == wanted) {
-                path = it.filePath();
-                break;
-            }
-        }
-        if (path.isEmpty())
+        const QString file = fileOfFoldedName(folder, fileName.toCaseFolded());
+        if (file.isEmpty())
             return {};
+        path = folder + QLatin1Char('/') + file;
     }
     // A link inside "images/" must not lead out of it.
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();

@@ -34,6 +34,9 @@ public:
 private:
     // The file to open for a name, or an empty text when there is none.
     QString resolve(const QString &name) const;
+    // The first file of the folder, in the folder's order, whose case-folded
+    // name is `folded`; an empty text when there is none.
+    QString fileOfFoldedName(const QString &folder, const QString &folded) const;
     // The usual case, decided with two file-status calls instead of resolving
     // every link on the path: the encoded path of images/<name>.bmp when
     // "images" is a folder (not a link) and the picture a regular file (not

@@ -18,9 +18,23 @@ namespace {
 
 const QString kTitle = u"Примерочная (Varnhold)"_s;
 
+// QString::toHtmlEscaped(), which appends character by character, for texts
+// that repeat the outfit code in every link of a page: a text with nothing to
+// escape is returned as it is, any other escaped run by run.
 QString esc(const QString &text)
 {
-    return text.toHtmlEscaped();
+    const auto special = [](QChar c) { return c == u'<' || c == u'>' || c == u'&' || c == u'"'; };
+    auto next = std::find_if(text.begin(), text.end(), special);
+    if (next == text.end())
+        return text;
+    QString html;
+    html.reserve(text.size() + text.size() / 8 + 16);
+    for (auto from = text.begin();; from = next + 1, next = std::find_if(from, text.end(), special)) {
+        html.append(from, next - from);
+        if (next == text.end())
+            return html;
+        html += *next == u'<' ? u"&lt;"_s : *next == u'>' ? u"&gt;"_s : *next == u'&' ? u"&amp;"_s : u"&quot;"_s;
+    }
 }
 
 bool isUnreserved(QChar c)
@@ -74,12 +88,34 @@ QString captionName(vocab::Total total)
     return results::of(total).caption.toString();
 }
 
-QString page(const QString &title, const QString &body)
+QByteArray page(const QString &title, const QString &body)
 {
-    return u"<!doctype html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>%1</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>%2</body></html>\n"_s.arg(
-               esc(title), body);
+    QString html;
+    html.reserve(body.size() + 512);
+    html += u"<!doctype html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>"_s;
+    html += esc(title);
+    html += u"</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>"_s;
+    html += body;
+    html += u"</body></html>\n"_s;
+    return html.toUtf8();
+}
+
+// The outfit code as the main page writes it into every link: a query
+// value, escaped for an attribute, formed once a page.
+QString linkCode(const QString &code)
+{
+    return esc(enc(code));
+}
+
+// The escaped address of an action on the outfit of a code in link form;
+// `fields` are escaped already.
+void appendActionHref(QString &html, const QString &link, QStringView fields)
+{
+    html += u"/do?outfit="_s;
+    html += link;
+    html += u"&amp;"_s;
+    html += fields;
 }
 
 QString errorBlock(const QStringList &errors)
@@ -111,40 +147,62 @@ QString resultWithIcon(const OutfitSession &session, const results::Result &resu
         + resultValue(session, result.control.toString()) + u"</span>"_s;
 }
 
-QString dollAndSlots(const OutfitSession &session, const QString &code)
+void appendDollAndSlots(QString &html, const OutfitSession &session, const QString &link)
 {
     const int faction = session.faction();
-    QString html = u"<section class=\"doll\" aria-label=\"Кукла\">"_s;
-    if (!session.doll().path.isEmpty())
-        html += u"<img class=\"dollpic\" data-control=\"Image0\" src=\"%1\" alt=\"Кукла: %2\" width=\"176\" "
-                "height=\"205\">"_s.arg(pictureAddress(session.doll().path), esc(vocab::kFactions[size_t(faction)]));
-    else
+    html += u"<section class=\"doll\" aria-label=\"Кукла\">"_s;
+    if (!session.doll().path.isEmpty()) {
+        html += u"<img class=\"dollpic\" data-control=\"Image0\" src=\""_s;
+        html += pictureAddress(session.doll().path);
+        html += u"\" alt=\"Кукла: "_s;
+        html += esc(vocab::kFactions[size_t(faction)]);
+        html += u"\" width=\"176\" height=\"205\">"_s;
+    } else {
         html += u"<span class=\"dollpic\" data-control=\"Image0\"></span>"_s;
+    }
     for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-        const QString tip = presentation::slotToolTip(slot, session.wornItems()[size_t(slot)]);
+        const QString tip = esc(presentation::slotToolTip(slot, session.wornItems()[size_t(slot)]));
         const Picture &p = session.slotPicture(slot);
         const QString &control = vocab::kSlotControls[size_t(slot)];
-        html += u"<a class=\"slot slot%1\" href=\"/choose?outfit=%2&amp;slot=%1\" title=\"%3\">"_s.arg(slot).arg(
-            enc(code), esc(tip));
-        if (!p.path.isEmpty())
-            html += u"<img data-control=\"%1\" src=\"%2\" alt=\"%3\" width=\"50\" height=\"50\">"_s.arg(
-                control, pictureAddress(p.path), esc(tip));
-        else
-            html += u"<span class=\"nopic\" data-control=\"%1\" role=\"img\" aria-label=\"%2\"></span>"_s.arg(control,
-                                                                                                              esc(tip));
+        const QString number = QString::number(slot);
+        html += u"<a class=\"slot slot"_s;
+        html += number;
+        html += u"\" href=\"/choose?outfit="_s;
+        html += link;
+        html += u"&amp;slot="_s;
+        html += number;
+        html += u"\" title=\""_s;
+        html += tip;
+        html += u"\">"_s;
+        if (!p.path.isEmpty()) {
+            html += u"<img data-control=\""_s;
+            html += control;
+            html += u"\" src=\""_s;
+            html += pictureAddress(p.path);
+            html += u"\" alt=\""_s;
+            html += tip;
+            html += u"\" width=\"50\" height=\"50\">"_s;
+        } else {
+            html += u"<span class=\"nopic\" data-control=\""_s;
+            html += control;
+            html += u"\" role=\"img\" aria-label=\""_s;
+            html += tip;
+            html += u"\"></span>"_s;
+        }
         html += u"</a>"_s;
     }
-    return html + u"</section>"_s;
+    html += u"</section>"_s;
 }
 
-QString factionAndBase(const OutfitSession &session, const QString &code)
+void appendFactionAndBase(QString &html, const OutfitSession &session, const QString &link)
 {
-    QString html = u"<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">"_s;
+    html += u"<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">"_s;
     for (int i = 0; i < int(vocab::kFactions.size()); ++i) {
-        const bool current = i == session.faction();
-        html += u"<a href=\"%1\"%2>%3</a>"_s.arg(esc(actionAddress(code, u"action=faction&index=%1"_s.arg(i))),
-                                                 current ? u" aria-current=\"true\""_s : QString(),
-                                                 esc(vocab::kFactions[size_t(i)]));
+        html += u"<a href=\""_s;
+        appendActionHref(html, link, u"action=faction&amp;index="_s + QString::number(i));
+        html += i == session.faction() ? u"\" aria-current=\"true\">"_s : u"\">"_s;
+        html += esc(vocab::kFactions[size_t(i)]);
+        html += u"</a>"_s;
     }
     html += u"</nav><h2>Начальные параметры:</h2><div class=\"spinners\">"_s;
     for (int i = 0; i < vocab::kSpinnerCount; ++i) {
@@ -154,10 +212,11 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
         html += u"<span class=\"value\" data-control=\"Edit%1\">%2</span>"_s.arg(i + 1).arg(
             session.base().spinners[size_t(i)]);
         for (const auto &[step, arrow, word] :
-             {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}})
-            html += u"<a class=\"step\" href=\"%1\" aria-label=\"%2: %3\">%4</a>"_s.arg(
-                esc(actionAddress(code, u"action=spin&spinner=%1&step=%2"_s.arg(i + 1).arg(step))), esc(name), word,
-                arrow);
+             {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}}) {
+            html += u"<a class=\"step\" href=\""_s;
+            appendActionHref(html, link, u"action=spin&amp;spinner=%1&amp;step=%2"_s.arg(i + 1).arg(step));
+            html += u"\" aria-label=\"%1: %2\">%3</a>"_s.arg(esc(name), word, arrow);
+        }
         html += u"</div>"_s;
     }
     html += u"</div><div class=\"baselabels\"><span class=\"result\">"_s
@@ -167,7 +226,7 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
         + u"<span class=\"result\">"_s + iconImage(vocab::Morale, captionName(vocab::Morale))
         + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseMoraleLabel,
                                                                               esc(session.base().morale));
-    return html + u"</div></section>"_s;
+    html += u"</div></section>"_s;
 }
 
 QString results(const OutfitSession &session)
@@ -213,18 +272,23 @@ QString outfitAddress(const QString &code)
 
 QByteArray mainPage(const OutfitSession &session, const QString &code, const QStringList &errors)
 {
-    QString body = u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
-        + u"<div class=\"columns\">"_s + dollAndSlots(session, code) + factionAndBase(session, code)
-        + u"<div class=\"resultcolumn\">"_s + results(session) + u"<p class=\"setlabel\" data-control=\"Label29\">"_s
-        + esc(session.setLabel()) + u"</p></div></div><nav class=\"buttons\">"_s
-        + u"<a class=\"button\" href=\"%1\">СБРОС</a>"_s.arg(esc(actionAddress(code, u"action=reset"_s)))
-        + u"<a class=\"button\" href=\"/sets?outfit=%1\" title=\"Надеть комплект целиком из таблицы "
-          "комплектов\">Надеть комплект…</a>"_s.arg(enc(code))
-        + u"<a class=\"button\" href=\"/browse?outfit=%1\">Каталог предметов</a>"
-          "<a class=\"button\" href=\"/optimize?outfit=%1\">Подобрать образ</a>"
-          "<a class=\"button\" href=\"/compare?a=%1\">Сравнение образов</a>"_s.arg(enc(code))
-        + u"<a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>"_s;
-    return page(kTitle, body).toUtf8();
+    const QString link = linkCode(code);
+    QString body;
+    body.reserve(qsizetype(24) * 1024 + qsizetype(32) * link.size()); // the code stands in every link
+    body += u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
+        + u"<div class=\"columns\">"_s;
+    appendDollAndSlots(body, session, link);
+    appendFactionAndBase(body, session, link);
+    body += u"<div class=\"resultcolumn\">"_s + results(session) + u"<p class=\"setlabel\" data-control=\"Label29\">"_s
+        + esc(session.setLabel()) + u"</p></div></div><nav class=\"buttons\"><a class=\"button\" href=\""_s;
+    appendActionHref(body, link, u"action=reset"_s);
+    body += u"\">СБРОС</a><a class=\"button\" href=\"/sets?outfit="_s + link
+        + u"\" title=\"Надеть комплект целиком из таблицы комплектов\">Надеть комплект…</a>"
+          "<a class=\"button\" href=\"/browse?outfit="_s
+        + link + u"\">Каталог предметов</a><a class=\"button\" href=\"/optimize?outfit="_s + link
+        + u"\">Подобрать образ</a><a class=\"button\" href=\"/compare?a="_s + link
+        + u"\">Сравнение образов</a><a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>"_s;
+    return page(kTitle, body);
 }
 
 QByteArray itemChooser(OutfitSession &session, const QString &code, const ItemChooserView &view,
@@ -263,7 +327,7 @@ QByteArray itemChooser(OutfitSession &session, const QString &code, const ItemCh
                     .arg(slot)
                     .arg(enc(name), esc(name));
     }
-    return page(u"Выбор предмета"_s, body + u"</ul></main>"_s).toUtf8();
+    return page(u"Выбор предмета"_s, body + u"</ul></main>"_s);
 }
 
 QByteArray setChooser(const QString &code, const QStringList &names, const QStringList &errors)
@@ -274,7 +338,7 @@ QByteArray setChooser(const QString &code, const QStringList &names, const QStri
             esc(name), esc(actionAddress(code, u"action=set&name="_s + enc(name))));
     body += u"</ul><nav class=\"buttons\"><a class=\"button\" href=\"%1\">No</a></nav></main>"_s.arg(
         esc(outfitAddress(code)));
-    return page(u"Выбор сета"_s, body).toUtf8();
+    return page(u"Выбор сета"_s, body);
 }
 
 QByteArray comparison(const QString &codeA, const QString &codeB, const comparison::Comparison *compared,
@@ -315,7 +379,7 @@ QByteArray comparison(const QString &codeA, const QString &codeB, const comparis
             body += u"</div>"_s;
         }
     }
-    return page(u"Сравнение образов"_s, body + backToRoom(codeB.isEmpty() ? codeA : codeB) + u"</main>"_s).toUtf8();
+    return page(u"Сравнение образов"_s, body + backToRoom(codeB.isEmpty() ? codeA : codeB) + u"</main>"_s);
 }
 
 QByteArray browser(const QString &code, const BrowseForm &form, const std::vector<BrowseRow> &rows, int listed,
@@ -355,7 +419,7 @@ QByteArray browser(const QString &code, const BrowseForm &form, const std::vecto
             body += u"<td>"_s + esc(change) + u"</td>"_s;
         body += u"</tr>"_s;
     }
-    return page(u"Каталог предметов"_s, body + u"</tbody></table></div>"_s + backToRoom(code) + u"</main>"_s).toUtf8();
+    return page(u"Каталог предметов"_s, body + u"</tbody></table></div>"_s + backToRoom(code) + u"</main>"_s);
 }
 
 QByteArray optimizer(const QString &code, const OptimizerForm &form, const std::optional<OptimizerResult> &result,
@@ -387,7 +451,7 @@ QByteArray optimizer(const QString &code, const OptimizerForm &form, const std::
         }
         body += u"</section>"_s;
     }
-    return page(u"Подобрать образ"_s, body + backToRoom(code) + u"</main>"_s).toUtf8();
+    return page(u"Подобрать образ"_s, body + backToRoom(code) + u"</main>"_s);
 }
 
 QByteArray about(const CatalogueIdentity &identity, const QString &version)
@@ -398,15 +462,14 @@ QByteArray about(const CatalogueIdentity &identity, const QString &version)
                          "<p>Все права на использованный контент принадлежат разработчикам игры Varnhold</p>"
                          "<nav class=\"buttons\"><a class=\"button\" href=\"/\">OK</a></nav></main>"_s.arg(
                              esc(version), esc(identity.date), esc(identity.shortHash()));
-    return page(u"О программе"_s, body).toUtf8();
+    return page(u"О программе"_s, body);
 }
 
 QByteArray errorPage(const QString &title, const QStringList &messages)
 {
     return page(title,
                 u"<main class=\"room\"><h1>"_s + esc(title) + u"</h1>"_s + errorBlock(messages)
-                    + u"<nav class=\"buttons\"><a class=\"button\" href=\"/\">К началу</a></nav></main>"_s)
-        .toUtf8();
+                    + u"<nav class=\"buttons\"><a class=\"button\" href=\"/\">К началу</a></nav></main>"_s);
 }
 
 } // namespace pages
