@@ -127,8 +127,8 @@ void TestBrowserWindow::browserPutsTheItemOn()
     table->setCurrentIndex(model->index(0, 1));
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(m_actions, 1);
-    QCOMPARE(m_session->SlotItem[0], kStrong);
-    QCOMPARE(m_session->setLabel, presentation::completedSetText(u"Сила"_s));
+    QCOMPARE(m_session->wornItems()[0], kStrong);
+    QCOMPARE(m_session->setLabel(), presentation::completedSetText(u"Сила"_s));
     QVERIFY(model->index(0, attack).data().toString().isEmpty()); // worn already: no change
 
     // The filter applies as the player types; a double-click puts the row on.
@@ -139,7 +139,7 @@ void TestBrowserWindow::browserPutsTheItemOn()
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center()); // a double-click follows a press
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(m_actions, 2);
-    QCOMPARE(m_session->SlotItem[0], kAgile);
+    QCOMPARE(m_session->wornItems()[0], kAgile);
 
     // A failing candidate ends its action in the error box.
     window.findChild<QLineEdit *>(u"name"_s)->setText(u"битое"_s);
@@ -180,7 +180,7 @@ void TestBrowserWindow::browserCanBeRead()
         QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, cell.center());
         QTest::mouseDClick(frozen->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(m_actions, 1);
-        QCOMPARE(m_session->outfit().slots[0], model->index(0, 1).data().toString());
+        QCOMPARE(m_session->wornItems()[0], model->index(0, 1).data().toString());
 
         auto *menu = window.findChild<QMenu *>(u"columnMenu"_s);
         const QList<QAction *> actions = menu->actions();
@@ -248,9 +248,9 @@ void TestBrowserWindow::everyKindGoesIntoItsOwnSlot()
 
     table->setCurrentIndex(model->index(0, 1));
     QTest::keyClick(table, Qt::Key_Return);
-    QCOMPARE(m_session->outfit().slots[size_t(ringSlot)], kStrong);
-    QCOMPARE(m_session->outfit().slots[size_t(weapon)], u"Меч"_s);
-    QCOMPARE(m_session->outfit().slots[size_t(1 - ringSlot)], ringSlot == 0 ? secondRing : firstRing);
+    QCOMPARE(m_session->wornItems()[size_t(ringSlot)], kStrong);
+    QCOMPARE(m_session->wornItems()[size_t(weapon)], u"Меч"_s);
+    QCOMPARE(m_session->wornItems()[size_t(1 - ringSlot)], ringSlot == 0 ? secondRing : firstRing);
 }
 
 // Another catalogue folder with fewer rings: the open browser lists its rows,
@@ -311,8 +311,8 @@ void TestBrowserWindow::setProgressPutsMissingPiecesOn()
     }
     QCOMPARE(m_actions, 1);
     // The ring on the second hand stays; the missing one goes on the first.
-    QCOMPARE(m_session->outfit().slots[0], kAgile);
-    QCOMPARE(m_session->outfit().slots[1], kStrong);
+    QCOMPARE(m_session->wornItems()[0], kAgile);
+    QCOMPARE(m_session->wornItems()[1], kStrong);
     QCOMPARE(m_session->history().undoText(), u"Комплект «Сила»: %1"_s.arg(kAgile));
     // Filled again for the new outfit, the opened set still open.
     QCOMPARE(tree->topLevelItem(0)->text(3), u"даёт бонус"_s);
