@@ -49,7 +49,7 @@ SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
     m_tree->setColumnWidth(1, 110);
     m_tree->setColumnWidth(2, 70);
 
-    auto *hint = new QLabel(u"Двойной щелчок надевает недостающие предметы комплекта."_s, this);
+    auto *hint = new QLabel(u"Двойной щелчок или Enter надевает недостающие предметы комплекта."_s, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_tree, 1);
