@@ -1,20 +1,30 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
+#include "ui/ComparisonWindow.h"
 #include "ui/ErrorBox.h"
+#include "ui/FittingSettings.h"
 #include "ui/ItemBrowserWindow.h"
 #include "ui/ItemTableModel.h"
 #include "evaluation/OutfitSession.h"
 #include "ui/SetProgressWindow.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +47,13 @@ private Q_SLOTS:
     void cleanupTestCase() { errorbox::setInterceptor({}); }
 
     void browserPutsTheItemOn();
+    void tabLeavesTheTable();
+    void browserCanBeRead();
+    void everyKindGoesIntoItsOwnSlot_data();
+    void everyKindGoesIntoItsOwnSlot();
+    void setProgressPutsMissingPiecesOn_data();
     void setProgressPutsMissingPiecesOn();
+    void comparisonShowsEveryResultAlike();
     void browserListsAnotherCatalogue();
 
 private:
@@ -69,6 +85,8 @@ void TestBrowserWindow::initTestCase()
     strength.pieces[1] = kAgile;
     m_fx.addSet(strength);
     errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
+    QStandardPaths::setTestModeEnabled(true);
+    fittingSettings().clear();
 }
 
 void TestBrowserWindow::init()
@@ -130,6 +148,111 @@ void TestBrowserWindow::browserPutsTheItemOn()
     QCOMPARE(m_errors, QStringList{u"Floating point division by zero."_s});
 }
 
+// The names stay in view while the figures scroll sideways; the worn item
+// stands out; the columns the player hides stay hidden in the next window.
+void TestBrowserWindow::browserCanBeRead()
+{
+    m_session->putOn(1, kAgile);
+    {
+        ItemBrowserWindow window(*m_session);
+        window.openFor(0);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *table = window.findChild<QTableView *>(u"items"_s);
+        auto *model = qobject_cast<ItemTableModel *>(table->model());
+        auto *frozen = table->findChild<QTableView *>(u"frozen"_s);
+        QVERIFY(frozen && frozen->isVisible());
+        const int nameAt = frozen->columnViewportPosition(1);
+        QVERIFY(nameAt >= 0);
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        QVERIFY(table->columnViewportPosition(1) < 0); // scrolled away beneath
+        QCOMPARE(frozen->columnViewportPosition(1), nameAt);
+        QCOMPARE(frozen->geometry().left(), table->viewport()->geometry().left());
+
+        QStringList bold;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 1).data(Qt::FontRole).value<QFont>().bold())
+                bold << model->index(row, 1).data().toString();
+        QCOMPARE(bold, QStringList{kAgile});
+
+        // A double-click on a frozen name puts the item on, as on the table.
+        countActions();
+        const QRect cell = frozen->visualRect(model->index(0, 1));
+        QTest::mouseClick(frozen->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(frozen->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(m_actions, 1);
+        QCOMPARE(m_session->wornItems()[0], model->index(0, 1).data().toString());
+
+        auto *menu = window.findChild<QMenu *>(u"columnMenu"_s);
+        const QList<QAction *> actions = menu->actions();
+        const auto set = std::find_if(actions.begin(), actions.end(),
+                                      [](const QAction *a) { return a->text() == u"Сет"_s; });
+        QVERIFY(set != actions.end());
+        (*set)->trigger();
+        QVERIFY(table->isColumnHidden(model->columnCount() - 2));
+        QVERIFY(!table->isColumnHidden(model->columnCount() - 1));
+    }
+    ItemBrowserWindow next(*m_session);
+    auto *table = next.findChild<QTableView *>(u"items"_s);
+    QVERIFY(table->isColumnHidden(table->model()->columnCount() - 2));
+    QVERIFY(!table->isColumnHidden(table->model()->columnCount() - 1));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestBrowserWindow::tabLeavesTheTable()
+{
+    ItemBrowserWindow window(*m_session);
+    window.openFor(0);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *table = window.findChild<QTableView *>(u"items"_s);
+    table->setCurrentIndex(table->model()->index(0, 1));
+    QCOMPARE(QApplication::focusWidget(), table);
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != table);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), table);
+    QCOMPARE(table->currentIndex().column(), 1); // the cell stays where it was
+}
+
+void TestBrowserWindow::everyKindGoesIntoItsOwnSlot_data()
+{
+    QTest::addColumn<QString>("firstRing");
+    QTest::addColumn<QString>("secondRing");
+    QTest::addColumn<int>("ringSlot");
+    QTest::addColumn<QString>("attackChange");
+    QTest::newRow("hands empty: the first") << vocab::kEmptySlot << vocab::kEmptySlot << 0 << u"+2"_s;
+    QTest::newRow("first hand worn: the free one, set complete") << kAgile << vocab::kEmptySlot << 1 << u"+5"_s;
+    QTest::newRow("second hand worn: the free one, set complete") << vocab::kEmptySlot << kAgile << 0 << u"+5"_s;
+    QTest::newRow("both worn: the first") << kAgile << kAgile << 0 << u"+2"_s;
+}
+
+// With every kind listed, a ring aimed at the weapon slot goes onto a hand,
+// and its figures are those of the ring on that hand.
+void TestBrowserWindow::everyKindGoesIntoItsOwnSlot()
+{
+    QFETCH(QString, firstRing);
+    QFETCH(QString, secondRing);
+    QFETCH(int, ringSlot);
+    QFETCH(QString, attackChange);
+    const int weapon = 2;
+    m_session->putOn(weapon, u"Меч"_s);
+    m_session->putOn(0, firstRing);
+    m_session->putOn(1, secondRing);
+    ItemBrowserWindow window(*m_session);
+    window.openFor(weapon);
+    window.findChild<QCheckBox *>(u"allKinds"_s)->setChecked(true);
+    window.findChild<QLineEdit *>(u"name"_s)->setText(kStrong);
+    auto *table = window.findChild<QTableView *>(u"items"_s);
+    auto *model = qobject_cast<ItemTableModel *>(table->model());
+    QCOMPARE(model->rowCount(), 1);
+    QCOMPARE(model->index(0, ItemTableModel::resultColumn(7)).data().toString(), attackChange);
+
+    table->setCurrentIndex(model->index(0, 1));
+    QTest::keyClick(table, Qt::Key_Return);
+    QCOMPARE(m_session->wornItems()[size_t(ringSlot)], kStrong);
+    QCOMPARE(m_session->wornItems()[size_t(weapon)], u"Меч"_s);
+    QCOMPARE(m_session->wornItems()[size_t(1 - ringSlot)], ringSlot == 0 ? secondRing : firstRing);
+}
+
 // Another catalogue folder with fewer rings: the open browser lists its rows,
 // none of the old ones.
 void TestBrowserWindow::browserListsAnotherCatalogue()
@@ -156,8 +279,16 @@ void TestBrowserWindow::browserListsAnotherCatalogue()
     QCOMPARE(thumbnailColour(), QColor(Qt::darkRed)); // not the old catalogue's picture of that row
 }
 
+void TestBrowserWindow::setProgressPutsMissingPiecesOn_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("double-click") << false;
+    QTest::newRow("Enter") << true;
+}
+
 void TestBrowserWindow::setProgressPutsMissingPiecesOn()
 {
+    QFETCH(bool, byKey);
     m_session->putOn(1, kStrong);
     SetProgressWindow window(*m_session);
     countActions();
@@ -171,13 +302,41 @@ void TestBrowserWindow::setProgressPutsMissingPiecesOn()
     keepPicture(&window, u"sets.png"_s);
 
     const QRect row = tree->visualItemRect(set);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    if (byKey) {
+        tree->setCurrentItem(set);
+        QTest::keyClick(tree, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+    }
     QCOMPARE(m_actions, 1);
     // The ring on the second hand stays; the missing one goes on the first.
     QCOMPARE(m_session->wornItems()[0], kAgile);
     QCOMPARE(m_session->wornItems()[1], kStrong);
+    QCOMPARE(m_session->history().undoText(), u"Комплект «Сила»: %1"_s.arg(kAgile));
+    // Filled again for the new outfit, the opened set still open.
     QCOMPARE(tree->topLevelItem(0)->text(3), u"даёт бонус"_s);
+    QVERIFY(tree->topLevelItem(0)->isExpanded());
+}
+
+// Initiative is a percentage in every column, and rows with and without an
+// icon are equally high.
+void TestBrowserWindow::comparisonShowsEveryResultAlike()
+{
+    m_session->pin();
+    m_session->putOn(0, kAgile);
+    ComparisonWindow window(*m_session, nullptr);
+    window.refresh();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    keepPicture(&window, u"comparison.png"_s);
+    const auto label = [&](const QString &name) { return window.findChild<QLabel *>(name); };
+    QCOMPARE(label(u"B_Label6"_s)->text(), u"3%"_s);
+    QCOMPARE(label(u"Diff_Label6"_s)->text(), u"+3%"_s);
+    QSet<int> heights;
+    for (const results::Result &result : results::kResults)
+        heights.insert(label(u"A_"_s + result.control.toString())->height());
+    QCOMPARE(heights.size(), 1);
 }
 
 QTEST_MAIN(TestBrowserWindow)

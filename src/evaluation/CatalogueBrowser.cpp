@@ -180,6 +180,35 @@ std::vector<int> CatalogueBrowser::candidates(int slot, bool allKinds)
     return rows;
 }
 
+bool CatalogueBrowser::worn(int row)
+{
+    checkOutfit();
+    buildIndex();
+    const QString &name = m_index.names[size_t(row)];
+    return m_index.nameReadable[size_t(row)] && std::find(m_outfit.begin(), m_outfit.end(), name) != m_outfit.end();
+}
+
+std::optional<int> CatalogueBrowser::slotFor(int slot, int row)
+{
+    checkOutfit();
+    return slotForChecked(slot, row);
+}
+
+std::optional<int> CatalogueBrowser::slotForChecked(int slot, int row)
+{
+    buildIndex();
+    const qint8 kind = m_index.kind[size_t(row)];
+    if (kind < 0)
+        return std::nullopt;
+    const QString &kindName = kSlotKinds[size_t(kind)];
+    if (kSlotKinds[size_t(slot)] == kindName)
+        return slot;
+    for (int other = kind; other < kSlotCount; ++other)
+        if (kSlotKinds[size_t(other)] == kindName && m_outfit[size_t(other)] == kEmptySlot)
+            return other;
+    return int(kind);
+}
+
 std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const Filter &filter)
 {
     buildIndex();
@@ -466,9 +495,10 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
         return m_effects[size_t(known[size_t(row)])].effect;
     const Evaluation &now = currentOfChecked();
     // The candidate goes into the remembered outfit and out again: no copy of the outfit per candidate.
-    QString worn = std::exchange(m_outfit[size_t(slot)], m_index.names[size_t(row)]);
+    const int into = slotForChecked(slot, row).value_or(slot);
+    QString worn = std::exchange(m_outfit[size_t(into)], m_index.names[size_t(row)]);
     const Evaluation e = evaluate(m_outfit);
-    m_outfit[size_t(slot)] = std::move(worn);
+    m_outfit[size_t(into)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {
         effect.results = results::valuesOf(e.totals);

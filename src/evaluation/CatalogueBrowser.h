@@ -78,6 +78,10 @@ public:
     // The rows of the items table a slot lists, in table order: the items of
     // the slot's kind, or with allKinds every item of any slot's kind.
     std::vector<int> candidates(int slot, bool allKinds);
+    // The slot an item goes into when aimed at `slot`: that slot when it takes
+    // the item's kind, otherwise the first slot of the item's kind (of two, the
+    // empty one); none for an item no slot takes.
+    std::optional<int> slotFor(int slot, int row);
     // The rows of `rows` that pass the filter, in the order given.
     std::vector<int> filtered(const std::vector<int> &rows, const Filter &filter);
 
@@ -101,6 +105,8 @@ public:
     std::optional<QString> readableText(int row, const QString &column);
     std::optional<double> number(int row, const QString &column);
     QString name(int row) { return m_index.names[size_t(row)]; }
+    // Whether the outfit worn now has the item in some slot.
+    bool worn(int row);
     // The price per battle of the item alone.
     std::optional<qint32> pricePerBattle(int row);
     // The name of the item's set, or an empty text.
@@ -111,8 +117,8 @@ public:
     Results currentResults();
     // The set label of the outfit worn now, as the main window shows it.
     QString currentSetLabel();
-    // The effect of putting the item of a row into a slot, all its changes
-    // with it; computed once per outfit, slot and row. The reference holds
+    // The effect of putting the item of a row on, aimed at a slot (see
+    // slotFor()), all its changes with it; computed once per outfit, slot and row. The reference holds
     // until the browser is next used.
     const CandidateEffect &effect(int slot, int row);
     // The change of one result, nullopt when either evaluation failed.
@@ -160,6 +166,7 @@ private:
     // The same as current() and effect(), once checkOutfit() has run.
     const Evaluation &currentOfChecked();
     const CandidateEffect &effectOfChecked(int slot, int row);
+    std::optional<int> slotForChecked(int slot, int row);
 };
 
 } // namespace browsing

@@ -2,6 +2,7 @@
 #include "ui/ComparisonWindow.h"
 
 #include "catalogue/AppError.h"
+#include "evaluation/Presentation.h"
 #include "ui/Look.h"
 #include "ui/ToolWindow.h"
 
@@ -10,6 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -41,11 +44,6 @@ void colour(QLabel *label, const std::optional<QColor> &colour)
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, colour.value_or(QApplication::palette().color(QPalette::WindowText)));
     label->setPalette(p);
-}
-
-QString signedText(qint32 value)
-{
-    return value > 0 ? u"+"_s + QString::number(value) : QString::number(value);
 }
 
 } // namespace
@@ -85,9 +83,15 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     }
     grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
+    // Rows with and without an icon equally high: the figures line up at a steady pace.
+    int rowHeight = QFontMetrics(look::valueFont()).height();
+    for (const results::Result &result : results::kResults)
+        if (result.icon)
+            rowHeight = std::max(rowHeight, look::icon(*result.icon).height());
     for (size_t i = 0; i < results::kResults.size(); ++i) {
         const results::Result &result = results::kResults[i];
         const int row = int(i) + 2;
+        grid->setRowMinimumHeight(row, rowHeight);
         if (result.icon)
             grid->addWidget(iconLabel(*result.icon, this), row, 0);
         grid->addWidget(new QLabel(result.caption.toString(), this), row, 1);
@@ -144,7 +148,8 @@ void ComparisonWindow::refresh()
         const comparison::Row &values = compared->rows[i];
         row.a->setText(values.a);
         row.b->setText(values.b);
-        row.difference->setText(compared->bothEvaluated() ? signedText(values.difference) : QString());
+        row.difference->setText(compared->bothEvaluated() ? presentation::changeText(values.result, values.difference)
+                                                          : QString());
         using comparison::Verdict;
         colour(row.difference,
                values.verdict == Verdict::Better      ? std::optional(kBetter)

@@ -19,5 +19,7 @@ namespace settingskey {
 inline constexpr QLatin1StringView kCatalogueFolder("catalogue/folder");
 // The outfit files opened or saved lately, newest first.
 inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
+// The titles of the columns the player hid in the catalogue browser.
+inline constexpr QLatin1StringView kHiddenBrowserColumns("browser/hiddenColumns");
 
 } // namespace settingskey

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/ItemBrowserWindow.h"
 
+#include "catalogue/AppError.h"
 #include "ui/ErrorBox.h"
+#include "ui/FittingSettings.h"
+#include "ui/FrozenColumnTable.h"
 #include "ui/ItemTableModel.h"
 #include "ui/Look.h"
 #include "ui/ToolWindow.h"
@@ -12,8 +15,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSpinBox>
-#include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,7 +75,8 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     , m_maxLevel(limitBox(this, u"maxLevel"_s, 100))
     , m_maxGold(limitBox(this, u"maxGold"_s, std::numeric_limits<int>::max()))
     , m_onlySets(new QCheckBox(u"только предметы комплектов"_s, this))
-    , m_table(new QTableView(this))
+    , m_table(new FrozenColumnTable(this))
+    , m_columns(new QMenu(this))
     , m_count(new QLabel(this))
 {
 
@@ -103,6 +108,13 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     limits->addWidget(m_onlySets);
     limits->addStretch(1);
     limits->addWidget(m_count);
+    auto *columnsButton = new QToolButton(this);
+    columnsButton->setObjectName(u"columns"_s);
+    columnsButton->setText(u"Столбцы"_s);
+    columnsButton->setMenu(m_columns);
+    columnsButton->setPopupMode(QToolButton::InstantPopup);
+    m_columns->setObjectName(u"columnMenu"_s);
+    limits->addWidget(columnsButton);
 
     m_table->setObjectName(u"items"_s);
     m_table->setModel(m_model);
@@ -112,6 +124,8 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the filters; the arrows walk the cells.
+    m_table->setTabKeyNavigation(false);
     m_table->setIconSize(QSize(32, 32));
     m_table->setWordWrap(false);
     m_table->verticalHeader()->hide();
@@ -130,7 +144,16 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     m_table->setColumnWidth(1, 170);
     m_table->setColumnWidth(2, 90);
     m_table->setColumnWidth(m_model->columnCount() - 1, 200);
+    m_table->setColumnWidth(m_model->columnCount() - 2, 150); // the set's name
     m_table->setColumnWidth(3, 56);
+    // The picture and the name stay in view while the figures scroll sideways.
+    m_table->freezeColumns(2);
+    fillColumnMenu();
+    restoreHiddenColumns();
+    // The chooser also opens from the header.
+    m_table->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_table->horizontalHeader(), &QWidget::customContextMenuRequested, this,
+            [this](QPoint at) { m_columns->popup(m_table->horizontalHeader()->mapToGlobal(at)); });
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(target);
@@ -185,10 +208,45 @@ void ItemBrowserWindow::putOn(const QModelIndex &index)
 {
     if (!index.isValid())
         return;
-    const int slot = m_model->targetSlot();
-    const QString name = m_browser.name(m_model->catalogueRow(index.row()));
-    runUserAction([&] { m_session.putOn(slot, name); });
+    const int row = m_model->catalogueRow(index.row());
+    const QString name = m_browser.name(row);
+    runUserAction([&] {
+        // With every kind listed, the item goes into a slot of its own kind, never the target's.
+        const std::optional<int> slot = m_browser.slotFor(m_model->targetSlot(), row);
+        if (!slot)
+            throw AppError(u"«%1» не надевается ни в один слот"_s.arg(name));
+        m_session.putOn(*slot, name);
+    });
     outfitChanged();
+}
+
+void ItemBrowserWindow::fillColumnMenu()
+{
+    for (int column = 2; column < m_model->columnCount(); ++column) {
+        QAction *action = m_columns->addAction(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::toggled, this, [this, column](bool shown) {
+            m_table->setColumnHidden(column, !shown);
+            QStringList hidden;
+            for (int c = 2; c < m_model->columnCount(); ++c)
+                if (m_table->isColumnHidden(c))
+                    hidden << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            runUserAction([&] { storeSetting(settingskey::kHiddenBrowserColumns, hidden); });
+        });
+    }
+}
+
+void ItemBrowserWindow::restoreHiddenColumns()
+{
+    // Kept by title: a column added later shows.
+    const QStringList hidden = fittingSettings().value(settingskey::kHiddenBrowserColumns).toStringList();
+    const QList<QAction *> actions = m_columns->actions();
+    for (QAction *action : actions) {
+        const QSignalBlocker blocker(action);
+        action->setChecked(!hidden.contains(action->text()));
+        m_table->setColumnHidden(int(actions.indexOf(action)) + 2, !action->isChecked());
+    }
 }
 
 void ItemBrowserWindow::updateCount()

@@ -5,13 +5,14 @@
 
 #include <QWidget>
 
+class FrozenColumnTable;
 class ItemTableModel;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
-class QTableView;
 
 // What the browsing windows share: the session they look at and the browser; dressed with the window font and the
 // info background.
@@ -46,6 +47,9 @@ private:
     void targetChanged();
     void putOn(const QModelIndex &index);
     void updateCount();
+    // The column chooser: every column but the frozen ones, checked when shown.
+    void fillColumnMenu();
+    void restoreHiddenColumns();
 
     ItemTableModel *m_model;
     QComboBox *m_slot;
@@ -54,7 +58,8 @@ private:
     QSpinBox *m_maxLevel;
     QSpinBox *m_maxGold;
     QCheckBox *m_onlySets;
-    QTableView *m_table;
+    FrozenColumnTable *m_table;
+    QMenu *m_columns;
     QLabel *m_count;
 };
 

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 
 #include <array>
@@ -216,6 +217,13 @@ QVariant ItemTableModel::data(const QModelIndex &index, int role) const
         return def.source == Source::Picture ? QVariant(picture(row)) : QVariant();
     case Qt::ForegroundRole:
         return changeColour(index.column(), row);
+    case Qt::FontRole: { // the items worn now stand out
+        if (def.source != Source::Name || !m_browser.worn(row))
+            return {};
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     case Qt::ToolTipRole:
         return changes(row);
     case Qt::TextAlignmentRole:

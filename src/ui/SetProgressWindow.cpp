@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,13 +49,14 @@ SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
     m_tree->setColumnWidth(1, 110);
     m_tree->setColumnWidth(2, 70);
 
-    auto *hint = new QLabel(u"Двойной щелчок надевает недостающие предметы комплекта."_s, this);
+    auto *hint = new QLabel(u"Двойной щелчок или Enter надевает недостающие предметы комплекта."_s, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_tree, 1);
     layout->addWidget(hint);
 
-    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &SetProgressWindow::putOnMissingPieces);
+    // Double-click and Enter both activate a row.
+    connect(m_tree, &QTreeWidget::itemActivated, this, &SetProgressWindow::putOnMissingPieces);
 }
 
 void SetProgressWindow::open()
@@ -73,6 +75,15 @@ void SetProgressWindow::outfitChanged()
         m_summary->setText(u"Собран комплект: %1"_s.arg(m_rows[size_t(now.bonusRow)].name));
     else
         m_summary->setText(u"Ни один комплект не собран"_s);
+
+    // The rows the player opened stay open, the current one current.
+    QSet<int> expanded;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        if (m_tree->topLevelItem(i)->isExpanded())
+            expanded.insert(m_tree->topLevelItem(i)->data(0, Qt::UserRole).toInt());
+    QTreeWidgetItem *current = m_tree->currentItem();
+    const int currentRow = current ? current->data(0, Qt::UserRole).toInt() : -1;
+    const int currentPiece = current && current->parent() ? current->parent()->indexOfChild(current) : -1;
 
     m_tree->clear();
     QFont bold = font();
@@ -95,6 +106,10 @@ void SetProgressWindow::outfitChanged()
             child->setForeground(2, piece.worn ? QColor(0, 128, 0) : QColor(192, 0, 0));
             child->setData(0, Qt::UserRole, row.row);
         }
+        item->setExpanded(expanded.contains(row.row));
+        if (row.row == currentRow)
+            m_tree->setCurrentItem(currentPiece >= 0 && currentPiece < item->childCount() ? item->child(currentPiece)
+                                                                                          : item);
     }
 }
 
@@ -103,7 +118,15 @@ void SetProgressWindow::putOnMissingPieces(QTreeWidgetItem *item)
     const int row = item->data(0, Qt::UserRole).toInt();
     if (row < 0 || row >= int(m_rows.size()) || m_rows[size_t(row)].error)
         return;
-    const Outfit outfit = m_browser.withMissingPieces(m_rows[size_t(row)]);
-    runUserAction([&] { m_session.applyOutfit(outfit); });
+    const SetRowProgress &set = m_rows[size_t(row)];
+    QStringList missing;
+    for (const SetPiece &piece : set.pieces)
+        if (!piece.worn)
+            missing << piece.name;
+    const Outfit outfit = m_browser.withMissingPieces(set);
+    // The undo step names the pieces it puts on.
+    const QString step = missing.isEmpty() ? u"Комплект «%1»"_s.arg(set.name)
+                                           : u"Комплект «%1»: %2"_s.arg(set.name, missing.join(u", "_s));
+    runUserAction([&] { m_session.applyOutfit(outfit, step); });
     outfitChanged();
 }
