@@ -253,6 +253,8 @@ void TestItemChooser::closing_data()
     QTest::addRow("remove without a selection") << u"BitBtn3"_s << -1 << int(ItemChoice::Remove) << QString();
     QTest::addRow("Cancel with a selection") << u"BitBtn2"_s << 1 << int(ItemChoice::Cancel) << QString();
     QTest::addRow("Esc") << u"Esc"_s << 1 << int(ItemChoice::Cancel) << QString();
+    // With nothing selected, the first Down selects the first entry.
+    QTest::addRow("Down, then Enter") << u"Down Enter"_s << -1 << int(ItemChoice::Ok) << kStrong;
 }
 
 void TestItemChooser::closing()
@@ -278,6 +280,9 @@ void TestItemChooser::closing()
         QWidget *focus = m_form->focusWidget() ? m_form->focusWidget() : m_form.get();
         if (action == u"Enter")
             QTest::keyClick(focus, Qt::Key_Return);
+        else if (action == u"Down Enter")
+            for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return})
+                QTest::keyClick(focus, key);
         else if (action == u"Esc")
             QTest::keyClick(focus, Qt::Key_Escape);
         else if (action == u"double-click")

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void catalogueFolder();
     void comparison();
     void setChooserAboutAndQuit();
+    void toolWindowsAsTheirMenuEntries();
 
 private:
     QStringList m_errors;
@@ -146,6 +147,9 @@ void TestMenus::undoAndRedo()
     auto *redo = w.main.findChild<QAction *>(u"Повторить"_s);
     QVERIFY(!undo->isEnabled());
     QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    // Ctrl+Y as on Windows, beside the desktop's own redo keys.
+    QVERIFY(redo->shortcuts().contains(QKeySequence(u"Ctrl+Y"_s)));
+    QVERIFY(redo->shortcuts().contains(QKeySequence(u"Ctrl+Shift+Z"_s)));
     w.wear(u"Кольцо огня"_s);
     QCOMPARE(undo->text(), u"Отменить: Кольцо огня"_s);
     w.trigger(u"Отменить"_s);
@@ -251,7 +255,7 @@ void TestMenus::comparison()
     Window w(fx.dir());
     w.wear(u"Кольцо льда"_s);
     w.trigger(u"Запомнить для сравнения"_s);
-    w.trigger(u"Окно сравнения"_s);
+    w.trigger(u"Сравнение образов"_s);
     auto *window = w.main.findChild<ComparisonWindow *>();
     QVERIFY(window && window->isVisible());
     w.wear(u"Кольцо огня"_s); // followed live
@@ -293,6 +297,34 @@ void TestMenus::setChooserAboutAndQuit()
 
     w.trigger(u"Выход"_s);
     QVERIFY(!w.main.isVisible());
+}
+
+// Each menu entry that opens a tool window names it as its title does, and Esc
+// closes the window again.
+void TestMenus::toolWindowsAsTheirMenuEntries()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    const QStringList entries{u"Сравнение образов"_s, u"Каталог вещей…"_s, u"Комплекты…"_s, u"Подобрать образ…"_s};
+    for (const QString &entry : entries) {
+        w.trigger(entry);
+        QWidget *opened = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window != &w.main && window->isVisible())
+                opened = window;
+        QVERIFY2(opened, qPrintable(entry));
+        QCOMPARE(opened->windowTitle() + (entry.endsWith(u'…') ? u"…"_s : QString()), entry);
+        // Within the screen, however small, and beside the main window where there is room.
+        const QRect screen = opened->screen()->availableGeometry();
+        QVERIFY2(screen.contains(opened->geometry()), qPrintable(entry));
+        if (w.main.frameGeometry().right() + opened->frameGeometry().width() < screen.right())
+            QVERIFY2(!opened->frameGeometry().intersects(w.main.frameGeometry()), qPrintable(entry));
+        opened->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(opened));
+        QTest::keyClick(opened->focusWidget() ? opened->focusWidget() : opened, Qt::Key_Escape);
+        QVERIFY2(!opened->isVisible(), qPrintable(entry));
+    }
 }
 
 QTEST_MAIN(TestMenus)

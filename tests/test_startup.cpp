@@ -10,9 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-const QString kUsageLine = u"usage: fitting-room [--help | --version]\n"_s;
-}
+namespace {}
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -101,28 +99,49 @@ void TestStartup::sampleBesideTheExecutable()
 
 void TestStartup::commandLine_data()
 {
+    QTest::addColumn<QString>("program"); // the environment variable naming it
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out"); // a pattern the whole standard output matches
+    QTest::addColumn<QString>("usage"); // the first line of the usage on standard error
 
-    QTest::addRow("version") << QStringList{u"--version"_s} << 0 << uR"(fitting-room \d+\.\d+(\.\d+)*\n)"_s;
-    QTest::addRow("help") << QStringList{u"--help"_s} << 0 << u"usage: fitting-room .*--version .*\n"_s;
-    QTest::addRow("unknown option") << QStringList{u"--verison"_s} << 2 << QString();
-    QTest::addRow("a folder") << QStringList{u"data"_s} << 2 << QString();
-    QTest::addRow("version and more") << QStringList{u"--version"_s, u"data"_s} << 2 << QString();
-    QTest::addRow("a Qt option") << QStringList{u"-platform"_s, u"offscreen"_s} << 2 << QString();
+    const QString room = u"usage: fitting-room [--help | --version]"_s;
+    QTest::addRow("version") << u"FITTING_ROOM"_s << QStringList{u"--version"_s} << 0
+                             << uR"(fitting-room \d+\.\d+(\.\d+)*\n)"_s << QString();
+    QTest::addRow("help") << u"FITTING_ROOM"_s << QStringList{u"--help"_s} << 0
+                          << u"usage: fitting-room .*--version .*\n"_s << QString();
+    QTest::addRow("unknown option") << u"FITTING_ROOM"_s << QStringList{u"--verison"_s} << 2 << QString() << room;
+    QTest::addRow("a folder") << u"FITTING_ROOM"_s << QStringList{u"data"_s} << 2 << QString() << room;
+    QTest::addRow("version and more") << u"FITTING_ROOM"_s << QStringList{u"--version"_s, u"data"_s} << 2 << QString()
+                                      << room;
+    QTest::addRow("a Qt option") << u"FITTING_ROOM"_s << QStringList{u"-platform"_s, u"offscreen"_s} << 2 << QString()
+                                 << room;
+
+    // The other programs answer alike, without reading a catalogue.
+    for (const auto &[variable, name] :
+         {std::pair{u"FITTING_EVAL"_s, u"fitting-eval"_s}, std::pair{u"FITTING_CATALOGUE"_s, u"fitting-catalogue"_s},
+          std::pair{u"FITTING_WEB"_s, u"fitting-web"_s}}) {
+        QTest::addRow("%s version", qPrintable(name))
+            << variable << QStringList{u"--version"_s} << 0 << name + uR"( \d+\.\d+(\.\d+)*\n)"_s << QString();
+        QTest::addRow("%s help", qPrintable(name))
+            << variable << QStringList{u"--help"_s} << 0 << u"usage: "_s + name + u" .*--version .*\n"_s << QString();
+        QTest::addRow("%s unknown option", qPrintable(name))
+            << variable << QStringList{u"--verison"_s} << 2 << QString() << u"usage: "_s + name;
+    }
 }
 
 void TestStartup::commandLine()
 {
+    QFETCH(QString, program);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
+    QFETCH(QString, usage);
 
     QProcess process;
-    process.start(qEnvironmentVariable("FITTING_ROOM"), arguments);
-    QVERIFY2(process.waitForStarted(), "FITTING_ROOM names no program");
-    // A refused argument must not open the window: the program has to end by itself.
+    process.start(qEnvironmentVariable(qPrintable(program)), arguments);
+    QVERIFY2(process.waitForStarted(), qPrintable(program + u" names no program"_s));
+    // A refused argument must not open a window or start serving: the program has to end by itself.
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
@@ -137,7 +156,7 @@ void TestStartup::commandLine()
         QCOMPARE(standardError, QString());
     } else {
         QCOMPARE(standardOut, QString());
-        QCOMPARE(standardError, kUsageLine);
+        QVERIFY2(standardError.contains(usage), qPrintable(standardError));
     }
 }
 

@@ -7,6 +7,7 @@
 // copies every table, column and row of IN (a Jet or an SQLite catalogue)
 // into a new SQLite file. Exit status: 0 done, 1 the output was not written,
 // 2 usage or an unreadable input. Only a regular file is replaced.
+#include "app/CommandLine.h"
 #include "catalogue/AppError.h"
 #include "check/CatalogueCheck.h"
 #include "catalogue/CatalogueFile.h"
@@ -46,11 +47,26 @@ void printLine(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+constexpr const char *kUsageText = "usage: fitting-catalogue check [DIR] [--json]\n"
+                                   "       fitting-catalogue convert IN OUT.sqlite [--force]\n"
+                                   "       fitting-catalogue --help | --version\n";
+
+constexpr const char *kHelp
+    = "\n"
+      "Tools for catalogue authors.\n"
+      "\n"
+      "  check      reports what in DIR/BASE.dat (default: the working directory) and DIR/images will go\n"
+      "             wrong or surprise; --json writes the findings as JSON. Exit status 0 no errors,\n"
+      "             1 errors, 2 unreadable.\n"
+      "  convert    copies every table, column and row of IN (a Jet or an SQLite catalogue) into a new\n"
+      "             SQLite file OUT; --force replaces an existing regular file. Exit status 0 done,\n"
+      "             1 OUT was not written, 2 usage or an unreadable IN.\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n";
+
 int usage()
 {
-    printLine(stderr,
-              u"usage: fitting-catalogue check [DIR] [--json]\n"
-              "       fitting-catalogue convert IN OUT.sqlite [--force]"_s);
+    std::fputs(kUsageText, stderr);
     return kUsage;
 }
 
@@ -246,6 +262,8 @@ constexpr Command kCommands[] = {
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = answerHelpOrVersion(argc, argv, {"fitting-catalogue", kUsageText, kHelp}))
+        return *answered;
     QCoreApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())

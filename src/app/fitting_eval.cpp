@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // fitting-eval: the fitting room without a window, driven by JSON lines.
+#include "app/CommandLine.h"
 #include "catalogue/AppError.h"
 #include "protocol/EvalProtocol.h"
 #include "evaluation/OutfitSession.h"
@@ -14,6 +15,18 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr const char *kUsage = "usage: fitting-eval [--dir DIR] [--help | --version]\n";
+
+constexpr const char *kHelp
+    = "\n"
+      "The fitting room without a window: reads one JSON action a line on standard input and writes one\n"
+      "JSON state line for each on standard output, the first for the start-up. The actions are described\n"
+      "in fitting-eval(1).\n"
+      "\n"
+      "  --dir DIR  the catalogue folder (BASE.dat and images/), else the working directory\n"
+      "  --help     show this text and exit\n"
+      "  --version  show the version and exit\n";
 
 constexpr size_t kMaxLineBytes = size_t(1024) * 1024;
 
@@ -47,13 +60,15 @@ bool writeLine(const QByteArray &line)
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = answerHelpOrVersion(argc, argv, {"fitting-eval", kUsage, kHelp}))
+        return *answered;
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString directory = QDir::currentPath();
     if (args.size() == 2 && args[0] == u"--dir"_s) {
         directory = args[1];
     } else if (!args.isEmpty()) {
-        std::fputs("usage: fitting-eval [--dir DIR]\n", stderr);
+        std::fputs(kUsage, stderr);
         return 2;
     }
 

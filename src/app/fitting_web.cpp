@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // fitting-web: the fitting room's pages served over HTTP.
+#include "app/CommandLine.h"
 #include "catalogue/AppError.h"
 #include "web/WebApp.h"
 #include "web/WebOptions.h"
@@ -17,6 +18,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr const char *kHelp
+    = "\n"
+      "Serves the fitting room's pages over HTTP: every outfit is an address, /?outfit=CODE.\n"
+      "\n"
+      "  --dir DIR           the catalogue folder, found as fitting-room finds it when not given\n"
+      "  --listen HOST:PORT  where to listen, 127.0.0.1:8080 when not given\n"
+      "  --threads N         how many requests are served at once\n"
+      "  --help              show this text and exit\n"
+      "  --version           show the version and exit\n";
+
 // SIGINT and SIGTERM, blocked in every thread so that one thread waits for them.
 sigset_t stopSignals()
 {
@@ -31,6 +42,8 @@ sigset_t stopSignals()
 
 int main(int argc, char *argv[])
 {
+    if (const auto answered = answerHelpOrVersion(argc, argv, {"fitting-web", weboptions::kUsage, kHelp}))
+        return *answered;
     const sigset_t signals = stopSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     QCoreApplication app(argc, argv);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "app/CommandLine.h"
 #include "ui/FittingApplication.h"
 
 #include <cstdio>
-#include <string_view>
 
 namespace {
 
@@ -26,16 +26,8 @@ int main(int argc, char *argv[])
 {
     if (argc == 1)
         return runFittingRoom(argc, argv);
-    const std::string_view argument = argv[1];
-    if (argc == 2 && argument == "--version") {
-        std::printf("fitting-room %s\n", FITTING_VERSION);
-        return 0;
-    }
-    if (argc == 2 && argument == "--help") {
-        std::fputs(kUsage, stdout);
-        std::fputs(kHelp, stdout);
-        return 0;
-    }
+    if (const auto answered = answerHelpOrVersion(argc, argv, {"fitting-room", kUsage, kHelp}))
+        return *answered;
     std::fputs(kUsage, stderr);
     return 2;
 }

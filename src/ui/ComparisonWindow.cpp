@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 #include "ui/Look.h"
+#include "ui/ToolWindow.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -57,6 +58,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     setWindowTitle(u"Сравнение образов"_s);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
+    toolwindow::closeOnEscape(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);

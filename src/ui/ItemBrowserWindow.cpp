@@ -4,6 +4,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/ItemTableModel.h"
 #include "ui/Look.h"
+#include "ui/ToolWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,6 +38,7 @@ BrowsingWindow::BrowsingWindow(OutfitSession &session, QWidget *parent, const QS
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
     resize(size);
+    toolwindow::closeOnEscape(this);
 }
 
 namespace {
@@ -61,7 +63,7 @@ std::optional<qint32> limitOf(const QSpinBox *box)
 } // namespace
 
 ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
-    : BrowsingWindow(session, parent, u"ItemBrowser"_s, u"Каталог предметов"_s, QSize(980, 560))
+    : BrowsingWindow(session, parent, u"ItemBrowser"_s, u"Каталог вещей"_s, QSize(980, 560))
     , m_model(new ItemTableModel(m_browser, session.pictures(), this))
     , m_slot(new QComboBox(this))
     , m_allKinds(new QCheckBox(u"все виды"_s, this))
@@ -152,9 +154,7 @@ void ItemBrowserWindow::openFor(int slot)
     const QSignalBlocker blocker(m_slot);
     m_slot->setCurrentIndex(slot);
     targetChanged();
-    show();
-    raise();
-    activateWindow();
+    toolwindow::showBeside(this, parentWidget());
     m_table->setFocus();
 }
 

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -103,6 +104,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     c.listBox1->setUniformItemSizes(true);
     c.listBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     c.listBox1->setItemDelegate(new RowDelegate(*this, c.listBox1));
+    c.listBox1->installEventFilter(this);
     connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::entrySelected);
     connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::entryDoubleClicked);
 
@@ -181,6 +183,21 @@ ItemChoice ItemChooserDialog::choose(const QStringList &entries)
     m_choice = {ItemChoice::Cancel, std::nullopt};
     exec();
     return m_choice;
+}
+
+// The list gets a current row with its focus, though nothing is selected;
+// the first arrow key then selects the first entry instead of moving past it.
+bool ItemChooserDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    QListWidget *list = m_controls->listBox1;
+    if (watched == list && event->type() == QEvent::KeyPress && list->selectedItems().isEmpty() && list->count() > 0) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_Up) {
+            list->setCurrentRow(0);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 std::optional<QString> ItemChooserDialog::selectedEntry() const

@@ -32,6 +32,9 @@ public Q_SLOTS:
     void okClicked();
     void removeClicked();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The text of the selected list entry, if any.
     std::optional<QString> selectedEntry() const;

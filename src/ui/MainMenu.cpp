@@ -8,6 +8,7 @@
 #include "ui/Look.h"
 #include "ui/OptimizerWindow.h"
 #include "ui/SetProgressWindow.h"
+#include "ui/ToolWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -50,6 +51,12 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     m_redo = menu(M::Edit)->addAction(QString(), QKeySequence::Redo, this,
                                       [this] { runUserAction([this] { m_window.session().redo(); }); });
     m_redo->setObjectName(u"Повторить"_s);
+    // Ctrl+Y as players know it from Windows, beside the desktop's own keys.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence &keys : {QKeySequence(u"Ctrl+Y"_s), QKeySequence(u"Ctrl+Shift+Z"_s)})
+        if (!redoKeys.contains(keys))
+            redoKeys << keys;
+    m_redo->setShortcuts(redoKeys);
     menu(M::Edit)->addSeparator();
     m_copyCode = addEntry(M::Edit, u"Копировать код образа"_s, QKeySequence::Copy, &MainMenu::copyCode);
     m_pasteCode = addEntry(M::Edit, u"Вставить код образа"_s, QKeySequence::Paste, &MainMenu::pasteCode);
@@ -61,7 +68,7 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 
     addEntry(M::Outfit, u"Запомнить для сравнения"_s, {}, &MainMenu::pin);
-    addEntry(M::Outfit, u"Окно сравнения"_s, {}, &MainMenu::showComparison);
+    addEntry(M::Outfit, u"Сравнение образов"_s, {}, &MainMenu::showComparison);
     menu(M::Outfit)->addSeparator();
     addEntry(M::Outfit, u"Каталог вещей…"_s, QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
     addEntry(M::Outfit, u"Комплекты…"_s, {}, &MainMenu::showSetProgress);
@@ -224,10 +231,7 @@ void MainMenu::showSetProgress()
 
 void MainMenu::showOptimizer()
 {
-    OptimizerWindow *optimizer = windowOnce(m_optimizer);
-    optimizer->show();
-    optimizer->raise();
-    optimizer->activateWindow();
+    toolwindow::showBeside(windowOnce(m_optimizer), &m_window);
 }
 
 void MainMenu::showComparison()
@@ -237,6 +241,5 @@ void MainMenu::showComparison()
         connect(&m_window, &MainWindow::sessionChanged, m_comparison, &ComparisonWindow::refresh);
     }
     m_comparison->refresh();
-    m_comparison->show();
-    m_comparison->raise();
+    toolwindow::showBeside(m_comparison, &m_window);
 }

@@ -144,7 +144,8 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     m_result->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_result->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_result->setSelectionMode(QAbstractItemView::NoSelection);
-    m_result->setMinimumHeight(330);
+    // A few rows at least; the table scrolls where the screen is small.
+    m_result->setMinimumHeight(m_result->verticalHeader()->defaultSectionSize() * 5);
     QPalette tablePalette = m_result->palette();
     tablePalette.setColor(QPalette::Base, Look::infoBackground());
     m_result->setPalette(tablePalette);

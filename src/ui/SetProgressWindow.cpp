@@ -2,6 +2,8 @@
 #include "ui/SetProgressWindow.h"
 
 #include "ui/ErrorBox.h"
+#include "ui/ToolWindow.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -58,9 +60,7 @@ SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
 void SetProgressWindow::open()
 {
     outfitChanged();
-    show();
-    raise();
-    activateWindow();
+    toolwindow::showBeside(this, parentWidget());
 }
 
 void SetProgressWindow::outfitChanged()
