@@ -455,6 +455,8 @@ std::optional<OutfitOptimizer::Range> OutfitOptimizer::range(int result, const s
     };
     SearchTask plain = d.task;
     plain.weights.fill(0);
+    plain.atLeast[size_t(result)].reset();
+    plain.atMost[size_t(result)].reset();
     const auto finish = [&](std::optional<Range> r) {
         if (cancelled)
             *cancelled = stopped;

@@ -117,7 +117,8 @@ public:
                                   Method method = Method::BranchAndBound) const;
 
     // The least and the most value of a result (an index into
-    // results::kResults) over the outfits the goal allows.
+    // results::kResults) over the outfits the rest of the goal allows: its
+    // own limits and bounds left out, so that they show what can be asked.
     struct Range {
         qint64 least = 0;
         qint64 most = 0;

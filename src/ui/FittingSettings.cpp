@@ -7,3 +7,13 @@ QSettings fittingSettings()
 {
     return QSettings(u"Varnhold"_s, u"fitting-room"_s);
 }
+
+QStringList ownedItems()
+{
+    return fittingSettings().value(settingskey::kOwnedItems).toStringList();
+}
+
+void keepOwnedItems(const QStringList &owned)
+{
+    fittingSettings().setValue(settingskey::kOwnedItems, owned);
+}
