@@ -169,6 +169,23 @@ std::vector<Tried> everyAllowedOutfit(Catalogue &catalogue, const SlotItems &wor
     return allowed;
 }
 
+// The goal without its limits and bounds on one result.
+Goal withoutBounds(Goal goal, int result)
+{
+    goal.atLeast[size_t(result)].reset();
+    goal.atMost[size_t(result)].reset();
+    const vocab::Total total = results::kResults[size_t(result)].total;
+    if (total >= vocab::kFirstResource && total < vocab::kFirstResource + vocab::kResourceCount)
+        goal.price[size_t(total - vocab::kFirstResource)].reset();
+    if (total == vocab::RequiredLevel)
+        goal.level.reset();
+    if (total == vocab::PricePerBattle)
+        goal.perBattle.reset();
+    if (total == vocab::AmmoPoints)
+        goal.ammo.reset();
+    return goal;
+}
+
 std::optional<qint64> bestScore(const std::vector<Tried> &allowed)
 {
     std::optional<qint64> best;
@@ -187,6 +204,7 @@ std::vector<qint64> distinctScores(const std::vector<Tried> &allowed)
             it->second = std::max(it->second, t.score);
     }
     std::vector<qint64> scores;
+    scores.reserve(best.size());
     for (const auto &entry : best)
         scores.push_back(entry.second);
     std::sort(scores.rbegin(), scores.rend());
@@ -470,13 +488,14 @@ void TestOptimizer::planningAsTryingEveryOutfit()
             QCOMPARE(distinct.size(), top.size());
         }
 
+        // The range of each bounded result (and of one more) over what the rest of the goal allows.
         std::set<int> ranged = {random.bounded(results::kCount)};
         for (int r = 0; r < results::kCount; ++r)
             if (goal.atLeast[size_t(r)] || goal.atMost[size_t(r)])
                 ranged.insert(r);
         for (int r : ranged) {
             std::optional<OutfitOptimizer::Range> range;
-            for (const Tried &t : allowed) {
+            for (const Tried &t : everyAllowedOutfit(opened->catalogue, worn, base, withoutBounds(goal, r))) {
                 const qint64 v = resultValue(r, t.totals, t.cost);
                 range = range ? OutfitOptimizer::Range{std::min(range->least, v), std::max(range->most, v)}
                               : OutfitOptimizer::Range{v, v};
