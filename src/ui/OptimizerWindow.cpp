@@ -9,6 +9,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineSeries>
@@ -247,8 +248,9 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setMinimumHeight(140);
     m_chart->chart()->legend()->hide();
-    m_chart->chart()->setTitle(u"Лучшая оценка по бюджету"_s);
-    m_chart->chart()->setTitleFont(Look::sansSerif(11, true));
+    m_chart->chart()->setMargins(QMargins(2, 2, 2, 2));
+    m_chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->chart()->setBackgroundRoundness(0);
     auto *outfitPage = new QWidget;
     auto *outfitColumn = new QVBoxLayout(outfitPage);
     outfitColumn->setContentsMargins(0, 0, 0, 0);
@@ -547,11 +549,12 @@ void OptimizerWindow::drawCurve()
     auto *x = new QValueAxis;
     auto *y = new QValueAxis;
     x->setTitleText(u"Бюджет: %1"_s.arg(kResourceColumns[size_t(m_curveResource)]));
-    y->setTitleText(u"Оценка"_s);
+    y->setTitleText(u"Лучшая оценка"_s);
     for (QValueAxis *axis : {x, y}) {
-        axis->setLabelsFont(Look::sansSerif(10));
-        axis->setTitleFont(Look::sansSerif(10));
-        axis->setLabelFormat(u"%g"_s);
+        axis->setLabelsFont(Look::sansSerif(9));
+        axis->setTitleFont(Look::sansSerif(9));
+        axis->setLabelFormat(u"%.0f"_s);
+        axis->setTickCount(5);
     }
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
