@@ -110,7 +110,7 @@ SlotItems unorderedRings(SlotItems slots)
 // What the items of an outfit that the owned ones do not cover cost.
 Prices priceToBuy(Catalogue &catalogue, const SlotItems &slots, const Goal &goal)
 {
-    return OutfitEvaluator(catalogue).purchasePrice(comparison::itemsToBuy(goal.owned, slots));
+    return OutfitEvaluator(catalogue).purchasePrice(comparison::itemsNotOwned(goal.owned, slots));
 }
 
 // Every outfit the goal allows, tried with the evaluator.

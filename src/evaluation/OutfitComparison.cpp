@@ -13,7 +13,7 @@ Verdict verdict(Total total, qint32 difference)
     return (difference > 0) == moreIsBetter ? Verdict::Better : Verdict::Worse;
 }
 
-QStringList itemsToBuy(QStringList owned, const SlotItems &outfit)
+QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit)
 {
     QStringList toBuy;
     for (const QString &name : outfit)
@@ -28,7 +28,7 @@ QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
     for (const QString &name : a)
         if (name != kEmptySlot)
             worn << name;
-    return itemsToBuy(worn, b);
+    return itemsNotOwned(worn, b);
 }
 
 Comparison compare(const Evaluation &a, const Evaluation &b)

@@ -42,7 +42,7 @@ Verdict verdict(vocab::Total total, qint32 difference);
 QStringList itemsToBuy(const SlotItems &a, const SlotItems &b);
 // The items of an outfit that the owned ones do not cover: each owned copy
 // covers one worn copy, the first slots first.
-QStringList itemsToBuy(QStringList owned, const SlotItems &outfit);
+QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit);
 
 // Rows and set labels of two evaluations; the switching cost is left to the caller.
 Comparison compare(const Evaluation &a, const Evaluation &b);

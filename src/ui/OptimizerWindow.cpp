@@ -538,7 +538,7 @@ void OptimizerWindow::drawCurve()
         const Evaluation current = evaluator.evaluate(m_session.SlotItem, m_session.base);
         if (!current.complete())
             return;
-        const auto cost = evaluator.purchasePrice(comparison::itemsToBuy(ownedItems(), m_session.SlotItem));
+        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.SlotItem));
         std::array<qint64, kParameterCount> weights{};
         for (int p = 0; p < kParameterCount; ++p)
             weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
@@ -578,7 +578,7 @@ void OptimizerWindow::chooseStep(int index)
     runUserAction([&] {
         OutfitEvaluator evaluator(m_session.catalogue());
         std::vector<std::pair<qint32, QString>> bought;
-        for (const QString &name : comparison::itemsToBuy(ownedItems(), m_optimum->slots))
+        for (const QString &name : comparison::itemsNotOwned(ownedItems(), m_optimum->slots))
             bought.emplace_back(evaluator.purchasePrice({name})[size_t(m_curveResource)], name);
         std::stable_sort(bought.begin(), bought.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[price, name] : bought)

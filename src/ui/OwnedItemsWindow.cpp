@@ -154,7 +154,7 @@ void OwnedItemsWindow::removeSelected()
 
 void OwnedItemsWindow::takeWorn()
 {
-    setOwned(m_owned + comparison::itemsToBuy(m_owned, m_session.SlotItem));
+    setOwned(m_owned + comparison::itemsNotOwned(m_owned, m_session.SlotItem));
 }
 
 void OwnedItemsWindow::importFrom(const QString &path)
