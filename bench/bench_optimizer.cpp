@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -133,6 +134,49 @@ void standoutSearch(benchmark::State &state)
         benchmark::DoNotOptimize(optimizeIn(standoutRingSession(), mixedGoal(state.range(0) != 0)));
 }
 
+// Planning at the sizes with a time goal: the budget curve in gold and the
+// best twenty outfits, beside one optimization of the same goal.
+constexpr int kPlanningSizes[] = {10000, 100000};
+constexpr int kTopCount = 20;
+
+const OutfitOptimizer &plannedOptimizer(int items)
+{
+    static std::map<int, std::unique_ptr<OutfitOptimizer>> made;
+    auto &optimizer = made[items];
+    if (!optimizer) {
+        OutfitSession &s = bench::sharedSession(items);
+        OptimizerGoal g = goal();
+        g.atLeast[size_t(results::indexOf(u"Label3"))] = 10; // "Защита >= 10"
+        optimizer = std::make_unique<OutfitOptimizer>(s.catalogue(), s.wornItems(), s.base(), g);
+    }
+    return *optimizer;
+}
+
+void planningOne(benchmark::State &state)
+{
+    const OutfitOptimizer &optimizer = plannedOptimizer(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizer.solve());
+}
+
+void planningTop(benchmark::State &state)
+{
+    const OutfitOptimizer &optimizer = plannedOptimizer(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizer.solveTop(kTopCount));
+}
+
+void planningFrontier(benchmark::State &state)
+{
+    const OutfitOptimizer &optimizer = plannedOptimizer(int(state.range(0)));
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const auto frontier = optimizer.frontier(vocab::Gold - vocab::kFirstResource);
+        points = frontier ? frontier->size() : 0;
+    }
+    state.counters["points"] = double(points);
+}
+
 void everyOutfit(benchmark::State &state)
 {
     for (auto _ : state)
@@ -207,6 +251,14 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark("optimize", search)->Arg(n)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("optimize_tight", tightSearch)->Arg(n)->Unit(benchmark::kMillisecond);
         }
+        for (int n : kPlanningSizes) {
+            benchmark::RegisterBenchmark("planning_one", planningOne)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("planning_top", planningTop)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("planning_frontier", planningFrontier)
+                ->Arg(n)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
         benchmark::RegisterBenchmark("optimize_mixed", mixedSearch)->Arg(kMixedItems)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("optimize_mixed_rings", mixedDistinctRings)
             ->Arg(kMixedItems)
@@ -223,6 +275,14 @@ int main(int argc, char **argv)
                     "<= 3 x without them");
             t.ratio("optimize, distinct rings, one ring far ahead", std::to_string(kMixedItems),
                     r.seconds("optimize_standout", 1), r.seconds("optimize_standout", 0), 3.0, "<= 3 x without them");
+            const std::map<int, double> frontierGoals = {{10000, 3}, {100000, 30}};
+            for (const auto &[n, seconds] : frontierGoals) {
+                const std::string size = std::to_string(n);
+                t.limit("budget curve in gold", size, r.seconds("planning_frontier", n), seconds,
+                        "< " + bench::formatted(seconds, bench::Unit::Time));
+                t.ratio("best 20 outfits", size, r.seconds("planning_top", n), r.seconds("planning_one", n), 5.0,
+                        "<= 5 x one optimization");
+            }
             const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
             int largest = 0;
             for (const auto &[n, seconds] : goals) {

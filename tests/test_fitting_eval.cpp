@@ -44,6 +44,7 @@ private Q_SLOTS:
     void saveAndOpenFiles();
     void startUpErrors();
     void optimize();
+    void planning();
 };
 
 void TestFittingEval::roundTrip()
@@ -115,6 +116,20 @@ void TestFittingEval::badInput_data()
                                        << u"\"timeLimit\" must be a number of seconds above 0"_s;
     QTest::addRow("optimize: time as text")
         << uR"({"action":"optimize","timeLimit":"5"})"_s << u"\"timeLimit\" must be a number of seconds above 0"_s;
+    QTest::addRow("optimize: a bound on no result")
+        << uR"({"action":"optimize","min":{"Сила":1}})"_s << u"\"Сила\" is no result to bound"_s;
+    QTest::addRow("optimize: a fractional bound")
+        << uR"({"action":"optimize","max":{"repair":0.5}})"_s << u"limit \"repair\" must be a whole number"_s;
+    QTest::addRow("optimize: too many") << uR"({"action":"optimize","top":21})"_s
+                                        << u"\"top\" must be a whole number from 1 to 20"_s;
+    QTest::addRow("optimize: top within a time")
+        << uR"({"action":"optimize","top":2,"timeLimit":5})"_s << u"\"timeLimit\" does not go with \"top\""_s;
+    QTest::addRow("optimize: owned as text")
+        << uR"({"action":"optimize","owned":"Кольцо огня"})"_s << u"\"owned\" must be an array"_s;
+    QTest::addRow("frontier: negative apply")
+        << uR"({"action":"frontier","apply":-1})"_s << u"\"apply\" must be true, false or a whole number from 0"_s;
+    QTest::addRow("frontier: no resource")
+        << uR"({"action":"frontier","resource":"Дерево"})"_s << u"\"resource\" must be a resource column"_s;
 }
 
 // Each bad line is answered in the protocol itself, and the session goes on.
@@ -251,6 +266,65 @@ void TestFittingEval::optimize()
     for (int line = 1; line <= 4; ++line)
         QCOMPARE(out[line][u"proven"_s], QJsonValue(true));
     QCOMPARE(out[4][u"optimum"_s], out[1][u"optimum"_s]);
+}
+
+// Owned rings, bounds, the best few outfits and the budget curve, each as a line.
+void TestFittingEval::planning()
+{
+    CatalogueFixture fx;
+    addElementRings(fx);
+    const QString weights = uR"("weights":{"Нападение":1,"Сила магии":1})"_s;
+    const QList<QJsonObject> out = runEval(
+        fx.dir(),
+        {
+            uR"({"action":"optimize",%1,"owned":["Кольцо огня"],"limits":{"gold":200}})"_s.arg(weights),
+            uR"({"action":"optimize","weights":{"Сила магии":1},"owned":["Кольцо льда","Кольцо льда"],"onlyOwned":true})"_s,
+            uR"({"action":"optimize","weights":{"Нападение":1},"min":{"Сила магии":2},"max":{"level":4}})"_s,
+            uR"({"action":"optimize",%1,"top":3,"apply":1})"_s.arg(weights),
+            uR"({"action":"frontier",%1,"apply":1})"_s.arg(weights),
+            uR"({"action":"frontier",%1,"resource":"золото","owned":["Кольцо огня"]})"_s.arg(weights),
+            uR"({"action":"frontier",%1,"max":{"Сила магии":1}})"_s.arg(weights),
+        });
+    QCOMPARE(out.size(), 8);
+    const auto slots = [](const QJsonValue &outfit) {
+        QStringList names;
+        for (const QJsonValue name : outfit[u"slots"_s].toArray())
+            names << name.toString();
+        return names.mid(0, 2);
+    };
+    const auto points = [](const QJsonObject &line) {
+        QList<QPair<int, double>> steps;
+        for (const QJsonValue point : line[u"frontier"_s].toArray())
+            steps.append({point[u"cost"_s].toInt(), point[u"score"_s].toDouble()});
+        return steps;
+    };
+    using Steps = QList<QPair<int, double>>;
+    // The owned fire ring is free, so the gold buys the ice ring beside it.
+    QCOMPARE(out[1][u"optimum"_s][u"score"_s].toDouble(), 3.0);
+    QCOMPARE(QSet<QString>(QSet<QString>{slots(out[1][u"optimum"_s])[0], slots(out[1][u"optimum"_s])[1]}),
+             QSet<QString>({u"Кольцо огня"_s, u"Кольцо льда"_s}));
+    // Two owned ice rings, and nothing else.
+    QCOMPARE(slots(out[2][u"optimum"_s]), QStringList({u"Кольцо льда"_s, u"Кольцо льда"_s}));
+    // Spell power 2 only with the set, level 4 at most: two ice rings.
+    QCOMPARE(slots(out[3][u"optimum"_s]), QStringList({u"Кольцо льда"_s, u"Кольцо льда"_s}));
+    // The three best distinct outfits; the second is worn.
+    const QJsonArray optima = out[4][u"optima"_s].toArray();
+    QVERIFY(!out[4].contains(u"optimum"_s));
+    QCOMPARE(optima.size(), 3);
+    QCOMPARE(optima[0][u"score"_s].toDouble(), 4.0);
+    QCOMPARE(optima[1][u"score"_s].toDouble(), 3.0);
+    QCOMPARE(optima[2][u"score"_s].toDouble(), 2.0);
+    QCOMPARE(out[4][u"slots"_s][0].toString().isEmpty(), false);
+    QCOMPARE(out[4][u"labels"_s], optima[1][u"labels"_s]);
+    // The budget curve in gold; its second point is worn.
+    QCOMPARE(points(out[5]), Steps({{0, 0.0}, {350, 1.0}, {400, 2.0}, {550, 3.0}, {700, 4.0}}));
+    QCOMPARE(out[5][u"labels"_s][u"Label30"_s].toString(), u"1"_s);
+    QCOMPARE(out[5][u"labels"_s][u"Label27"_s].toString(), u"350"_s);
+    QCOMPARE(out[5][u"frontier"_s][1][u"slots"_s].toArray().size(), 9);
+    // With the fire ring owned, and with a maximum the set would pass.
+    QCOMPARE(points(out[6]), Steps({{0, 1.0}, {200, 3.0}, {350, 4.0}}));
+    QCOMPARE(points(out[7]), Steps({{0, 0.0}, {350, 1.0}}));
+    QCOMPARE(out[6][u"labels"_s], out[5][u"labels"_s]); // unchanged without "apply"
 }
 
 QTEST_GUILESS_MAIN(TestFittingEval)

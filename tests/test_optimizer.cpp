@@ -3,6 +3,7 @@
 // ones where it must score exactly as trying every outfit with the evaluator.
 #include "CatalogueFixture.h"
 
+#include "evaluation/OutfitComparison.h"
 #include "optimizer/OutfitOptimizer.h"
 
 #include <QRandomGenerator>
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -88,8 +91,30 @@ std::array<qint64, vocab::kParameterCount> scaledWeights(const Goal &goal)
     return w;
 }
 
-// Every outfit the goal allows, tried with the evaluator: the best score.
-std::optional<qint64> exhaustiveScore(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base,
+// An outfit the goal allows, as the evaluator rates it.
+struct Tried {
+    SlotItems slots;
+    qint64 score = 0;
+    Totals totals{};
+    Prices cost{};
+};
+
+// The outfit whichever ring sits in which ring slot.
+SlotItems unorderedRings(SlotItems slots)
+{
+    if (slots[1] < slots[0])
+        std::swap(slots[0], slots[1]);
+    return slots;
+}
+
+// What the items of an outfit that the owned ones do not cover cost.
+Prices priceToBuy(Catalogue &catalogue, const SlotItems &slots, const Goal &goal)
+{
+    return OutfitEvaluator(catalogue).purchasePrice(comparison::itemsNotOwned(goal.owned, slots));
+}
+
+// Every outfit the goal allows, tried with the evaluator.
+std::vector<Tried> everyAllowedOutfit(Catalogue &catalogue, const SlotItems &worn, const BaseParameters &base,
                                       const Goal &goal)
 {
     std::array<QStringList, vocab::kSlotCount> options;
@@ -104,21 +129,35 @@ std::optional<qint64> exhaustiveScore(Catalogue &catalogue, const SlotItems &wor
         for (int row = 0; row < items.RecordCount(); ++row, items.Next()) {
             const QString name = conv::textForm(items.GetFieldValue(vocab::column::Name));
             if (conv::textForm(items.GetFieldValue(vocab::column::Kind)) == vocab::kSlotKinds[size_t(slot)]
-                && !goal.exclude.contains(name) && name != vocab::kEmptySlot)
+                && !goal.exclude.contains(name) && name != vocab::kEmptySlot && !options[size_t(slot)].contains(name))
                 options[size_t(slot)] << name;
         }
     }
     const auto weights = scaledWeights(goal);
     OutfitEvaluator evaluator(catalogue);
-    std::optional<qint64> best;
+    std::vector<Tried> allowed;
     SlotItems slots;
+    const auto ownedEnough = [&] {
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
+            const QString &name = slots[size_t(slot)];
+            if (!goal.keep[size_t(slot)] && name != vocab::kEmptySlot
+                && std::count(slots.begin(), slots.end(), name) > goal.owned.count(name))
+                return false;
+        }
+        return true;
+    };
     std::function<void(int)> pick = [&](int slot) {
         if (slot == vocab::kSlotCount) {
             if (goal.distinctRings && slots[0] == slots[1] && slots[0] != vocab::kEmptySlot)
                 return;
+            if (goal.onlyOwned && !ownedEnough())
+                return;
             const Evaluation e = evaluator.evaluate(slots, base);
-            if (e.complete() && meetsLimits(e.totals, goal))
-                best = std::max(best.value_or(std::numeric_limits<qint64>::min()), scaledScore(e.totals, weights));
+            if (!e.complete())
+                return;
+            const Prices cost = priceToBuy(catalogue, slots, goal);
+            if (meetsLimits(e.totals, cost, goal))
+                allowed.push_back({slots, scaledScore(e.totals, weights), e.totals, cost});
             return;
         }
         for (const QString &name : options[size_t(slot)]) {
@@ -127,7 +166,49 @@ std::optional<qint64> exhaustiveScore(Catalogue &catalogue, const SlotItems &wor
         }
     };
     pick(0);
+    return allowed;
+}
+
+// The goal without its limits and bounds on one result.
+Goal withoutBounds(Goal goal, int result)
+{
+    goal.atLeast[size_t(result)].reset();
+    goal.atMost[size_t(result)].reset();
+    const vocab::Total total = results::kResults[size_t(result)].total;
+    if (total >= vocab::kFirstResource && total < vocab::kFirstResource + vocab::kResourceCount)
+        goal.price[size_t(total - vocab::kFirstResource)].reset();
+    if (total == vocab::RequiredLevel)
+        goal.level.reset();
+    if (total == vocab::PricePerBattle)
+        goal.perBattle.reset();
+    if (total == vocab::AmmoPoints)
+        goal.ammo.reset();
+    return goal;
+}
+
+std::optional<qint64> bestScore(const std::vector<Tried> &allowed)
+{
+    std::optional<qint64> best;
+    for (const Tried &t : allowed)
+        best = std::max(best.value_or(std::numeric_limits<qint64>::min()), t.score);
     return best;
+}
+
+// The best score of every distinct outfit (the better order of its rings), best first.
+std::vector<qint64> distinctScores(const std::vector<Tried> &allowed)
+{
+    std::map<SlotItems, qint64> best;
+    for (const Tried &t : allowed) {
+        const auto [it, added] = best.emplace(unorderedRings(t.slots), t.score);
+        if (!added)
+            it->second = std::max(it->second, t.score);
+    }
+    std::vector<qint64> scores;
+    scores.reserve(best.size());
+    for (const auto &entry : best)
+        scores.push_back(entry.second);
+    std::sort(scores.rbegin(), scores.rend());
+    return scores;
 }
 
 // What the optimizer found must be what the evaluator gives for it.
@@ -136,12 +217,98 @@ void checkAgainstEvaluator(Catalogue &catalogue, const BaseParameters &base, con
     const Evaluation e = OutfitEvaluator(catalogue).evaluate(optimum.slots, base);
     QVERIFY2(e.complete(), qPrintable(e.error.value_or(QString())));
     QCOMPARE(e.totals, optimum.totals);
-    QVERIFY(meetsLimits(e.totals, goal));
+    QCOMPARE(priceToBuy(catalogue, optimum.slots, goal), optimum.cost);
+    QVERIFY(meetsLimits(e.totals, optimum.cost, goal));
     QCOMPARE(scaledScore(e.totals, scaledWeights(goal)), optimum.scaledScore);
     if (goal.distinctRings && optimum.slots[0] != vocab::kEmptySlot)
         QVERIFY(optimum.slots[0] != optimum.slots[1]);
     for (const QString &name : goal.exclude)
         QVERIFY(std::find(optimum.slots.begin(), optimum.slots.end(), name) == optimum.slots.end());
+    if (goal.onlyOwned)
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+            if (!goal.keep[size_t(slot)] && optimum.slots[size_t(slot)] != vocab::kEmptySlot)
+                QVERIFY(goal.owned.contains(optimum.slots[size_t(slot)]));
+}
+
+struct RandomCase {
+    std::unique_ptr<Opened> opened;
+    SlotItems worn = emptySlots();
+    BaseParameters base;
+    Goal goal;
+};
+
+// A random small catalogue (names that begin other names or differ only in
+// letter case, halves, failing rows, set tiers), random weights and limits;
+// for planning, owned items and bounds on results as well.
+RandomCase randomCase(QRandomGenerator &random, bool planning)
+{
+    const QStringList stems = {u"Кольцо"_s, u"кольцо"_s,      u"Кольцо силы"_s, u"Меч"_s, u"Меч огня"_s, u"МЕЧ"_s,
+                               u"Шлем"_s,   u"Шлем ордена"_s, u"Сапоги"_s,      u"Щит"_s, u"Амулет"_s,   u"Плащ"_s};
+    const auto number = [&](int lo, int hi) {
+        const int v = random.bounded(lo, hi + 1);
+        return random.bounded(5) == 0 ? QString::number(v) + u".5"_s : QString::number(v);
+    };
+    QString sql;
+    QStringList names;
+    for (int i = 0; i < 9; ++i) {
+        const QString &kind = vocab::kSlotKinds[size_t(random.bounded(1, 9))];
+        const QString name = stems[random.bounded(int(stems.size()))] + (i % 3 ? QString() : u" %1"_s.arg(i));
+        if (names.contains(name) || random.bounded(3) == 0)
+            continue;
+        names << name;
+        Row r{name, kind, QString::number(50 * random.bounded(0, 6)), number(-2, 6), number(-1, 5)};
+        r.durability = random.bounded(12) == 0 ? u"0"_s : QString::number(random.bounded(1, 30));
+        r.set = random.bounded(0, 4);
+        r.level = random.bounded(0, 8);
+        r.ammo = random.bounded(0, 4);
+        sql += itemSql(r);
+    }
+    const int setRows = random.bounded(0, 4);
+    for (int s = 0; s < setRows; ++s)
+        sql += setSql(s % 2 ? u"Орден"_s : u"Орден II"_s, random.bounded(1, 4), random.bounded(0, 4), number(-1, 8),
+                      number(0, 4));
+    RandomCase c;
+    c.opened = openCatalogue(sql);
+
+    Goal &goal = c.goal;
+    const double choices[] = {-1, 0, 0.5, 1, 2, 1.25};
+    for (double &w : goal.weights)
+        w = choices[random.bounded(6)];
+    if (random.bounded(2))
+        goal.price[vocab::Gold] = 50 * random.bounded(0, 8);
+    if (random.bounded(3) == 0)
+        goal.perBattle = random.bounded(0, 40);
+    if (random.bounded(3) == 0)
+        goal.ammo = random.bounded(0, 6);
+    if (random.bounded(3) == 0)
+        goal.level = random.bounded(0, 8);
+    goal.distinctRings = random.bounded(2);
+    SlotItems &worn = c.worn;
+    if (random.bounded(4) == 0 && !names.isEmpty()) {
+        worn[2] = names[random.bounded(int(names.size()))];
+        goal.keep[2] = true;
+    }
+    if (random.bounded(4) == 0 && !names.isEmpty() && !names.contains(worn[2]))
+        goal.exclude << names[random.bounded(int(names.size()))];
+    BaseParameters &base = c.base;
+    base.spinners = {random.bounded(0, 3), 1, random.bounded(0, 3), 0};
+    if (planning) {
+        // Owned copies (a name twice now and then), and bounds on any result.
+        for (int i = random.bounded(0, 4); i > 0 && !names.isEmpty(); --i)
+            goal.owned << names[random.bounded(int(names.size()))];
+        if (random.bounded(2) && !names.isEmpty())
+            goal.owned << goal.owned.value(0, names.first());
+        goal.onlyOwned = random.bounded(4) == 0;
+        for (int i = random.bounded(0, 3); i > 0; --i) {
+            const int result = random.bounded(results::kCount);
+            const vocab::Total total = results::kResults[size_t(result)].total;
+            const qint64 value = total == vocab::Gold ? 50 * random.bounded(0, 8)
+                : total == vocab::PricePerBattle      ? random.bounded(0, 40)
+                                                      : random.bounded(-1, 9);
+            (random.bounded(2) ? goal.atLeast : goal.atMost)[size_t(result)] = value;
+        }
+    }
+    return c;
 }
 
 // The outfit a search found against the best score of trying every outfit.
@@ -165,6 +332,7 @@ private Q_SLOTS:
     void knownOptimum_data();
     void knownOptimum();
     void sameScoreAsTryingEveryOutfit();
+    void planningAsTryingEveryOutfit();
     void keptSlotsStay();
     void differentRingsAgainstTryingEveryOutfit();
     void differentRingsAreDifferentNames_data();
@@ -179,32 +347,54 @@ void TestOptimizer::knownOptimum_data()
     QTest::addColumn<QString>("weapon"); // expected weapon ("" for no outfit at all)
     QTest::addColumn<QString>("helmet");
     QTest::addColumn<double>("score"); // base defence 1 counts
+    QTest::addColumn<QStringList>("owned");
+    QTest::addColumn<int>("leastDefence"); // -1: no bound
 
     const QString singles = itemSql({u"Меч"_s, kWeapon, u"0"_s, u"5"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"5"_s})
         + itemSql({u"Клинок ордена"_s, kWeapon, u"0"_s, u"3"_s, u"0"_s, u"10"_s, 1})
         + itemSql({u"Шлем ордена"_s, kHelmet, u"0"_s, u"3"_s, u"0"_s, u"10"_s, 1});
     QTest::newRow("a set bonus beats two better single items")
-        << singles + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Клинок ордена"_s << u"Шлем ордена"_s << 17.0;
+        << singles + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Клинок ордена"_s << u"Шлем ордена"_s << 17.0
+        << QStringList() << -1;
     QTest::newRow("a set needing no pieces holds first and shuts the later set out")
         << singles + setSql(u"Всегда"_s, 7, 0, u"3"_s) + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Меч"_s
-        << u"Шлем"_s << 14.0;
-    QTest::newRow("a gold limit excludes the obvious choice") << itemSql({u"Дорогой меч"_s, kWeapon, u"1000"_s, u"9"_s})
+        << u"Шлем"_s << 14.0 << QStringList() << -1;
+    QTest::newRow("a gold limit excludes the obvious choice")
+        << itemSql({u"Дорогой меч"_s, kWeapon, u"1000"_s, u"9"_s})
             + itemSql({u"Дешёвый меч"_s, kWeapon, u"100"_s, u"4"_s})
-                                                              << u"1,1;500"_s << u"Дешёвый меч"_s << u"NONE"_s << 5.0;
+        << u"1,1;500"_s << u"Дешёвый меч"_s << u"NONE"_s << 5.0 << QStringList() << -1;
     QTest::newRow("negative weights") << itemSql({u"Тяжёлый меч"_s, kWeapon, u"0"_s, u"5"_s, u"2"_s})
             + itemSql({u"Посох"_s, kWeapon, u"0"_s, u"0"_s, u"1"_s})
-                                      << u"-1,1;"_s << u"Посох"_s << u"NONE"_s << 2.0;
+                                      << u"-1,1;"_s << u"Посох"_s << u"NONE"_s << 2.0 << QStringList() << -1;
     QTest::newRow("items whose evaluation fails are never chosen")
         << itemSql({u"Хрупкий меч"_s, kWeapon, u"10"_s, u"50"_s, u"0"_s, u"0"_s})
             + itemSql({u"Странный шлем"_s, kHelmet, u"0"_s, u"'много'"_s})
             + itemSql({u"Меч"_s, kWeapon, u"0"_s, u"1"_s})
-        << u"1,0;"_s << u"Меч"_s << u"NONE"_s << 1.0;
+        << u"1,0;"_s << u"Меч"_s << u"NONE"_s << 1.0 << QStringList() << -1;
     QTest::newRow("halves round after every addition")
         << itemSql({u"Меч"_s, kWeapon, u"0"_s, u"2.5"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"2.5"_s})
             + itemSql({u"Шлем удачи"_s, kHelmet, u"0"_s, u"3"_s})
-        << u"1,0;"_s << u"Меч"_s << u"Шлем удачи"_s << 5.0; // 2.5 then 2.5 gives 4, 2.5 then 3 gives 5
-    QTest::newRow("nothing meets the limits")
-        << itemSql({u"Меч"_s, kWeapon, u"10"_s, u"1"_s}) << u"1,1;-1"_s << QString() << QString() << 0.0;
+        << u"1,0;"_s << u"Меч"_s << u"Шлем удачи"_s << 5.0 << QStringList()
+        << -1; // 2.5 then 2.5 gives 4, 2.5 then 3 gives 5
+    QTest::newRow("nothing meets the limits") << itemSql({u"Меч"_s, kWeapon, u"10"_s, u"1"_s}) << u"1,1;-1"_s
+                                              << QString() << QString() << 0.0 << QStringList() << -1;
+    // The order's ring costs more than the gold allows, but the player owns it.
+    const QString order = itemSql({u"Перстень ордена"_s, kRing, u"500"_s, u"1"_s, u"0"_s, u"10"_s, 1})
+        + itemSql({u"Простое кольцо"_s, kRing, u"100"_s, u"3"_s})
+        + itemSql({u"Клинок ордена"_s, kWeapon, u"0"_s, u"1"_s, u"0"_s, u"10"_s, 1})
+        + setSql(u"Орден"_s, 1, 2, u"10"_s);
+    QTest::newRow("without the ring the gold buys one plain ring")
+        << order << u"1,1;100"_s << u"Клинок ордена"_s << u"NONE"_s << 5.0 << QStringList() << -1;
+    QTest::newRow("an owned ring makes the costlier set free")
+        << order << u"1,1;100"_s << u"Клинок ордена"_s << u"NONE"_s << 16.0 << QStringList{u"Перстень ордена"_s} << -1;
+    const QString guard = itemSql({u"Меч"_s, kWeapon, u"0"_s, u"9"_s}) + itemSql({u"Шлем"_s, kHelmet, u"0"_s, u"9"_s})
+        + itemSql({u"Клинок ордена"_s, kWeapon, u"0"_s, u"0"_s, u"3"_s, u"10"_s, 1})
+        + itemSql({u"Шлем ордена"_s, kHelmet, u"0"_s, u"0"_s, u"3"_s, u"10"_s, 1})
+        + setSql(u"Орден"_s, 1, 2, u"0"_s, u"10"_s);
+    QTest::newRow("a minimum only the set bonus reaches")
+        << guard << u"1,0;"_s << u"Клинок ордена"_s << u"Шлем ордена"_s << 0.0 << QStringList() << 15;
+    QTest::newRow("a minimum nothing reaches")
+        << guard << u"1,0;"_s << QString() << QString() << 0.0 << QStringList() << 18;
 }
 
 void TestOptimizer::knownOptimum()
@@ -214,9 +404,14 @@ void TestOptimizer::knownOptimum()
     QFETCH(QString, weapon);
     QFETCH(QString, helmet);
     QFETCH(double, score);
+    QFETCH(QStringList, owned);
+    QFETCH(int, leastDefence);
 
     const auto opened = openCatalogue(sql);
     Goal g;
+    g.owned = owned;
+    if (leastDefence >= 0)
+        g.atLeast[size_t(results::indexOf(u"Label3"))] = leastDefence;
     const QStringList parts = goal.split(u';');
     const QStringList weights = parts[0].split(u',');
     g.weights = {weights[0].toDouble(), weights[1].toDouble(), 0, 0, 0, 0, 0};
@@ -238,63 +433,14 @@ void TestOptimizer::knownOptimum()
     }
 }
 
-// Random small catalogues (names that begin other names or differ only in
-// letter case, halves, failing rows, set tiers), random weights and limits.
+// Random small catalogues: the optimizer scores exactly as trying every outfit.
 void TestOptimizer::sameScoreAsTryingEveryOutfit()
 {
     QRandomGenerator random(20261217);
-    const QStringList stems = {u"Кольцо"_s, u"кольцо"_s,      u"Кольцо силы"_s, u"Меч"_s, u"Меч огня"_s, u"МЕЧ"_s,
-                               u"Шлем"_s,   u"Шлем ордена"_s, u"Сапоги"_s,      u"Щит"_s, u"Амулет"_s,   u"Плащ"_s};
-    const auto number = [&](int lo, int hi) {
-        const int v = random.bounded(lo, hi + 1);
-        return random.bounded(5) == 0 ? QString::number(v) + u".5"_s : QString::number(v);
-    };
     for (int round = 0; round < 24; ++round) {
-        QString sql;
-        QStringList names;
-        for (int i = 0; i < 9; ++i) {
-            const QString &kind = vocab::kSlotKinds[size_t(random.bounded(1, 9))];
-            const QString name = stems[random.bounded(int(stems.size()))] + (i % 3 ? QString() : u" %1"_s.arg(i));
-            if (names.contains(name) || random.bounded(3) == 0)
-                continue;
-            names << name;
-            Row r{name, kind, QString::number(50 * random.bounded(0, 6)), number(-2, 6), number(-1, 5)};
-            r.durability = random.bounded(12) == 0 ? u"0"_s : QString::number(random.bounded(1, 30));
-            r.set = random.bounded(0, 4);
-            r.level = random.bounded(0, 8);
-            r.ammo = random.bounded(0, 4);
-            sql += itemSql(r);
-        }
-        const int setRows = random.bounded(0, 4);
-        for (int s = 0; s < setRows; ++s)
-            sql += setSql(s % 2 ? u"Орден"_s : u"Орден II"_s, random.bounded(1, 4), random.bounded(0, 4), number(-1, 8),
-                          number(0, 4));
-        const auto opened = openCatalogue(sql);
-
-        Goal goal;
-        const double choices[] = {-1, 0, 0.5, 1, 2, 1.25};
-        for (double &w : goal.weights)
-            w = choices[random.bounded(6)];
-        if (random.bounded(2))
-            goal.price[vocab::Gold] = 50 * random.bounded(0, 8);
-        if (random.bounded(3) == 0)
-            goal.perBattle = random.bounded(0, 40);
-        if (random.bounded(3) == 0)
-            goal.ammo = random.bounded(0, 6);
-        if (random.bounded(3) == 0)
-            goal.level = random.bounded(0, 8);
-        goal.distinctRings = random.bounded(2);
-        SlotItems worn = emptySlots();
-        if (random.bounded(4) == 0 && !names.isEmpty()) {
-            worn[2] = names[random.bounded(int(names.size()))];
-            goal.keep[2] = true;
-        }
-        if (random.bounded(4) == 0 && !names.isEmpty() && !names.contains(worn[2]))
-            goal.exclude << names[random.bounded(int(names.size()))];
-        BaseParameters base;
-        base.spinners = {random.bounded(0, 3), 1, random.bounded(0, 3), 0};
-
-        const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, worn, base, goal);
+        const RandomCase c = randomCase(random, false);
+        const auto &[opened, worn, base, goal] = c;
+        const std::optional<qint64> expected = bestScore(everyAllowedOutfit(opened->catalogue, worn, base, goal));
         for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
             const std::optional<Optimum> found
                 = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
@@ -319,6 +465,85 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
             checkAgainstEvaluator(opened->catalogue, base, goal, *cut.best);
         }
         QVERIFY(!cut.proven || cut.best.has_value() == expected.has_value());
+    }
+}
+
+// Random small catalogues with owned items and bounds: the best n outfits,
+// the range of each bounded result and every point of the budget curve are
+// what trying every outfit gives.
+void TestOptimizer::planningAsTryingEveryOutfit()
+{
+    using Method = OutfitOptimizer::Method;
+    QRandomGenerator random(20261218);
+    for (int round = 0; round < 40; ++round) {
+        const RandomCase c = randomCase(random, true);
+        const auto &[opened, worn, base, goal] = c;
+        const QByteArray where = QByteArray("round ") + QByteArray::number(round);
+        const std::vector<Tried> allowed = everyAllowedOutfit(opened->catalogue, worn, base, goal);
+        const OutfitOptimizer optimizer(opened->catalogue, worn, base, goal);
+
+        std::vector<qint64> expected = distinctScores(allowed);
+        const int count = random.bounded(1, 7);
+        expected.resize(std::min(expected.size(), size_t(count)));
+        for (auto method : {Method::BranchAndBound, Method::Exhaustive}) {
+            const std::vector<Optimum> top = optimizer.solveTop(count, nullptr, {}, method);
+            std::vector<qint64> scores;
+            std::set<SlotItems> distinct;
+            for (const Optimum &o : top) {
+                scores.push_back(o.scaledScore);
+                distinct.insert(unorderedRings(o.slots));
+                checkAgainstEvaluator(opened->catalogue, base, goal, o);
+            }
+            QVERIFY2(scores == expected, where.constData());
+            QCOMPARE(distinct.size(), top.size());
+        }
+
+        // The range of each bounded result (and of one more) over what the rest of the goal allows.
+        std::set<int> ranged = {random.bounded(results::kCount)};
+        for (int r = 0; r < results::kCount; ++r)
+            if (goal.atLeast[size_t(r)] || goal.atMost[size_t(r)])
+                ranged.insert(r);
+        for (int r : ranged) {
+            std::optional<OutfitOptimizer::Range> range;
+            for (const Tried &t : everyAllowedOutfit(opened->catalogue, worn, base, withoutBounds(goal, r))) {
+                const qint64 v = resultValue(r, t.totals, t.cost);
+                range = range ? OutfitOptimizer::Range{std::min(range->least, v), std::max(range->most, v)}
+                              : OutfitOptimizer::Range{v, v};
+            }
+            const std::optional<OutfitOptimizer::Range> found = optimizer.range(r);
+            QVERIFY2(found.has_value() == range.has_value(), where.constData());
+            if (found) {
+                QVERIFY2(found->least == range->least, where.constData());
+                QVERIFY2(found->most == range->most, where.constData());
+            }
+        }
+
+        const std::optional<std::vector<Optimum>> frontier = optimizer.frontier(vocab::Gold - vocab::kFirstResource);
+        QVERIFY(frontier);
+        std::set<qint64> budgets;
+        for (const Tried &t : allowed)
+            budgets.insert(t.cost[vocab::Gold]);
+        for (size_t i = 0; i < frontier->size(); ++i) {
+            const Optimum &point = (*frontier)[i];
+            checkAgainstEvaluator(opened->catalogue, base, goal, point);
+            budgets.insert(point.cost[vocab::Gold]);
+            if (i > 0) {
+                QVERIFY(point.cost[vocab::Gold] > (*frontier)[i - 1].cost[vocab::Gold]);
+                QVERIFY(point.scaledScore > (*frontier)[i - 1].scaledScore);
+            }
+        }
+        // For every budget, the best outfit within it scores as the last point within it.
+        for (qint64 budget : budgets) {
+            std::vector<Tried> within;
+            std::copy_if(allowed.begin(), allowed.end(), std::back_inserter(within),
+                         [&](const Tried &t) { return t.cost[vocab::Gold] <= budget; });
+            std::optional<qint64> step;
+            for (const Optimum &point : *frontier)
+                if (point.cost[vocab::Gold] <= budget)
+                    step = point.scaledScore;
+            QVERIFY2(step == bestScore(within),
+                     qPrintable(u"%1, budget %2"_s.arg(QString::fromLatin1(where)).arg(budget)));
+        }
     }
 }
 
@@ -450,6 +675,12 @@ void TestOptimizer::cancelStops()
     QCOMPARE(reports, 1);
     cancel = false;
     QVERIFY(optimizer.solve(&cancel));
+    cancel = true;
+    QVERIFY(optimizer.solveTop(3, &cancel).empty());
+    QVERIFY(!optimizer.frontier(vocab::Gold - vocab::kFirstResource, &cancel));
+    bool cancelled = false;
+    QVERIFY(!optimizer.range(0, &cancel, {}, &cancelled));
+    QVERIFY(cancelled);
 }
 
 QTEST_GUILESS_MAIN(TestOptimizer)

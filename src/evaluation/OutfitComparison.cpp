@@ -13,17 +13,22 @@ Verdict verdict(Total total, qint32 difference)
     return (difference > 0) == moreIsBetter ? Verdict::Better : Verdict::Worse;
 }
 
-QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
+QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit)
 {
-    QStringList owned;
-    for (const QString &name : a)
-        if (name != kEmptySlot)
-            owned << name;
     QStringList toBuy;
-    for (const QString &name : b)
+    for (const QString &name : outfit)
         if (name != kEmptySlot && !owned.removeOne(name))
             toBuy << name;
     return toBuy;
+}
+
+QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
+{
+    QStringList worn;
+    for (const QString &name : a)
+        if (name != kEmptySlot)
+            worn << name;
+    return itemsNotOwned(worn, b);
 }
 
 Comparison compare(const Evaluation &a, const Evaluation &b)

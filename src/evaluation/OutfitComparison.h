@@ -40,6 +40,9 @@ Verdict verdict(vocab::Total total, qint32 difference);
 
 // The items B wears and A does not, counted as a multiset; empty slots are ignored.
 QStringList itemsToBuy(const SlotItems &a, const SlotItems &b);
+// The items of an outfit that the owned ones do not cover: each owned copy
+// covers one worn copy, the first slots first.
+QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit);
 
 // Rows and set labels of two evaluations; the switching cost is left to the caller.
 Comparison compare(const Evaluation &a, const Evaluation &b);

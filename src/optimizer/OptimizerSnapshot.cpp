@@ -17,7 +17,56 @@ std::optional<double> pieceNumber(const SetRecord &s)
     return guarded([&] { return conv::numberForArithmetic(*s.pieceCount); });
 }
 
+int dimOfResult(int result)
+{
+    const Total total = results::kResults[size_t(result)].total;
+    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
+        return total - kFirstResource;
+    switch (total) {
+    case PricePerBattle:
+        return kPerBattleDim;
+    case AmmoPoints:
+        return kAmmoDim;
+    case RepairPrice:
+        return kRepairDim;
+    default:
+        return -1;
+    }
+}
+
+int parameterOfResult(int result)
+{
+    const Total total = results::kResults[size_t(result)].total;
+    return total >= kFirstParameter && total < kFirstParameter + kParameterCount ? total - kFirstParameter : -1;
+}
+
+bool isLevelResult(int result)
+{
+    return results::kResults[size_t(result)].total == RequiredLevel;
+}
+
+int resultOfDim(int dim)
+{
+    for (int r = 0; r < results::kCount; ++r)
+        if (dimOfResult(r) == dim)
+            return r;
+    Q_UNREACHABLE();
+    return 0;
+}
+
+int resultOfParameter(int parameter)
+{
+    return results::indexOf(results::of(Total(kFirstParameter + parameter)).control);
+}
+
 namespace {
+
+// The tighter of two upper bounds.
+void tighten(std::optional<qint64> &bound, const std::optional<qint64> &limit)
+{
+    if (limit)
+        bound = bound ? std::min(*bound, *limit) : *limit;
+}
 
 // The set table whole, with the row each name's lookup lands on.
 std::vector<SetRecord> readSets(Dataset &sets)
@@ -55,14 +104,22 @@ void Snapshot::read(Catalogue &catalogue, const SlotItems &worn, const BaseParam
     base = wornBase;
     goal = wanted;
     for (int p = 0; p < kParameterCount; ++p)
-        weights[size_t(p)] = scaledWeight(goal.weights[size_t(p)]);
+        task.weights[size_t(p)] = scaledWeight(goal.weights[size_t(p)]);
+    task.atLeast = goal.atLeast;
+    task.atMost = goal.atMost;
     for (int r = 0; r < kResourceCount; ++r)
-        limits[size_t(r)] = goal.price[size_t(r)];
-    limits[kPerBattleDim] = goal.perBattle;
-    limits[kAmmoDim] = goal.ammo;
-    for (auto &limit : limits)
-        if (limit)
-            limit = std::clamp(*limit, -kLimitReach, kLimitReach);
+        tighten(task.atMost[size_t(resultOfDim(r))], goal.price[size_t(r)]);
+    tighten(task.atMost[size_t(resultOfDim(kPerBattleDim))], goal.perBattle);
+    tighten(task.atMost[size_t(resultOfDim(kAmmoDim))], goal.ammo);
+    for (int r = 0; r < results::kCount; ++r)
+        if (isLevelResult(r))
+            tighten(task.atMost[size_t(r)], goal.level);
+    for (auto *bounds : {&task.atLeast, &task.atMost})
+        for (auto &bound : *bounds)
+            if (bound)
+                bound = std::clamp(*bound, -kLimitReach, kLimitReach);
+    for (const QString &name : goal.owned)
+        ++ownedCopies[name];
 
     start = guarded([&] { return rules::startTotals(base); });
 
@@ -152,6 +209,7 @@ qint32 Snapshot::nameIndex(const QString &name, int row, bool &isNew)
     const auto index = qint32(names.size());
     names << name;
     recordOfName.push_back(recordAt(row));
+    ownedOfName.push_back(ownedCopies.value(name));
     indexOfName.insert(name, index);
     return index;
 }
@@ -164,22 +222,14 @@ Choice Snapshot::choice(int name) const
     const ItemRecord &r = items[size_t(c.record)];
     c.set = r.rules.setNumber();
     if (name >= 0) {
-        c.high = choiceHigh(r);
         for (int dim = 0; dim < kDimCount; ++dim)
             c.low[size_t(dim)] = clampContribution(std::floor(double(raw(r, dim))));
+        // An owned copy may cost nothing.
+        if (ownedOfName[size_t(name)] > 0)
+            for (int dim = 0; dim < kResourceCount; ++dim)
+                c.low[size_t(dim)] = std::min<qint64>(0, c.low[size_t(dim)]);
     }
     return c;
-}
-
-qint64 Snapshot::choiceHigh(const ItemRecord &r) const
-{
-    qint64 high = 0;
-    for (int p = 0; p < kParameterCount; ++p) {
-        const double v = add(r, kFirstParameterAddend + p);
-        const qint64 w = weights[size_t(p)];
-        high += std::max(w * clampContribution(std::floor(v)), w * clampContribution(std::ceil(v)));
-    }
-    return high;
 }
 
 // The recalculation after the pictures on the copied rows: the totals, or
@@ -201,6 +251,35 @@ std::optional<Totals> Snapshot::evaluate(const Outfit &outfit) const
         return std::nullopt;
     }
     return t;
+}
+
+qint64 Snapshot::choiceHigh(const ItemRecord &r, const std::array<qint64, kParameterCount> &weights) const
+{
+    qint64 high = 0;
+    for (int p = 0; p < kParameterCount; ++p) {
+        const double v = add(r, kFirstParameterAddend + p);
+        const qint64 w = weights[size_t(p)];
+        high += std::max(w * clampContribution(std::floor(v)), w * clampContribution(std::ceil(v)));
+    }
+    return high;
+}
+
+Prices Snapshot::cost(const Outfit &outfit) const
+{
+    Totals t{};
+    for (size_t slot = 0; slot < outfit.size(); ++slot) {
+        const int name = outfit[slot]->name;
+        if (name < 0)
+            continue;
+        const auto copy = std::count_if(outfit.begin(), outfit.begin() + qsizetype(slot) + 1,
+                                        [&](const Choice *c) { return c->name == name; });
+        if (copy > ownedOfName[size_t(name)])
+            rules::addPrices(t, items[size_t(outfit[slot]->record)].rules);
+    }
+    Prices prices{};
+    for (int r = 0; r < kResourceCount; ++r)
+        prices[size_t(r)] = t[size_t(kFirstResource + r)];
+    return prices;
 }
 
 } // namespace outfitsearch

@@ -23,11 +23,21 @@ using rules::kAddendCount;
 using rules::kAmmoAddend;
 using rules::kFirstParameterAddend;
 
-// The limited quantities besides the level: the seven prices, the price per
-// battle and the ammunition points.
-constexpr int kDimCount = vocab::kResourceCount + 2;
+// The quantities the items add besides the parameters: the seven prices
+// (of the items to buy), the price per battle, the ammunition points and the
+// repair price.
+constexpr int kDimCount = vocab::kResourceCount + 3;
 constexpr int kPerBattleDim = vocab::kResourceCount;
 constexpr int kAmmoDim = vocab::kResourceCount + 1;
+constexpr int kRepairDim = vocab::kResourceCount + 2;
+
+// Where each result lives in the search: one of those quantities, a
+// parameter, or the required level (-1 where it is not that).
+int dimOfResult(int result);
+int parameterOfResult(int result);
+bool isLevelResult(int result);
+int resultOfDim(int dim);
+int resultOfParameter(int parameter);
 
 constexpr qint64 kNoScore = std::numeric_limits<qint64>::min();
 // The score a slot gives up to wear a piece of a set it has none of.
@@ -82,16 +92,27 @@ inline bool isRingSlot(int slot)
     return slot == 0 || slot == 1;
 }
 
+// What one search maximizes, and the bounds its outfits must meet.
+struct SearchTask {
+    std::array<qint64, vocab::kParameterCount> weights{};
+    std::array<qint64, kDimCount> dimWeights{};
+    ResultBounds atLeast{};
+    ResultBounds atMost{};
+    int tieDim = -1; // of equally scoring outfits, the one with the least of this quantity wins
+    int count = 1; // how many distinct outfits
+};
+
 struct Snapshot {
     BaseParameters base;
     std::optional<Totals> start; // the totals before the first item, nullopt when the base cannot be read
-    std::array<qint64, vocab::kParameterCount> weights{};
     OptimizerGoal goal;
-    std::array<std::optional<qint64>, kDimCount> limits{};
+    SearchTask task; // the goal's own search: its weights, its limits and bounds
     bool possible = true; // false when every outfit's evaluation fails
+    QHash<QString, int> ownedCopies;
 
     QStringList names;
     std::vector<qint32> recordOfName;
+    std::vector<int> ownedOfName; // the owned copies of each name
     // One index a name: rows of the same name and a kept slot's item are one
     // item, so that "different rings" can tell them apart by index.
     QHash<QString, qint32> indexOfName;
@@ -113,7 +134,10 @@ struct Snapshot {
     // The recalculation after the pictures on the copied rows: the totals, or
     // nullopt where it would raise an error.
     std::optional<Totals> evaluate(const Outfit &outfit) const;
-    qint64 choiceHigh(const ItemRecord &r) const;
+    // What the items to buy cost: the copies beyond the owned ones, in slot order.
+    Prices cost(const Outfit &outfit) const;
+    // The most an item's parameters add to a score under `weights`.
+    qint64 choiceHigh(const ItemRecord &r, const std::array<qint64, vocab::kParameterCount> &weights) const;
     double add(const ItemRecord &r, int addend) const { return r.rules.addend(addend); }
     long double perBattle(const ItemRecord &r) const
     {
@@ -121,7 +145,9 @@ struct Snapshot {
     }
     long double raw(const ItemRecord &r, int dim) const
     {
-        return dim == kPerBattleDim ? perBattle(r) : add(r, dim == kAmmoDim ? kAmmoAddend : dim);
+        if (dim == kPerBattleDim)
+            return perBattle(r);
+        return add(r, dim == kAmmoDim ? kAmmoAddend : dim == kRepairDim ? rules::kRepairAddend : dim);
     }
     Choice choice(int name) const;
     // The index of a name whose lookup landed on `row`; `isNew` tells whether it was made now.
@@ -129,7 +155,6 @@ struct Snapshot {
     int recordAt(int row);
     void readItem(ItemRecord &r, int row);
     void readRows(int count);
-    bool dimLimited(int dim) const { return limits[size_t(dim)].has_value(); }
 };
 
 } // namespace outfitsearch

@@ -23,7 +23,126 @@ void sumLeastLosses(const OwnLoss &ownLoss, int k, int set, Score none, Prefix &
         prefix[i + 1] = prefix[i] >= none || losses[i] >= none ? none : prefix[i] + losses[i];
 }
 
+// The whole number a level reads as, when it reads as one.
+std::optional<qint64> wholeLevel(const Value &level)
+{
+    return guarded([&] { return qint64(conv::wholeNumber(level)); });
+}
+
 } // namespace
+
+SearchBounds::SearchBounds(const Snapshot &data, const SearchTask &task, bool prune) : d(data), t(task), m_prune(prune)
+{
+    for (int r = 0; r < results::kCount; ++r) {
+        const int dim = dimOfResult(r);
+        if (dim >= 0)
+            m_limits[size_t(dim)] = t.atMost[size_t(r)];
+        if (dim >= 0 && t.atLeast[size_t(r)])
+            m_leastDims.push_back(dim);
+        const int p = parameterOfResult(r);
+        if (p >= 0 && (t.atLeast[size_t(r)] || t.atMost[size_t(r)]))
+            m_boundedParameters.push_back(p);
+        if (isLevelResult(r)) {
+            m_levelMax = t.atMost[size_t(r)];
+            m_levelMin = t.atLeast[size_t(r)];
+        }
+    }
+    // The quantity that breaks ties is bounded, however loosely, so that its least is tracked.
+    if (t.tieDim >= 0 && !limited(t.tieDim))
+        m_limits[size_t(t.tieDim)] = kLimitReach;
+}
+
+Choice SearchBounds::make(qint32 name) const
+{
+    Choice c = d.choice(name);
+    if (name < 0)
+        return c;
+    c.high = d.choiceHigh(d.items[size_t(c.record)], t.weights);
+    for (int dim = 0; dim < kDimCount; ++dim) {
+        const qint64 w = t.dimWeights[size_t(dim)];
+        if (w != 0)
+            c.high += std::max(w * c.low[size_t(dim)], w * dimTop(c, dim));
+    }
+    return c;
+}
+
+qint64 SearchBounds::dimTop(const Choice &c, int dim) const
+{
+    if (c.name < 0)
+        return 0;
+    const qint64 top = clampContribution(std::ceil(double(raw(c, dim))));
+    if (dim >= kResourceCount)
+        return top;
+    const int owned = d.ownedOfName[size_t(c.name)];
+    if (owned >= m_occurrences[size_t(c.name)])
+        return 0;
+    return owned > 0 ? std::max<qint64>(0, top) : top;
+}
+
+long double SearchBounds::rawLow(const Choice &c, int dim) const
+{
+    const long double v = raw(c, dim);
+    return dim < kResourceCount && c.name >= 0 && d.ownedOfName[size_t(c.name)] > 0 ? std::min<long double>(0, v) : v;
+}
+
+long double SearchBounds::rawHigh(const Choice &c, int dim) const
+{
+    const long double v = raw(c, dim);
+    if (dim >= kResourceCount || c.name < 0)
+        return v;
+    const int owned = d.ownedOfName[size_t(c.name)];
+    if (owned >= m_occurrences[size_t(c.name)])
+        return 0;
+    return owned > 0 ? std::max<long double>(0, v) : v;
+}
+
+qint64 SearchBounds::levelHigh(const Choice &c) const
+{
+    return wholeLevel(d.items[size_t(c.record)].rules.level()).value_or(kLimitReach);
+}
+
+bool SearchBounds::boundsReachable(int k, const Choice &c) const
+{
+    for (int dim : m_leastDims)
+        if (m_partialTop[size_t(dim)] + dimTop(c, dim) + m_restMaxTop[size_t(k) + 1][size_t(dim)]
+            < *t.atLeast[size_t(resultOfDim(dim))])
+            return false;
+    for (int p : m_boundedParameters) {
+        const int result = resultOfParameter(p);
+        const double v = value(c, kFirstParameterAddend + p);
+        const auto &least = t.atLeast[size_t(result)];
+        const auto &most = t.atMost[size_t(result)];
+        if (least
+            && m_partialParamHigh[size_t(p)] + clampContribution(std::ceil(v))
+                    + m_restParamHigh[size_t(k) + 1][size_t(p)] + m_bonusHigh[size_t(p)]
+                < *least)
+            return false;
+        if (most
+            && m_partialParamLow[size_t(p)] + clampContribution(std::floor(v))
+                    + m_restParamLow[size_t(k) + 1][size_t(p)] + m_bonusLow[size_t(p)]
+                > *most)
+            return false;
+    }
+    return !m_levelMin || std::max({m_partialLevel, levelHigh(c), m_restLevelHigh[size_t(k) + 1]}) >= *m_levelMin;
+}
+
+bool SearchBounds::dominates(const Choice &a, const Choice &b) const
+{
+    if (!betterParameters(a, b))
+        return false;
+    for (int dim = 0; dim < kDimCount; ++dim) {
+        const qint64 w = t.dimWeights[size_t(dim)];
+        const bool less = limited(dim) || w < 0;
+        const bool more = w > 0 || t.atLeast[size_t(resultOfDim(dim))];
+        if ((less && rawHigh(a, dim) > rawLow(b, dim)) || (more && rawLow(a, dim) < rawHigh(b, dim)))
+            return false;
+    }
+    if (!m_levelMin)
+        return true;
+    const auto levelA = wholeLevel(d.items[size_t(a.record)].rules.level());
+    const auto levelB = wholeLevel(d.items[size_t(b.record)].rules.level());
+    return levelA && levelB && *levelA >= *levelB;
+}
 
 // Whether the overflow of a total is out of the question for every outfit.
 bool SearchBounds::overflowImpossible() const
@@ -59,12 +178,13 @@ bool SearchBounds::overflowImpossible() const
 
 // Drops the choices of a slot that another choice of the same set beats
 // or equals in the score and in every limited quantity: totals only grow
-// with what is added, so swapping it in never loses. With "different
-// rings", a ring stays unless two others beat it.
+// with what is added, so swapping it in never loses. For the best n
+// outfits a choice stays unless n others beat it, one more for a ring when
+// the other ring slot may not wear the same ring.
 void SearchBounds::dropDominated(int slot)
 {
     std::vector<Choice> &list = m_lists[size_t(slot)];
-    const int needed = isRingSlot(slot) && d.goal.distinctRings ? 2 : 1;
+    const int needed = t.count + (isRingSlot(slot) && (d.goal.distinctRings || d.goal.onlyOwned) ? 1 : 0);
     constexpr size_t kCompared = 256; // comparing with fewer kept choices only keeps more
     std::array<std::vector<size_t>, kMaxSetNumber + 1> keptOfSet;
     std::vector<Choice> kept;
@@ -72,11 +192,7 @@ void SearchBounds::dropDominated(int slot)
         std::vector<size_t> &same = keptOfSet[size_t(b.set)];
         int dominators = 0;
         for (size_t i = 0; i < same.size() && i < kCompared && dominators < needed; ++i) {
-            const Choice &a = kept[same[i]];
-            bool dominates = betterParameters(a, b);
-            for (int dim = 0; dominates && dim < kDimCount; ++dim)
-                dominates = !d.dimLimited(dim) || raw(a, dim) <= raw(b, dim);
-            dominators += dominates;
+            dominators += dominates(kept[same[i]], b);
         }
         if (dominators >= needed)
             continue;
@@ -90,9 +206,14 @@ void SearchBounds::prepare()
 {
     for (int slot = 0; slot < kSlotCount; ++slot)
         m_order[size_t(slot)] = slot;
+    m_occurrences.assign(size_t(d.names.size()), 0);
+    for (const auto &names : d.slotNames)
+        for (qint32 name : names)
+            if (name >= 0)
+                ++m_occurrences[size_t(name)];
     bool dominance = false;
     if (m_prune) {
-        m_wholeParameters = true;
+        m_wholeParameters = std::all_of(t.dimWeights.begin(), t.dimWeights.end(), [](qint64 w) { return w == 0; });
         for (const auto &names : d.slotNames)
             for (qint32 name : names)
                 for (int p = 0; p < kParameterCount; ++p) {
@@ -108,8 +229,9 @@ void SearchBounds::prepare()
     // Slot by slot, so that only one slot's choices are held whole.
     for (int slot = 0; slot < kSlotCount; ++slot) {
         auto &list = m_lists[size_t(slot)];
+        m_slot = slot;
         for (qint32 name : d.slotNames[size_t(slot)]) {
-            const Choice c = d.choice(name);
+            const Choice c = make(name);
             if (!m_prune || admissible(c))
                 list.push_back(c);
         }
@@ -138,12 +260,13 @@ void SearchBounds::prepare()
         m_maxHigh[size_t(k)] = list.empty() ? 0 : most;
         m_minLow[size_t(k)] = least;
         m_restMaxHigh[size_t(k)] = m_restMaxHigh[size_t(k) + 1] + m_maxHigh[size_t(k)];
+        restBounds(k, list);
         for (int dim = 0; dim < kDimCount; ++dim)
             m_restMinLow[size_t(k)][size_t(dim)] = m_restMinLow[size_t(k) + 1][size_t(dim)]
                 + (list.empty() ? 0 : least[size_t(dim)]);
         // Per limited quantity: the choices by that quantity, with the best score up to each.
         for (int dim = 0; dim < kDimCount; ++dim) {
-            if (!d.dimLimited(dim))
+            if (!limited(dim))
                 continue;
             auto &steps = m_budget[size_t(k)][size_t(dim)];
             for (const Choice &c : list)
@@ -163,6 +286,13 @@ void SearchBounds::prepare()
             sumLeastLosses(m_ownLoss, k, s, kNoPiece, m_lossPrefix[size_t(k)][size_t(s)]);
         }
     }
+    for (const SetRecord &s : d.sets)
+        if (const auto *bonus = bonusOf(s))
+            for (int p = 0; p < kParameterCount; ++p) {
+                const double b = (*bonus)[size_t(p)];
+                m_bonusLow[size_t(p)] = std::min(m_bonusLow[size_t(p)], clampContribution(std::floor(b)));
+                m_bonusHigh[size_t(p)] = std::max(m_bonusHigh[size_t(p)], clampContribution(std::ceil(b)));
+            }
     // The set rows that can add to the score: each holds once enough pieces are worn.
     m_bonusCap = 0;
     for (int row = 0; row < int(d.sets.size()); ++row) {
@@ -185,6 +315,38 @@ void SearchBounds::prepare()
     chooseMultipliers();
 }
 
+// From depth k on: the most the slots add to each quantity, the least and
+// the most to each parameter, the highest level they require.
+void SearchBounds::restBounds(int k, const std::vector<Choice> &list)
+{
+    std::array<qint64, kDimCount> top;
+    top.fill(std::numeric_limits<qint64>::min());
+    std::array<qint64, kParameterCount> low, high;
+    low.fill(std::numeric_limits<qint64>::max());
+    high.fill(std::numeric_limits<qint64>::min());
+    qint64 level = std::numeric_limits<qint64>::min();
+    for (const Choice &c : list) {
+        for (int dim : m_leastDims)
+            top[size_t(dim)] = std::max(top[size_t(dim)], dimTop(c, dim));
+        for (int p : m_boundedParameters) {
+            const double v = value(c, kFirstParameterAddend + p);
+            low[size_t(p)] = std::min(low[size_t(p)], clampContribution(std::floor(v)));
+            high[size_t(p)] = std::max(high[size_t(p)], clampContribution(std::ceil(v)));
+        }
+        if (m_levelMin)
+            level = std::max(level, levelHigh(c));
+    }
+    if (list.empty())
+        return; // no outfit at all: the search does not start
+    for (int dim : m_leastDims)
+        m_restMaxTop[size_t(k)][size_t(dim)] = m_restMaxTop[size_t(k) + 1][size_t(dim)] + top[size_t(dim)];
+    for (int p : m_boundedParameters) {
+        m_restParamLow[size_t(k)][size_t(p)] = m_restParamLow[size_t(k) + 1][size_t(p)] + low[size_t(p)];
+        m_restParamHigh[size_t(k)][size_t(p)] = m_restParamHigh[size_t(k) + 1][size_t(p)] + high[size_t(p)];
+    }
+    m_restLevelHigh[size_t(k)] = std::max(m_restLevelHigh[size_t(k) + 1], level);
+}
+
 // The limits priced in: for prices λ >= 0 of the limited quantities,
 // the slots from depth k on score at most
 //     Σ over slots of max (high - λ·low) + λ·(what the limits leave),
@@ -194,7 +356,7 @@ void SearchBounds::chooseMultipliers()
 {
     std::vector<int> dims;
     for (int dim = 0; dim < kDimCount; ++dim)
-        if (d.dimLimited(dim))
+        if (limited(dim))
             dims.push_back(dim);
     m_priced = false;
     if (dims.empty() || std::any_of(m_lists.begin(), m_lists.end(), [](const auto &l) { return l.empty(); }))
@@ -232,7 +394,7 @@ void SearchBounds::chooseMultipliers()
                     (*used)[size_t(dim)] += best->low[size_t(dim)];
         }
         for (int dim : dims)
-            sum += price[size_t(dim)] * *d.limits[size_t(dim)];
+            sum += price[size_t(dim)] * *m_limits[size_t(dim)];
         return sum;
     };
     // Scales: a typical score per typical quantity.
@@ -257,7 +419,7 @@ void SearchBounds::chooseMultipliers()
         }
         for (int dim : dims) {
             // Overspent quantities get dearer, unspent ones cheaper.
-            const long double excess = (used[size_t(dim)] - *d.limits[size_t(dim)]) / typicalLow[size_t(dim)];
+            const long double excess = (used[size_t(dim)] - *m_limits[size_t(dim)]) / typicalLow[size_t(dim)];
             const long double rate = typicalHigh / typicalLow[size_t(dim)] / (4 + step);
             price[size_t(dim)] = std::max<long double>(0,
                                                        price[size_t(dim)]

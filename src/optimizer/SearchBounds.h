@@ -14,7 +14,20 @@ class SearchBounds {
 protected:
     using SetCounts = std::array<int, vocab::kMaxSetNumber + 1>;
 
-    SearchBounds(const Snapshot &data, bool prune) : d(data), m_prune(prune) {}
+    SearchBounds(const Snapshot &data, const SearchTask &task, bool prune);
+
+    bool limited(int dim) const { return m_limits[size_t(dim)].has_value(); }
+    // A choice with its share of the score bounded for this task.
+    Choice make(qint32 name) const;
+    // Bounds on what a choice adds to a quantity: for a price, of the items to buy.
+    qint64 dimTop(const Choice &c, int dim) const;
+    long double rawLow(const Choice &c, int dim) const;
+    long double rawHigh(const Choice &c, int dim) const;
+    // The level a choice raises the required level to at most.
+    qint64 levelHigh(const Choice &c) const;
+    // Whether the quantities bounded from below may still reach their bounds,
+    // with `c` added to what is worn and the best of the slots from depth k on.
+    bool boundsReachable(int k, const Choice &c) const;
 
     // Whether the overflow of a total is out of the question for every outfit.
     bool overflowImpossible() const;
@@ -25,6 +38,7 @@ protected:
     void dropDominated(int slot);
     // Each slot's admissible choices, ordered and thinned, and the bounds by depth.
     void prepare();
+    void restBounds(int k, const std::vector<Choice> &list);
     // The limits priced in: for prices λ >= 0 of the limited quantities,
     // the slots from depth k on score at most
     //     Σ over slots of max (high - λ·low) + λ·(what the limits leave),
@@ -44,12 +58,14 @@ protected:
         const ItemRecord &r = d.items[size_t(c.record)];
         if (!r.countOk || (c.name >= 0 && !r.itemOk))
             return false;
+        if (d.goal.onlyOwned && c.name >= 0 && !d.goal.keep[size_t(m_slot)] && d.ownedOfName[size_t(c.name)] == 0)
+            return false;
         // The required level only grows, to the rounded level of each row it falls short of.
-        if (!d.goal.level)
+        if (!m_levelMax)
             return true;
         const Value &level = r.rules.level();
         if (const auto whole = guarded([&] { return conv::wholeNumber(level); }))
-            return *whole <= *d.goal.level;
+            return *whole <= *m_levelMax;
         return !conv::lessThan(0, level);
     }
 
@@ -61,25 +77,30 @@ protected:
         qint64 high = 0;
         for (int p = 0; p < kParameterCount; ++p) {
             const double b = (*bonus)[size_t(p)];
-            const qint64 w = d.weights[size_t(p)];
+            const qint64 w = t.weights[size_t(p)];
             high += std::max(w * clampContribution(std::floor(b)), w * clampContribution(std::ceil(b)));
         }
         return high;
     }
 
-    // Whether the parameters alone make `a` at least as good as `b` in every outfit.
+    // Whether the parameters alone make `a` at least as good as `b` in every
+    // outfit, for the score and for the bounds on them.
     bool betterParameters(const Choice &a, const Choice &b) const
     {
-        if (m_wholeParameters)
-            return a.high >= b.high;
+        if (m_wholeParameters && a.high < b.high)
+            return false;
         for (int p = 0; p < kParameterCount; ++p) {
-            const qint64 w = d.weights[size_t(p)];
+            const qint64 w = m_wholeParameters ? 0 : t.weights[size_t(p)];
+            const int result = resultOfParameter(p);
+            const bool more = w > 0 || t.atLeast[size_t(result)], less = w < 0 || t.atMost[size_t(result)];
             const double va = value(a, kFirstParameterAddend + p), vb = value(b, kFirstParameterAddend + p);
-            if ((w > 0 && va < vb) || (w < 0 && va > vb))
+            if ((more && va < vb) || (less && va > vb))
                 return false;
         }
         return true;
     }
+    // Whether `a` in place of `b` never loses: as good a score, every bound as well met.
+    bool dominates(const Choice &a, const Choice &b) const;
 
     // A choice with only what names it, for reading its values.
     Choice bare(qint32 name) const
@@ -181,7 +202,29 @@ protected:
     };
 
     const Snapshot &d;
+    const SearchTask &t;
     const bool m_prune;
+    std::array<std::optional<qint64>, kDimCount> m_limits{};
+    std::optional<qint64> m_levelMax;
+    std::optional<qint64> m_levelMin;
+    int m_slot = 0; // the slot whose choices are being made
+    std::vector<int> m_occurrences; // by name: how many slots may wear it
+    // The bounds from below the search checks on the way, and from depth k
+    // on the most the slots add to each quantity and parameter, and the
+    // highest level they require.
+    std::vector<int> m_leastDims;
+    std::vector<int> m_boundedParameters;
+    std::array<std::array<qint64, kDimCount>, kSlotCount + 1> m_restMaxTop{};
+    std::array<std::array<qint64, kParameterCount>, kSlotCount + 1> m_restParamLow{};
+    std::array<std::array<qint64, kParameterCount>, kSlotCount + 1> m_restParamHigh{};
+    std::array<qint64, kSlotCount + 1> m_restLevelHigh{};
+    std::array<qint64, kParameterCount> m_bonusLow{};
+    std::array<qint64, kParameterCount> m_bonusHigh{};
+    // What is worn so far adds at least/most; the level it requires at most.
+    std::array<qint64, kDimCount> m_partialTop{};
+    std::array<qint64, kParameterCount> m_partialParamLow{};
+    std::array<qint64, kParameterCount> m_partialParamHigh{};
+    qint64 m_partialLevel = 0;
 
     std::array<std::vector<Choice>, kSlotCount> m_lists;
     std::array<int, kSlotCount> m_order{};

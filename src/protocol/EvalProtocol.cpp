@@ -146,12 +146,12 @@ struct NamedAction {
     ActionHandler handler;
 };
 const NamedAction kActions[] = {
-    {u"faction"_s, chooseFaction},   {u"spin"_s, stepSpinner},    {u"reset"_s, reset},
-    {u"clear"_s, clearSlot},         {u"choose"_s, chooseItem},   {u"set"_s, putOnSet},
-    {u"undo"_s, planning::undo},     {u"redo"_s, planning::redo}, {u"code"_s, planning::code},
-    {u"load"_s, planning::load},     {u"pin"_s, planning::pin},   {u"optimize"_s, optimizeOutfit},
-    {u"browse"_s, browseCatalogue},  {u"sets"_s, listSets},       {u"save"_s, planning::saveFile},
-    {u"open"_s, planning::openFile},
+    {u"faction"_s, chooseFaction},   {u"spin"_s, stepSpinner},      {u"reset"_s, reset},
+    {u"clear"_s, clearSlot},         {u"choose"_s, chooseItem},     {u"set"_s, putOnSet},
+    {u"undo"_s, planning::undo},     {u"redo"_s, planning::redo},   {u"code"_s, planning::code},
+    {u"load"_s, planning::load},     {u"pin"_s, planning::pin},     {u"optimize"_s, optimizeOutfit},
+    {u"browse"_s, browseCatalogue},  {u"sets"_s, listSets},         {u"save"_s, planning::saveFile},
+    {u"open"_s, planning::openFile}, {u"frontier"_s, planFrontier},
 };
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)

@@ -53,3 +53,13 @@ void storeSetting(QLatin1StringView key, const QVariant &value)
     const QString path = settings.fileName();
     throw AppError(u"Настройки не сохранены в %1: %2"_s.arg(QDir::toNativeSeparators(path), writeFailureReason(path)));
 }
+
+QStringList ownedItems()
+{
+    return fittingSettings().value(settingskey::kOwnedItems).toStringList();
+}
+
+void keepOwnedItems(const QStringList &owned)
+{
+    storeSetting(settingskey::kOwnedItems, owned);
+}

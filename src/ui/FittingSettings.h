@@ -3,6 +3,7 @@
 
 #include <QLatin1StringView>
 #include <QSettings>
+#include <QStringList>
 
 // The fitting room's settings, kept per user by the platform.
 QSettings fittingSettings();
@@ -21,5 +22,11 @@ inline constexpr QLatin1StringView kCatalogueFolder("catalogue/folder");
 inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
 // The titles of the columns the player hid in the catalogue browser.
 inline constexpr QLatin1StringView kHiddenBrowserColumns("browser/hiddenColumns");
+// The items the player owns, a name for each copy.
+inline constexpr QLatin1StringView kOwnedItems("items/owned");
 
 } // namespace settingskey
+
+// The items the player owns, as the settings keep them: a name twice is two copies.
+QStringList ownedItems();
+void keepOwnedItems(const QStringList &owned);

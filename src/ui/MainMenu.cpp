@@ -7,6 +7,7 @@
 #include "ui/ItemBrowserWindow.h"
 #include "ui/Look.h"
 #include "ui/OptimizerWindow.h"
+#include "ui/OwnedItemsWindow.h"
 #include "ui/SetProgressWindow.h"
 #include "ui/ToolWindow.h"
 
@@ -73,6 +74,7 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, u"Каталог вещей…"_s, QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
     addEntry(M::Outfit, u"Комплекты…"_s, {}, &MainMenu::showSetProgress);
     addEntry(M::Outfit, u"Подобрать образ…"_s, QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
+    addEntry(M::Outfit, u"Мои вещи…"_s, {}, &MainMenu::showOwnedItems);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
         ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
@@ -231,6 +233,11 @@ void MainMenu::showSetProgress()
 void MainMenu::showOptimizer()
 {
     toolwindow::showBeside(windowOnce(m_optimizer), &m_window);
+}
+
+void MainMenu::showOwnedItems()
+{
+    toolwindow::showBeside(windowOnce(m_ownedItems), &m_window);
 }
 
 void MainMenu::showComparison()

@@ -9,6 +9,7 @@
 class ComparisonWindow;
 class ItemBrowserWindow;
 class OptimizerWindow;
+class OwnedItemsWindow;
 class SetProgressWindow;
 class QAction;
 
@@ -34,6 +35,7 @@ public Q_SLOTS:
     void showItemBrowser();
     void showSetProgress();
     void showOptimizer();
+    void showOwnedItems();
 
 private:
     QMenu *addMenu(MainWindow::Menu which, const QString &title);
@@ -61,4 +63,5 @@ private:
     ItemBrowserWindow *m_itemBrowser = nullptr;
     SetProgressWindow *m_setProgress = nullptr;
     OptimizerWindow *m_optimizer = nullptr;
+    OwnedItemsWindow *m_ownedItems = nullptr;
 };

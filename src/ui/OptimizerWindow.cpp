@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "ui/OptimizerWindow.h"
 
+#include "evaluation/OutfitComparison.h"
 #include "evaluation/ResultTable.h"
 #include "ui/ErrorBox.h"
+#include "ui/FittingSettings.h"
 #include "ui/Look.h"
 
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QScatterSeries>
+#include <QValueAxis>
 #include <QCloseEvent>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -18,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
 #include <QTimer>
@@ -60,6 +71,14 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     , m_session(session)
     , m_exclude(new QPlainTextEdit)
     , m_distinctRings(new QCheckBox(u"разные кольца"_s))
+    , m_onlyOwned(new QCheckBox(u"Только мои вещи"_s))
+    , m_count(new QSpinBox)
+    , m_resource(new QComboBox)
+    , m_curveButton(new QPushButton(u"Кривая бюджета"_s))
+    , m_outfitList(new QListWidget)
+    , m_chart(new QChartView)
+    , m_purchases(new QListWidget)
+    , m_resultPages(new QTabWidget)
     , m_start(new QPushButton(u"Подобрать"_s))
     , m_cancel(new QPushButton(u"Отмена"_s))
     , m_wear(new QPushButton(u"Надеть"_s))
@@ -111,6 +130,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         slotColumn->addWidget(m_keep[size_t(slot)]);
     }
     slotColumn->addWidget(m_distinctRings);
+    m_onlyOwned->setObjectName(u"onlyOwned"_s);
     slotColumn->addWidget(new QLabel(u"Не брать (по названию в строке):"_s));
     m_exclude->setObjectName(u"exclude"_s);
     m_exclude->setTabChangesFocus(true);
@@ -118,10 +138,63 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     slotColumn->addWidget(m_exclude);
     slotColumn->addStretch();
 
-    auto *goalRow = new QHBoxLayout;
+    // Bounds on any result, each with the range the last search found it can reach.
+    auto *bounds = new QGroupBox(u"Границы результатов"_s);
+    auto *boundGrid = new QGridLayout(bounds);
+    for (int b = 0; b < kBoundCount; ++b) {
+        Bound &bound = m_bounds[size_t(b)];
+        bound.on = new QCheckBox;
+        bound.result = new QComboBox;
+        for (const results::Result &result : results::kResults)
+            bound.result->addItem(result.caption.toString());
+        bound.result->setCurrentIndex(results::indexOf(u"Label3"));
+        bound.direction = new QComboBox;
+        bound.direction->addItems({u"≥"_s, u"≤"_s});
+        bound.value = wholeNumberBox(-1000000000, 1000000000, 20);
+        bound.range = new QLabel;
+        bound.on->setObjectName(u"bound%1"_s.arg(b));
+        bound.value->setObjectName(u"boundValue%1"_s.arg(b));
+        bound.range->setObjectName(u"range%1"_s.arg(b));
+        for (QWidget *w : std::initializer_list<QWidget *>{bound.result, bound.direction}) {
+            w->setEnabled(false);
+            connect(bound.on, &QCheckBox::toggled, w, &QWidget::setEnabled);
+        }
+        connect(bound.on, &QCheckBox::toggled, bound.value, &QWidget::setEnabled);
+        boundGrid->addWidget(bound.on, 2 * b, 0);
+        boundGrid->addWidget(bound.result, 2 * b, 1);
+        boundGrid->addWidget(bound.direction, 2 * b, 2);
+        boundGrid->addWidget(bound.value, 2 * b, 3);
+        boundGrid->addWidget(bound.range, 2 * b + 1, 1, 1, 3);
+    }
+    boundGrid->setRowStretch(2 * kBoundCount, 1);
+
+    // The goal on two pages, so that the window fits a small screen.
+    auto *goalPage = new QWidget;
+    auto *goalRow = new QHBoxLayout(goalPage);
+    goalRow->setContentsMargins(0, 0, 0, 0);
     goalRow->addWidget(weights);
     goalRow->addWidget(limits);
     goalRow->addWidget(slots);
+    auto *boundPage = new QWidget;
+    auto *boundRow = new QHBoxLayout(boundPage);
+    boundRow->setContentsMargins(0, 0, 0, 0);
+    boundRow->addWidget(bounds, 1);
+    auto *more = new QVBoxLayout;
+    auto *countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(u"Лучших образов:"_s));
+    countRow->addWidget(m_count);
+    more->addLayout(countRow);
+    more->addWidget(m_onlyOwned);
+    auto *curveRow = new QHBoxLayout;
+    curveRow->addWidget(m_curveButton);
+    curveRow->addWidget(m_resource);
+    more->addLayout(curveRow);
+    more->addStretch();
+    boundRow->addLayout(more);
+    auto *goalTabs = new QTabWidget;
+    goalTabs->setObjectName(u"goalPages"_s);
+    goalTabs->addTab(goalPage, u"Цель"_s);
+    goalTabs->addTab(boundPage, u"Границы и мои вещи"_s);
 
     m_start->setObjectName(u"start"_s);
     m_start->setDefault(true);
@@ -131,8 +204,15 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     m_progress->setTextVisible(false);
     m_progress->hide();
     m_status->setObjectName(u"status"_s);
+    m_count->setObjectName(u"count"_s);
+    m_count->setRange(1, 20);
+    m_resource->setObjectName(u"resource"_s);
+    for (const QString &resource : kResourceColumns)
+        m_resource->addItem(resource);
+    m_curveButton->setObjectName(u"curve"_s);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_start);
+
     searchRow->addWidget(m_cancel);
     searchRow->addWidget(m_progress, 1);
     searchRow->addWidget(m_status, 1);
@@ -158,13 +238,43 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     buttonRow->addWidget(m_wear);
     buttonRow->addWidget(close);
 
+    m_outfitList->setObjectName(u"outfits"_s);
+    m_outfitList->setMaximumHeight(80);
+    m_purchases->setObjectName(u"purchases"_s);
+    m_purchases->setMaximumHeight(70);
+    for (QListWidget *list : {m_outfitList, m_purchases})
+        list->setPalette(tablePalette);
+    m_chart->setObjectName(u"chart"_s);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setMinimumHeight(140);
+    m_chart->chart()->legend()->hide();
+    m_chart->chart()->setMargins(QMargins(2, 2, 2, 2));
+    m_chart->chart()->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->chart()->setBackgroundRoundness(0);
+    auto *outfitPage = new QWidget;
+    auto *outfitColumn = new QVBoxLayout(outfitPage);
+    outfitColumn->setContentsMargins(0, 0, 0, 0);
+    outfitColumn->addWidget(m_outfitList);
+    outfitColumn->addWidget(m_result, 1);
+    auto *curvePage = new QWidget;
+    auto *curveColumn = new QVBoxLayout(curvePage);
+    curveColumn->setContentsMargins(0, 0, 0, 0);
+    curveColumn->addWidget(m_chart, 1);
+    curveColumn->addWidget(new QLabel(u"Что купить"_s));
+    curveColumn->addWidget(m_purchases);
+    m_resultPages->setObjectName(u"resultPages"_s);
+    m_resultPages->addTab(outfitPage, u"Образы"_s);
+    m_resultPages->addTab(curvePage, u"Кривая бюджета"_s);
+
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(goalRow);
+    layout->addWidget(goalTabs);
     layout->addLayout(searchRow);
-    layout->addWidget(m_result, 1);
+    layout->addWidget(m_resultPages, 1);
     layout->addLayout(buttonRow);
 
     connect(m_start, &QPushButton::clicked, this, &OptimizerWindow::startSearch);
+    connect(m_curveButton, &QPushButton::clicked, this, &OptimizerWindow::startCurve);
+    connect(m_outfitList, &QListWidget::currentRowChanged, this, &OptimizerWindow::showOutfit);
     connect(m_cancel, &QPushButton::clicked, this, &OptimizerWindow::cancelSearch);
     connect(m_wear, &QPushButton::clicked, this, &OptimizerWindow::wear);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
@@ -196,6 +306,14 @@ OptimizerGoal OptimizerWindow::goal() const
         if (!line.trimmed().isEmpty())
             g.exclude << line.trimmed();
     g.distinctRings = m_distinctRings->isChecked();
+    g.owned = ownedItems();
+    g.onlyOwned = m_onlyOwned->isChecked();
+    for (const Bound &bound : m_bounds) {
+        if (!bound.on->isChecked())
+            continue;
+        auto &bounds = bound.direction->currentIndex() == 0 ? g.atLeast : g.atMost;
+        bounds[size_t(bound.result->currentIndex())] = bound.value->value();
+    }
     return g;
 }
 
@@ -206,8 +324,19 @@ bool OptimizerWindow::searching() const
 
 void OptimizerWindow::startSearch()
 {
+    start(false);
+}
+
+void OptimizerWindow::startCurve()
+{
+    start(true);
+}
+
+void OptimizerWindow::start(bool curve)
+{
     if (searching())
         return;
+    m_curveTask = curve;
     m_optimizer.reset();
     runUserAction([&] {
         m_from = m_session.outfit();
@@ -222,7 +351,8 @@ void OptimizerWindow::startSearch()
     m_clock->start();
     m_reading = true;
     m_start->setEnabled(false);
-    m_status->setText(u"Подбор…"_s);
+    m_curveButton->setEnabled(false);
+    m_status->setText(curve ? u"Строится кривая бюджета…"_s : u"Подбор…"_s);
     m_poll->start();
     QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
 }
@@ -256,15 +386,37 @@ void OptimizerWindow::readSlice()
         return;
     }
     m_reading = false;
-    m_thread = QThread::create([this] {
+    runTask();
+}
+
+// The search on a thread of its own, with what it needs of the window read here.
+void OptimizerWindow::runTask()
+{
+    const int count = m_count->value();
+    const int resource = m_resource->currentIndex();
+    std::array<int, kBoundCount> ranged{};
+    for (int b = 0; b < kBoundCount; ++b)
+        ranged[size_t(b)] = m_bounds[size_t(b)].on->isChecked() ? m_bounds[size_t(b)].result->currentIndex() : -1;
+    m_found.clear();
+    m_foundRanges = {};
+    m_thread = QThread::create([this, count, resource, ranged] {
+        const OutfitOptimizer::Progress progress = [this](double share) {
+            m_share = kReadingShare + (1 - kReadingShare) * share;
+        };
         try {
-            m_found = m_optimizer->solve(&m_cancelFlag, [this](double share) {
-                m_share = kReadingShare + (1 - kReadingShare) * share;
-            });
+            if (m_curveTask) {
+                m_found = m_optimizer->frontier(resource, &m_cancelFlag, progress).value_or(std::vector<Optimum>{});
+                return;
+            }
+            m_found = m_optimizer->solveTop(count, &m_cancelFlag, progress);
+            for (size_t b = 0; b < ranged.size(); ++b)
+                if (ranged[b] >= 0)
+                    m_foundRanges[b] = m_optimizer->range(ranged[b], &m_cancelFlag);
         } catch (...) { // nothing to show but no outfit
-            m_found.reset();
+            m_found.clear();
         }
     });
+    m_curveResource = resource;
     connect(m_thread, &QThread::finished, this, &OptimizerWindow::searchFinished);
     m_thread->start();
 }
@@ -293,13 +445,154 @@ void OptimizerWindow::searchFinished()
     m_progress->hide();
     m_cancel->hide();
     m_start->setEnabled(true);
+    m_curveButton->setEnabled(true);
     if (cancelled) {
         m_status->setText(u"Подбор отменён"_s);
         return;
     }
-    m_optimum = std::move(m_found);
     m_optimumFrom = m_from;
+    if (m_curveTask) {
+        m_curve = std::move(m_found);
+        m_purchases->clear();
+        m_resultPages->setCurrentIndex(1);
+        drawCurve();
+        m_status->setText(m_curve.empty() ? u"Нет подходящего образа"_s
+                                          : u"Ступеней на кривой бюджета: %1"_s.arg(m_curve.size()));
+        return;
+    }
+    m_outfits = std::move(m_found);
+    m_resultPages->setCurrentIndex(0);
+    for (int b = 0; b < kBoundCount; ++b) {
+        const Bound &bound = m_bounds[size_t(b)];
+        const auto &range = m_foundRanges[size_t(b)];
+        m_rangeTexts[size_t(b)] = !bound.on->isChecked() ? QString()
+            : range ? u"достижимо: от %1 до %2"_s.arg(range->least).arg(range->most)
+                    : u"недостижимо"_s;
+        bound.range->setText(m_rangeTexts[size_t(b)]);
+    }
+    const QSignalBlocker quiet(m_outfitList);
+    m_outfitList->clear();
+    for (size_t i = 0; i < m_outfits.size(); ++i) {
+        QStringList changed;
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            if (m_outfits[i].slots[size_t(slot)] != m_session.wornItems()[size_t(slot)]
+                && m_outfits[i].slots[size_t(slot)] != kEmptySlot)
+                changed << m_outfits[i].slots[size_t(slot)];
+        m_outfitList->addItem(u"%1. оценка %2%3"_s.arg(i + 1)
+                                  .arg(number(m_outfits[i].score()))
+                                  .arg(changed.isEmpty() ? QString() : u" — сменить: "_s + changed.join(u", "_s)));
+    }
+    m_outfitList->setCurrentRow(m_outfits.empty() ? -1 : 0);
+    showOutfit(m_outfits.empty() ? -1 : 0);
+}
+
+void OptimizerWindow::showOutfit(int index)
+{
+    if (index >= 0 && size_t(index) < m_outfits.size())
+        m_optimum = m_outfits[size_t(index)];
+    else
+        m_optimum.reset();
     showOptimum();
+}
+
+QString OptimizerWindow::rangeText(int bound) const
+{
+    return m_rangeTexts[size_t(bound)];
+}
+
+// Best score against budget, a step at each point; the points can be
+// clicked, and the outfit worn now is marked.
+void OptimizerWindow::drawCurve()
+{
+    QChart *chart = m_chart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes())
+        chart->removeAxis(axis);
+    if (m_curve.empty())
+        return;
+    const auto costOf = [&](const Optimum &o) { return double(o.cost[size_t(m_curveResource)]); };
+    auto *steps = new QLineSeries;
+    auto *points = new QScatterSeries;
+    points->setMarkerSize(9);
+    const double last = costOf(m_curve.back());
+    const double first = costOf(m_curve.front());
+    const double reach = last + std::max(1.0, (last - first) * 0.08);
+    for (size_t i = 0; i < m_curve.size(); ++i) {
+        const double cost = costOf(m_curve[i]);
+        const double score = m_curve[i].score();
+        if (i > 0)
+            steps->append(cost, m_curve[i - 1].score());
+        steps->append(cost, score);
+        points->append(cost, score);
+    }
+    steps->append(reach, m_curve.back().score());
+    chart->addSeries(steps);
+    chart->addSeries(points);
+    // The outfit worn now: what its items to buy cost, and its score.
+    auto *now = new QScatterSeries;
+    now->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    now->setMarkerSize(11);
+    now->setColor(Qt::red);
+    runUserAction([&] {
+        OutfitEvaluator evaluator(m_session.catalogue());
+        const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+        if (!current.complete())
+            return;
+        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.wornItems()));
+        std::array<qint64, kParameterCount> weights{};
+        for (int p = 0; p < kParameterCount; ++p)
+            weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
+        now->append(double(cost[size_t(m_curveResource)]),
+                    double(scaledScore(current.totals, weights)) / double(kWeightScale));
+    });
+    chart->addSeries(now);
+    auto *x = new QValueAxis;
+    auto *y = new QValueAxis;
+    x->setTitleText(u"Бюджет: %1"_s.arg(kResourceColumns[size_t(m_curveResource)]));
+    y->setTitleText(u"Лучшая оценка"_s);
+    for (QValueAxis *axis : {x, y}) {
+        axis->setLabelsFont(look::sansSerif(9));
+        axis->setTitleFont(look::sansSerif(9));
+        axis->setLabelFormat(u"%.0f"_s);
+        axis->setTickCount(5);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries *series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    connect(points, &QScatterSeries::clicked, this, [this, costOf](const QPointF &point) {
+        for (size_t i = 0; i < m_curve.size(); ++i)
+            if (costOf(m_curve[i]) == point.x())
+                chooseStep(int(i));
+    });
+}
+
+void OptimizerWindow::chooseStep(int index)
+{
+    if (index < 0 || size_t(index) >= m_curve.size())
+        return;
+    m_optimum = m_curve[size_t(index)];
+    m_purchases->clear();
+    runUserAction([&] {
+        OutfitEvaluator evaluator(m_session.catalogue());
+        std::vector<std::pair<qint32, QString>> bought;
+        for (const QString &name : comparison::itemsNotOwned(ownedItems(), m_optimum->slots))
+            bought.emplace_back(evaluator.purchasePrice({name})[size_t(m_curveResource)], name);
+        std::stable_sort(bought.begin(), bought.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[price, name] : bought)
+            m_purchases->addItem(u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(kResourceColumns[size_t(m_curveResource)]));
+    });
+    wear();
+}
+
+QStringList OptimizerWindow::purchases() const
+{
+    QStringList lines;
+    for (int row = 0; row < m_purchases->count(); ++row)
+        lines << m_purchases->item(row)->text();
+    return lines;
 }
 
 void OptimizerWindow::showProgress()
@@ -359,7 +652,7 @@ void OptimizerWindow::showOptimum()
                current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
     }
     addRow(u"Комплект"_s, found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
-    m_status->setText(u"Лучший образ найден"_s);
+    m_status->setText(m_outfits.size() > 1 ? u"Лучшие образы найдены"_s : u"Лучший образ найден"_s);
 }
 
 void OptimizerWindow::wear()
@@ -379,5 +672,6 @@ void OptimizerWindow::closeEvent(QCloseEvent *event)
     m_optimizer.reset();
     m_poll->stop();
     m_start->setEnabled(true);
+    m_curveButton->setEnabled(true);
     QDialog::closeEvent(event);
 }
