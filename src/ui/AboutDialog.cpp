@@ -128,7 +128,7 @@ void AboutDialog::setUrlOpener(UrlOpener opener)
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"Form3"_s);
-    setWindowTitle(u"О программе"_s);
+    setWindowTitle(tr("О программе"));
     setFixedSize(231, 344);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::buttonFace());
@@ -147,22 +147,22 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     // not stay behind on the heading's line.
     const QString blanks(10, u' ');
     const QString name = QString(kAuthor).replace(u' ', QChar::Nbsp);
-    addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
-    Look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
+    addWrappedLabel(this, u"Label3"_s, blanks + tr("Автор программы:") + blanks + name, QRect(4, 88, 229, 41), bold);
+    Look::addLabel(this, u"Label2"_s, tr("Версия 0.6"), QPoint(74, 128), bold);
 
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s,
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Связь с разработчиком:"),
                                                 QRect(2, 152, 225, 97));
     // "Электронаая" with the doubled letter is the window's own caption, kept
     // as players know it; it is not a typing error to correct.
-    Look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
+    Look::addLabel(group, u"Label4"_s, tr("Электронаая почта:"), QPoint(10, 16), bold);
     makeLink(
         Look::placeLabel(new LinkLabel(kEmail, group, [this] { emailClicked(); }), u"Label6"_s, QPoint(10, 32), bold));
-    Look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
+    Look::addLabel(group, u"Label5"_s, tr("Сайт:"), QPoint(10, 48), bold);
     makeLink(
         Look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
-                    u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
+                    tr("Все права на использованный контент принадлежат разработчикам игры") + QString(9, u' ')
                         + u"Varnhold"_s,
                     QRect(8, 256, 217, 49), font());
 

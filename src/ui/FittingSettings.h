@@ -19,5 +19,7 @@ namespace settingskey {
 inline constexpr QLatin1StringView kCatalogueFolder("catalogue/folder");
 // The outfit files opened or saved lately, newest first.
 inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
+// The interface language chosen in the menu, "ru" or "en"; unset follows the system.
+inline constexpr QLatin1StringView kInterfaceLanguage("interface/language");
 
 } // namespace settingskey

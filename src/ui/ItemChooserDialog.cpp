@@ -90,7 +90,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
 {
     using I = Look::Icon;
     setObjectName(u"Form2"_s);
-    setWindowTitle(u"Выбор предмета"_s);
+    setWindowTitle(tr("Выбор предмета"));
     setFixedSize(366, 524);
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
@@ -108,10 +108,10 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::entrySelected);
     connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::entryDoubleClicked);
 
-    Look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), Look::sansSerif(13, true));
+    Look::addLabel(this, u"Label1"_s, tr("Предмет:"), QPoint(152, 8), Look::sansSerif(13, true));
 
     // The details panel.
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Изменения параметров:"),
                                                 QRect(10, 296, 353, 185));
     const QFont valueFont = Look::valueFont();
     struct Row {
@@ -132,15 +132,15 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
         Look::addIcon(group, row.icon, row.iconAt, row.picture);
         c.valueLabels[row.label] = Look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
     }
-    Look::addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
+    Look::addLabel(group, u"Label22"_s, tr("ОА:"), QPoint(176, 8), valueFont);
     c.valueLabels[u"Label23"_s] = Look::addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
     QFont underlined = valueFont;
     underlined.setUnderline(true);
-    Look::addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
+    Look::addLabel(group, u"Label25"_s, tr("Уровень:"), QPoint(176, 32), underlined);
     c.valueLabels[u"Label26"_s] = Look::addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
-    Look::addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
+    Look::addLabel(group, u"Label2"_s, tr("Прочность:"), QPoint(176, 56), valueFont);
     c.valueLabels[u"Label17"_s] = Look::addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
-    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
+    Look::addLabel(group, u"Label9"_s, tr("Дополнительные свойства:"), QPoint(97, 80), valueFont);
     c.memo1 = new QPlainTextEdit(group);
     c.memo1->setObjectName(u"Memo1"_s);
     c.memo1->setGeometry(96, 104, 249, 73);
@@ -152,7 +152,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     QPushButton *ok = addButton(this, u"BitBtn1"_s, QStyle::SP_DialogOkButton, u"OK"_s, 8);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ItemChooserDialog::okClicked);
-    QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, u"Убрать вещь"_s, 128);
+    QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, tr("Убрать вещь"), 128);
     connect(remove, &QPushButton::clicked, this, &ItemChooserDialog::removeClicked);
     QPushButton *cancel = addButton(this, u"BitBtn2"_s, QStyle::SP_DialogCancelButton, u"Cancel"_s, 248);
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -30,7 +30,7 @@ MainWindow::MainWindow(OutfitSession &session)
     , m_session(session)
 {
     setObjectName(u"Form1"_s);
-    setWindowTitle(u"Примерочная (Varnhold)"_s);
+    setWindowTitle(ErrorBox::applicationTitle());
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::infoBackground());
     std::map<QString, QLabel *> resultLabels;
@@ -103,14 +103,14 @@ void MainWindow::buildBaseParameters()
 {
     using I = Look::Icon;
     const QFont windowFont = Look::sansSerif(11);
-    Look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
+    Look::addLabel(this, u"Label1"_s, tr("Фракция:"), QPoint(184, 8), windowFont);
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : vocab::kFactions)
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &MainWindow::factionChosen);
-    Look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
+    Look::addLabel(this, u"Label2"_s, tr("Начальные параметры:"), QPoint(192, 48), windowFont);
     const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
     const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::attackStepped, &MainWindow::defenceStepped,
                                                                &MainWindow::spellPowerStepped,
@@ -137,7 +137,7 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
 {
     using I = Look::Icon;
     const QFont valueFont = Look::valueFont();
-    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
+    QGroupBox *group = Look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Параметры после одевания"),
                                                 QRect(336, 8, 361, 185));
     // One row per control, as the window is designed.
     // clang-format off
@@ -155,11 +155,11 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
         Look::addIcon(group, row.icon, row.iconAt, row.picture);
         resultLabels[row.label] = Look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
     }
-    Look::addLabel(group, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    Look::addLabel(group, u"Label18"_s, tr("ОА:"), QPoint(176, 16), valueFont);
     resultLabels[u"Label19"_s] = Look::addLabel(group, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
-    Look::addLabel(group, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    Look::addLabel(group, u"Label11"_s, tr("Уровень:"), QPoint(176, 40), valueFont);
     resultLabels[u"Label12"_s] = Look::addLabel(group, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
-    Look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    Look::addLabel(group, u"Label9"_s, tr("Дополнительные свойства:"), QPoint(97, 72), valueFont);
     m_memo = new QPlainTextEdit(group);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setGeometry(96, 96, 257, 73);
@@ -174,7 +174,7 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
     using I = Look::Icon;
     const QFont valueFont = Look::valueFont();
     // Purchase price: seven icon-and-label pairs in one row.
-    QGroupBox *price = Look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    QGroupBox *price = Look::addClassicGroupBox(this, u"GroupBox3"_s, tr("Цена покупки:"), QRect(192, 208, 505, 49));
     // One row per control, as the window is designed.
     // clang-format off
     struct Pair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };
@@ -192,8 +192,8 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
     // One row per control, as the window is designed.
     // clang-format off
     struct Single { QString group; QString caption; int left; QString icon; QString label; };
-    const std::array<Single, 2> singles = {{{u"GroupBox2"_s, u"Цена за один бой:"_s, 192, u"Image23"_s, u"Label21"_s},
-                                            {u"GroupBox4"_s, u"Цена починки:"_s, 344, u"Image25"_s, u"Label10"_s}}};
+    const std::array<Single, 2> singles = {{{u"GroupBox2"_s, tr("Цена за один бой:"), 192, u"Image23"_s, u"Label21"_s},
+                                            {u"GroupBox4"_s, tr("Цена починки:"), 344, u"Image25"_s, u"Label10"_s}}};
     // clang-format on
     for (const Single &single : singles) {
         QGroupBox *group = Look::addClassicGroupBox(this, single.group, single.caption,
@@ -215,20 +215,20 @@ void MainWindow::buildSetLabelAndButtons()
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     m_setLabel->setPalette(green);
 
-    auto *reset = new QPushButton(u"СБРОС"_s, this);
+    auto *reset = new QPushButton(tr("СБРОС"), this);
     reset->setObjectName(u"Button1"_s);
     reset->setGeometry(8, 224, 177, 33);
     connect(reset, &QPushButton::clicked, this, &MainWindow::resetClicked);
-    auto *about = new QPushButton(u"О ПРОГРАММЕ"_s, this);
+    auto *about = new QPushButton(tr("О ПРОГРАММЕ"), this);
     about->setObjectName(u"Button2"_s);
     about->setGeometry(8, 264, 177, 33);
     connect(about, &QPushButton::clicked, this, &MainWindow::aboutClicked);
 
     // Putting on a whole set: in the free strip under the base parameters.
-    auto *set = new QPushButton(u"Надеть комплект…"_s, this);
+    auto *set = new QPushButton(tr("Надеть комплект…"), this);
     set->setObjectName(u"Button5"_s);
     set->setGeometry(192, 184, 137, 21);
-    set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
+    set->setToolTip(tr("Надеть комплект целиком из таблицы комплектов (Ctrl+K)"));
     connect(set, &QPushButton::clicked, this, &MainWindow::putOnSetClicked);
 
     // Only the edits, the list, the memo and the buttons take the focus.

@@ -59,21 +59,21 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_session(session)
     , m_exclude(new QPlainTextEdit)
-    , m_distinctRings(new QCheckBox(u"разные кольца"_s))
-    , m_start(new QPushButton(u"Подобрать"_s))
-    , m_cancel(new QPushButton(u"Отмена"_s))
-    , m_wear(new QPushButton(u"Надеть"_s))
+    , m_distinctRings(new QCheckBox(tr("разные кольца")))
+    , m_start(new QPushButton(tr("Подобрать")))
+    , m_cancel(new QPushButton(tr("Отмена")))
+    , m_wear(new QPushButton(tr("Надеть")))
     , m_progress(new QProgressBar)
     , m_status(new QLabel)
     , m_result(new QTableWidget(0, 4))
     , m_poll(new QTimer(this))
 {
     setObjectName(u"OptimizerWindow"_s);
-    setWindowTitle(u"Подобрать образ"_s);
+    setWindowTitle(tr("Подобрать образ"));
     setFont(Look::sansSerif(11));
     Look::setBackground(this, Look::buttonFace());
 
-    auto *weights = new QGroupBox(u"Веса параметров"_s);
+    auto *weights = new QGroupBox(tr("Веса параметров"));
     auto *weightGrid = new QGridLayout(weights);
     const OptimizerGoal defaults;
     for (int p = 0; p < kParameterCount; ++p) {
@@ -88,7 +88,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     }
     weightGrid->setRowStretch(kParameterCount, 1);
 
-    auto *limits = new QGroupBox(u"Не больше"_s);
+    auto *limits = new QGroupBox(tr("Не больше"));
     auto *limitGrid = new QGridLayout(limits);
     const auto addLimit = [&](Limit &limit, const QString &caption, int value) {
         limit.on = new QCheckBox(caption);
@@ -98,20 +98,20 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         limitGrid->addWidget(limit.on, row, 0);
         limitGrid->addWidget(limit.value, row, 1);
     };
-    addLimit(m_level, u"Уровень"_s, 10);
+    addLimit(m_level, tr("Уровень"), 10);
     for (int r = 0; r < kResourceCount; ++r)
         addLimit(m_price[size_t(r)], kResourceColumns[size_t(r)], r == Gold ? 10000 : 10);
-    addLimit(m_perBattle, u"Цена за один бой"_s, 100);
+    addLimit(m_perBattle, tr("Цена за один бой"), 100);
     addLimit(m_ammo, column::AmmoPoints, 30);
 
-    auto *slots = new QGroupBox(u"Оставить как есть"_s);
+    auto *slots = new QGroupBox(tr("Оставить как есть"));
     auto *slotColumn = new QVBoxLayout(slots);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_keep[size_t(slot)] = new QCheckBox(slotCaption(slot));
         slotColumn->addWidget(m_keep[size_t(slot)]);
     }
     slotColumn->addWidget(m_distinctRings);
-    slotColumn->addWidget(new QLabel(u"Не брать (по названию в строке):"_s));
+    slotColumn->addWidget(new QLabel(tr("Не брать (по названию в строке):")));
     m_exclude->setObjectName(u"exclude"_s);
     m_exclude->setTabChangesFocus(true);
     m_exclude->setMaximumHeight(80);
@@ -138,7 +138,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     searchRow->addWidget(m_status, 1);
 
     m_result->setObjectName(u"result"_s);
-    m_result->setHorizontalHeaderLabels({QString(), u"Образ"_s, u"Сейчас"_s, u"Разница"_s});
+    m_result->setHorizontalHeaderLabels({QString(), tr("Образ"), tr("Сейчас"), tr("Разница")});
     m_result->verticalHeader()->hide();
     m_result->verticalHeader()->setDefaultSectionSize(m_result->fontMetrics().height() + 6);
     m_result->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -152,7 +152,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
 
     m_wear->setObjectName(u"wear"_s);
     m_wear->setEnabled(false);
-    auto *close = new QPushButton(u"Закрыть"_s);
+    auto *close = new QPushButton(tr("Закрыть"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     buttonRow->addWidget(m_wear);
@@ -222,7 +222,7 @@ void OptimizerWindow::startSearch()
     m_clock->start();
     m_reading = true;
     m_start->setEnabled(false);
-    m_status->setText(u"Подбор…"_s);
+    m_status->setText(tr("Подбор…"));
     m_poll->start();
     QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
 }
@@ -294,7 +294,7 @@ void OptimizerWindow::searchFinished()
     m_cancel->hide();
     m_start->setEnabled(true);
     if (cancelled) {
-        m_status->setText(u"Подбор отменён"_s);
+        m_status->setText(tr("Подбор отменён"));
         return;
     }
     m_optimum = std::move(m_found);
@@ -316,7 +316,7 @@ void OptimizerWindow::showOptimum()
     m_wear->setEnabled(m_optimum.has_value());
     m_result->setRowCount(0);
     if (!m_optimum) {
-        m_status->setText(u"Нет подходящего образа"_s);
+        m_status->setText(tr("Нет подходящего образа"));
         return;
     }
     BaseParameters base = m_session.base;
@@ -339,16 +339,16 @@ void OptimizerWindow::showOptimum()
     if (current.complete()) {
         const double now = double(scaledScore(current.totals, weights)) / double(kWeightScale);
         const double change = score - now;
-        addRow(u"Оценка"_s, number(score), number(now),
+        addRow(tr("Оценка"), number(score), number(now),
                change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
     } else {
-        addRow(u"Оценка"_s, number(score), QString(), QString());
+        addRow(tr("Оценка"), number(score), QString(), QString());
     }
     const auto shownName = [](const QString &name) { return name == kEmptySlot ? u"—"_s : name; };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
         const QString &now = m_session.SlotItem[size_t(slot)];
-        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : u"сменить"_s);
+        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"));
     }
     const ResultCaptions mine = presentation::resultCaptions(found.totals);
     const ResultCaptions now = presentation::resultCaptions(current.totals);
@@ -358,8 +358,8 @@ void OptimizerWindow::showOptimum()
         addRow(result.caption.toString(), mine[i].text, current.complete() ? now[i].text : QString(),
                current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
     }
-    addRow(u"Комплект"_s, found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
-    m_status->setText(u"Лучший образ найден"_s);
+    addRow(tr("Комплект"), found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
+    m_status->setText(tr("Лучший образ найден"));
 }
 
 void OptimizerWindow::wear()

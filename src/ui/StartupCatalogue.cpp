@@ -4,6 +4,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -35,9 +36,11 @@ CatalogueChoice chooseCatalogue(const QString &rememberedFolder, const QString &
         folder = installedSample;
 
     if (sameFolder(folder, workingDirectory))
-        return {workingDirectory, ErrorBox::kApplicationTitle};
-    const QString name = sameFolder(folder, installedSample) ? u"образец каталога"_s : QDir::toNativeSeparators(folder);
-    return {folder, ErrorBox::kApplicationTitle + u" — "_s + name};
+        return {workingDirectory, ErrorBox::applicationTitle()};
+    const QString name = sameFolder(folder, installedSample)
+        ? QCoreApplication::translate("StartupCatalogue", "образец каталога")
+        : QDir::toNativeSeparators(folder);
+    return {folder, ErrorBox::applicationTitle() + u" — "_s + name};
 }
 
 QString installedSampleFolder(const QString &executableFolder)
