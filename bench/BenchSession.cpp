@@ -18,7 +18,7 @@ std::unique_ptr<OutfitSession> openSession(const GeneratedCatalogue &catalogue)
     if (!errors.isEmpty())
         throw std::runtime_error("catalogue did not open: " + errors.join(u"; "_s).toStdString());
     for (size_t slot = 0; slot < catalogue.worn.size(); ++slot)
-        session->SlotItem[slot] = catalogue.worn[slot];
+        session->putOn(int(slot), catalogue.worn[slot]);
     return session;
 }
 

@@ -13,7 +13,7 @@
 namespace bench {
 
 // A session on a generated catalogue, opened as at start-up (without the
-// doll picture), wearing the catalogue's outfit, not yet recalculated.
+// doll picture), wearing the catalogue's outfit, put on slot by slot.
 // Raises std::runtime_error when the catalogue does not open cleanly.
 std::unique_ptr<OutfitSession> openSession(const GeneratedCatalogue &catalogue);
 

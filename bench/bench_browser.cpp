@@ -27,7 +27,27 @@ struct Browsing {
     std::unique_ptr<OutfitSession> session;
     std::unique_ptr<browsing::CatalogueBrowser> browser;
     std::vector<int> everyItem; // every kind, table order
+    // The recalculation without pictures, apart from the session's.
+    std::unique_ptr<OutfitEvaluator> evaluator;
 };
+
+// The outfit worn with another first ring, recalculated without pictures as
+// the main window would recalculate it, result captions included.
+void evaluateWithRing(Browsing &b, SlotItems &outfit, int ring)
+{
+    outfit[0] = b.browser->name(ring);
+    const Evaluation e = b.evaluator->evaluate(outfit, b.session->base());
+    benchmark::DoNotOptimize(presentation::resultCaptions(e.totals));
+}
+
+// The base attack steps between 0 and 1, the way a player changes the
+// outfit, outside the timing.
+void changeOutfit(OutfitSession &session, benchmark::State &state)
+{
+    state.PauseTiming();
+    session.stepSpinner(0, session.base().spinners[0] == 0 ? +1 : -1);
+    state.ResumeTiming();
+}
 
 Browsing &browsingAt(int items)
 {
@@ -41,12 +61,10 @@ Browsing &browsingAt(int items)
         // orders the names and the first read of a row decodes its texts,
         // once for the table's life. Left in, they would fall on whichever
         // benchmark ran first, and its first timing would set its iterations.
-        const QString worn = b.session->SlotItem[0];
-        for (int ring : b.browser->candidates(0, false)) {
-            b.session->SlotItem[0] = b.browser->name(ring);
-            b.session->recalcTotals();
-        }
-        b.session->SlotItem[0] = worn;
+        b.evaluator = std::make_unique<OutfitEvaluator>(b.session->catalogue());
+        SlotItems outfit = b.session->wornItems();
+        for (int ring : b.browser->candidates(0, false))
+            evaluateWithRing(b, outfit, ring);
     }
     return b;
 }
@@ -81,7 +99,7 @@ void screenChanges(benchmark::State &state)
     for (auto _ : state) {
         if (next == screens) {
             next = 0;
-            b.session->base.spinners[0] ^= 1;
+            changeOutfit(*b.session, state);
         }
         computeScreen(*b.browser, std::span<const int>(rings).subspan(next++ * rows, rows));
     }
@@ -94,26 +112,24 @@ void screenAfterOutfitChange(benchmark::State &state)
     Browsing &b = browsingAt(int(state.range(0)));
     const std::vector<int> screen = firstScreen(*b.browser);
     for (auto _ : state) {
-        b.session->base.spinners[0] ^= 1;
+        changeOutfit(*b.session, state);
         computeScreen(*b.browser, screen);
     }
 }
 
-// The floor: each ring put on for real, one after another, and the outfit
+// The floor: each ring worn in turn, one after another, and the outfit
 // recalculated without pictures, as the main window would for it. Like the
 // screens above, every ring is an item not looked at just before.
 void recalcWithoutPictures(benchmark::State &state)
 {
     Browsing &b = browsingAt(int(state.range(0)));
     const std::vector<int> rings = b.browser->candidates(0, false);
-    const QString worn = b.session->SlotItem[0];
+    SlotItems outfit = b.session->wornItems();
     size_t next = 0;
     for (auto _ : state) {
-        b.session->SlotItem[0] = b.browser->name(rings[next]);
+        evaluateWithRing(b, outfit, rings[next]);
         next = (next + 1) % rings.size();
-        b.session->recalcTotals();
     }
-    b.session->SlotItem[0] = worn;
 }
 
 void sortByChange(benchmark::State &state)

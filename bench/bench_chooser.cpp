@@ -29,9 +29,10 @@ OutfitSession &session(int items)
 void chooser(benchmark::State &state)
 {
     OutfitSession &s = session(int(state.range(0)));
+    QStringList entries;
     for (auto _ : state)
-        s.openItemChooser(0);
-    state.counters["entries"] = double(s.itemList.size());
+        s.openItemChooser(0, entries);
+    state.counters["entries"] = double(entries.size());
 }
 
 void chooserScan(benchmark::State &state)
@@ -46,8 +47,9 @@ void chooserScan(benchmark::State &state)
         items.appendTextsWhere(vocab::column::Kind, ring, vocab::column::Name, list);
     };
     build();
-    s.openItemChooser(0);
-    if (list != s.itemList)
+    QStringList entries;
+    s.openItemChooser(0, entries);
+    if (list != entries)
         state.SkipWithError("the one-call pass lists other items than the chooser");
     for (auto _ : state)
         build();

@@ -11,8 +11,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,12 +60,42 @@ OptimizerGoal mixedGoal(bool distinctRings)
     return g;
 }
 
+std::optional<Optimum> optimizeIn(OutfitSession &s, const OptimizerGoal &goal,
+                                  OutfitOptimizer::Method method = OutfitOptimizer::Method::BranchAndBound)
+{
+    const OutfitOptimizer optimizer(s.catalogue(), s.wornItems(), s.base(), goal);
+    return optimizer.solve(nullptr, {}, method);
+}
+
 std::optional<Optimum> optimizeFor(int items, const OptimizerGoal &goal,
                                    OutfitOptimizer::Method method = OutfitOptimizer::Method::BranchAndBound)
 {
-    OutfitSession &s = bench::sharedSession(items);
-    const OutfitOptimizer optimizer(s.catalogue(), s.SlotItem, s.base, goal);
-    return optimizer.solve(nullptr, {}, method);
+    return optimizeIn(bench::sharedSession(items), goal, method);
+}
+
+// The catalogue of that size with one ring far above every other, which
+// both ring slots want: with "разные кольца" only one of them can have it.
+OutfitSession &standoutRingSession()
+{
+    static QTemporaryDir folder;
+    static std::unique_ptr<OutfitSession> session;
+    if (session)
+        return *session;
+    bench::GeneratedCatalogue copy = bench::catalogue(kMixedItems);
+    const QString file = folder.filePath(u"BASE.dat"_s);
+    if (!QFile::copy(copy.dir.filePath(u"BASE.dat"_s), file))
+        throw std::runtime_error("cannot copy the catalogue");
+    const char *ring = "INSERT INTO TABLE1 VALUES ('Кольцо всевластья', 'Кольцо', 1000, 0, 0, 0, 0, 0, 0,"
+                       " 15, 0, 10, 0, 0, 6, 0, 1, 100, '', 50, 0, 1)";
+    sqlite3 *db = nullptr;
+    const bool added = sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK
+        && sqlite3_exec(db, ring, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    if (!added)
+        throw std::runtime_error("cannot add the standout ring");
+    copy.dir = QDir(folder.path());
+    session = bench::openSession(copy);
+    return *session;
 }
 
 std::optional<Optimum> optimize(int items, OutfitOptimizer::Method method, bool tight = false)
@@ -93,6 +125,12 @@ void mixedDistinctRings(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(optimizeFor(int(state.range(0)), mixedGoal(true)));
+}
+
+void standoutSearch(benchmark::State &state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizeIn(standoutRingSession(), mixedGoal(state.range(0) != 0)));
 }
 
 void everyOutfit(benchmark::State &state)
@@ -173,6 +211,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("optimize_mixed_rings", mixedDistinctRings)
             ->Arg(kMixedItems)
             ->Unit(benchmark::kMillisecond);
+        // Argument 1: with different rings.
+        benchmark::RegisterBenchmark("optimize_standout", standoutSearch)->Arg(0)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("optimize_standout", standoutSearch)->Arg(1)->Unit(benchmark::kMillisecond);
         const auto judge = [](const bench::Results &r, bench::Table &t) {
             for (int n : kSmall)
                 t.ratio("optimize, small catalogue", std::to_string(n), r.seconds("optimize", n),
@@ -180,6 +221,8 @@ int main(int argc, char **argv)
             t.ratio("optimize, distinct rings", std::to_string(kMixedItems),
                     r.seconds("optimize_mixed_rings", kMixedItems), r.seconds("optimize_mixed", kMixedItems), 3.0,
                     "<= 3 x without them");
+            t.ratio("optimize, distinct rings, one ring far ahead", std::to_string(kMixedItems),
+                    r.seconds("optimize_standout", 1), r.seconds("optimize_standout", 0), 3.0, "<= 3 x without them");
             const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
             int largest = 0;
             for (const auto &[n, seconds] : goals) {

@@ -48,12 +48,13 @@ ItemChooserDialog &chooser(int items)
     if (!c.form) {
         const bench::GeneratedCatalogue &catalogue = bench::catalogue(items);
         c.session = bench::openSession(catalogue);
-        c.session->openItemChooser(0);
-        if (c.session->itemList.mid(0, kVisibleRows) != catalogue.chooserRows)
+        QStringList entries;
+        c.session->openItemChooser(0, entries);
+        if (entries.mid(0, kVisibleRows) != catalogue.chooserRows)
             throw std::runtime_error("the ring list does not start with the pictured rows");
         c.form = std::make_unique<ItemChooserDialog>(*c.session);
-        c.form->findChild<QListWidget *>(u"ListBox1"_s)->addItems(c.session->itemList);
-        c.session->priceLine(c.session->itemList.first());
+        c.form->findChild<QListWidget *>(u"ListBox1"_s)->addItems(entries);
+        c.session->priceLine(entries.first());
     }
     return *c.form;
 }

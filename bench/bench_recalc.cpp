@@ -25,7 +25,7 @@ void recalc(benchmark::State &state)
     OutfitSession &s = bench::sharedSession(int(state.range(0)));
     for (auto _ : state)
         s.RecalcOutfit();
-    benchmark::DoNotOptimize(s.Totals.data());
+    benchmark::DoNotOptimize(s.totals().data());
 }
 
 void recalcFloor(benchmark::State &state)
@@ -77,7 +77,7 @@ void heavyPictures(benchmark::State &state)
     OutfitSession &s = heavySession();
     for (auto _ : state)
         s.RecalcOutfit();
-    benchmark::DoNotOptimize(s.Totals.data());
+    benchmark::DoNotOptimize(s.totals().data());
 }
 
 void heavyPictureFloor(benchmark::State &state)
@@ -92,7 +92,7 @@ void evaluation(benchmark::State &state)
     OutfitSession &s = bench::sharedSession(int(state.range(0)));
     for (auto _ : state)
         s.recalcTotals();
-    benchmark::DoNotOptimize(s.Totals.data());
+    benchmark::DoNotOptimize(s.totals().data());
 }
 
 void judge(const bench::Results &r, bench::Table &t)

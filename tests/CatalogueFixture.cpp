@@ -152,10 +152,38 @@ void withFileSizeLimit(unsigned long bytes, const std::function<void()> &call)
 QString shownResults(const OutfitSession &session)
 {
     QStringList words;
-    for (const Caption &c : session.resultLabels)
+    for (const Caption &c : session.resultCaptions())
         if (c.text != u"0"_s && c.text != u"0%"_s)
             words << c.control + u'=' + c.text;
     return words.join(u' ');
+}
+
+QString shownResult(const OutfitSession &session, const QString &control)
+{
+    const ResultCaptions captions = session.resultCaptions();
+    return captionOf(captions, control);
+}
+
+QStringList itemEntries(OutfitSession &session, int slot)
+{
+    QStringList entries;
+    session.openItemChooser(slot, entries);
+    return entries;
+}
+
+QStringList setNames(OutfitSession &session)
+{
+    QStringList names;
+    session.openSetChooser(names);
+    return names;
+}
+
+void wearItems(OutfitSession &session, const QStringList &items)
+{
+    Outfit outfit = session.outfit();
+    for (int slot = 0; slot < items.size() && slot < vocab::kSlotCount; ++slot)
+        outfit.slots[size_t(slot)] = items[slot].isEmpty() ? vocab::kEmptySlot : items[slot];
+    session.applyOutfit(outfit);
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)

@@ -81,6 +81,14 @@ class OutfitSession;
 // The result labels that differ from the designed "0" and "0%", as
 // "Label=value" words, for compact comparisons.
 QString shownResults(const OutfitSession &session);
+// The text of one result label, by its control name.
+QString shownResult(const OutfitSession &session, const QString &control);
+// What a chooser lists when it opens, for checks of a complete list.
+QStringList itemEntries(OutfitSession &session, int slot);
+QStringList setNames(OutfitSession &session);
+// Puts the items into the first slots (an empty text empties a slot) with one
+// recalculation; the other slots, the faction and the spinners stay.
+void wearItems(OutfitSession &session, const QStringList &items);
 
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);

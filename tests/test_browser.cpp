@@ -142,7 +142,7 @@ void TestBrowser::changesMatchPuttingOn()
     OutfitSession &s = *m_session;
     wear(s, worn);
     const Outfit before = s.outfit();
-    const Totals totalsBefore = s.Totals;
+    const Totals totalsBefore = s.totals();
     s.catalogue().ADOTable1.First();
     s.catalogue().ADOTable2.First();
 
@@ -171,11 +171,11 @@ void TestBrowser::changesMatchPuttingOn()
                 const vocab::Total total = results::kResults[size_t(r)].total;
                 shown[size_t(total)] = effects[i].results[size_t(r)];
                 QCOMPARE(deltas[i][size_t(r)],
-                         std::optional<qint64>(s.Totals[size_t(total)] - totalsBefore[size_t(total)]));
+                         std::optional<qint64>(s.totals()[size_t(total)] - totalsBefore[size_t(total)]));
             }
-            for (size_t c = 0; c < s.resultLabels.size(); ++c)
-                QCOMPARE(presentation::resultCaptions(shown)[c].text, s.resultLabels[c].text);
-            QCOMPARE(effects[i].setLabel, s.setLabel);
+            for (size_t c = 0; c < s.resultCaptions().size(); ++c)
+                QCOMPARE(presentation::resultCaptions(shown)[c].text, s.resultCaptions()[c].text);
+            QCOMPARE(effects[i].setLabel, s.setLabel());
         } else {
             QCOMPARE(deltas[i][0], std::nullopt);
         }
@@ -296,11 +296,11 @@ void TestBrowser::setProgressAgreesWithTheSetLabel()
             QCOMPARE(row.reached, row.worn >= *row.count);
             if (row.bonus) {
                 ++bonusRows;
-                QCOMPARE(s.setLabel, presentation::completedSetText(row.name));
+                QCOMPARE(s.setLabel(), presentation::completedSetText(row.name));
             }
             reachedWithoutBonus += row.reached && !row.bonus;
         }
-        QCOMPARE(bonusRows, s.setLabel.isEmpty() ? 0 : 1);
+        QCOMPARE(bonusRows, s.setLabel().isEmpty() ? 0 : 1);
 
         const SetRowProgress &pick = rows[size_t(random.bounded(3))];
         s.applyOutfit(browser.withMissingPieces(pick));
@@ -339,7 +339,7 @@ void TestBrowser::browseAndSetsChangeNothing()
         if (row[u"bonus"_s].toBool())
             bonus << row[u"name"_s].toString();
     QCOMPARE(bonus, QStringList{u"Сила"_s});
-    QCOMPARE(s.setLabel, presentation::completedSetText(u"Сила"_s));
+    QCOMPARE(s.setLabel(), presentation::completedSetText(u"Сила"_s));
     const QJsonObject hero = rows[1].toObject();
     QCOMPARE(hero[u"worn"_s].toInt(), 2);
     QCOMPARE(hero[u"count"_s].toInt(), 2);
@@ -432,7 +432,8 @@ void TestBrowser::anotherCatalogueOfTheSameSize()
     QCOMPARE(browser.name(ring), u"Кольцо силы II"_s);
     const CandidateEffect effect = browser.effect(1, ring);
     QVERIFY2(!effect.error, qPrintable(effect.error.value_or(QString())));
-    s.SlotItem[1] = browser.name(ring); // worn for real (its picture is not in that folder)
+    // Worn for real: its picture is not in that folder, the slot holds it all the same.
+    QCOMPARE(errorOf([&] { s.putOn(1, browser.name(ring)); }), u"Cannot open file images/Кольцо силы II.bmp"_s);
     QCOMPARE(browser.currentResults(), effect.results);
 }
 

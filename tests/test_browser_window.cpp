@@ -109,8 +109,8 @@ void TestBrowserWindow::browserPutsTheItemOn()
     table->setCurrentIndex(model->index(0, 1));
     QTest::keyClick(table, Qt::Key_Return);
     QCOMPARE(m_actions, 1);
-    QCOMPARE(m_session->SlotItem[0], kStrong);
-    QCOMPARE(m_session->setLabel, presentation::completedSetText(u"Сила"_s));
+    QCOMPARE(m_session->wornItems()[0], kStrong);
+    QCOMPARE(m_session->setLabel(), presentation::completedSetText(u"Сила"_s));
     QVERIFY(model->index(0, attack).data().toString().isEmpty()); // worn already: no change
 
     // The filter applies as the player types; a double-click puts the row on.
@@ -121,7 +121,7 @@ void TestBrowserWindow::browserPutsTheItemOn()
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center()); // a double-click follows a press
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(m_actions, 2);
-    QCOMPARE(m_session->SlotItem[0], kAgile);
+    QCOMPARE(m_session->wornItems()[0], kAgile);
 
     // A failing candidate ends its action in the error box.
     window.findChild<QLineEdit *>(u"name"_s)->setText(u"битое"_s);
@@ -175,8 +175,8 @@ void TestBrowserWindow::setProgressPutsMissingPiecesOn()
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(m_actions, 1);
     // The ring on the second hand stays; the missing one goes on the first.
-    QCOMPARE(m_session->SlotItem[0], kAgile);
-    QCOMPARE(m_session->SlotItem[1], kStrong);
+    QCOMPARE(m_session->wornItems()[0], kAgile);
+    QCOMPARE(m_session->wornItems()[1], kStrong);
     QCOMPARE(tree->topLevelItem(0)->text(3), u"даёт бонус"_s);
 }
 

@@ -30,15 +30,15 @@ void TestLargeCatalogue::millionItems()
     QCOMPARE(errors, QStringList());
     QCOMPARE(s.catalogue().ADOTable1.RecordCount(), 1000000);
 
-    s.openItemChooser(8);
-    QCOMPARE(s.itemList.size(), 125000);
-    QCOMPARE(s.itemList.first(), u"Предмет 0000007"_s);
-    QCOMPARE(s.itemList.last(), u"Предмет 0999999"_s);
-    s.closeItemChooser({ItemChoice::Ok, s.itemList.last()});
+    const QStringList entries = itemEntries(s, 8);
+    QCOMPARE(entries.size(), 125000);
+    QCOMPARE(entries.first(), u"Предмет 0000007"_s);
+    QCOMPARE(entries.last(), u"Предмет 0999999"_s);
+    s.closeItemChooser({ItemChoice::Ok, entries.last()});
     // Gold 999, durability 50: 999 x (1 - 0.65 / 50) / 50 = 19.7...
     QCOMPARE(shownResults(s), u"Label27=999 Label3=1 Label7=1 Label12=9 Label21=19"_s);
-    QCOMPARE(s.Totals[size_t(vocab::setCounter(39))], 1);
-    QCOMPARE(s.Totals[size_t(vocab::setCounter(40))], 8);
+    QCOMPARE(s.totals()[size_t(vocab::setCounter(39))], 1);
+    QCOMPARE(s.totals()[size_t(vocab::setCounter(40))], 8);
 }
 
 QTEST_GUILESS_MAIN(TestLargeCatalogue)

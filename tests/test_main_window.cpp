@@ -276,8 +276,8 @@ void TestMainWindow::slotClicks()
         QTest::mouseClick(dialog->findChild<QPushButton *>(u"BitBtn1"_s), Qt::LeftButton);
     });
     clickSlot(w, u"Image6"_s);
-    QCOMPARE(s.ActiveSlot, 1);
-    QCOMPARE(s.SlotItem[1], u"Кольцо льда"_s);
+    QCOMPARE(s.activeSlot(), 1);
+    QCOMPARE(s.wornItems()[1], u"Кольцо льда"_s);
     QCOMPARE(w.caption(u"Label27"_s), u"200"_s);
 
     // Cancel changes nothing.
@@ -286,22 +286,22 @@ void TestMainWindow::slotClicks()
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     clickSlot(w, u"Image2"_s);
-    QCOMPARE(s.ActiveSlot, 0);
-    QCOMPARE(s.SlotItem[0], u"NONE"_s);
+    QCOMPARE(s.activeSlot(), 0);
+    QCOMPARE(s.wornItems()[0], u"NONE"_s);
     QCOMPARE(w.caption(u"Label27"_s), u"200"_s);
 
     // Middle click does nothing; right click empties the slot and recalculates.
     clickSlot(w, u"Image6"_s, Qt::MiddleButton);
-    QCOMPARE(s.SlotItem[1], u"Кольцо льда"_s);
+    QCOMPARE(s.wornItems()[1], u"Кольцо льда"_s);
     clickSlot(w, u"Image6"_s, Qt::RightButton);
-    QCOMPARE(s.SlotItem[1], u"NONE"_s);
+    QCOMPARE(s.wornItems()[1], u"NONE"_s);
     QCOMPARE(w.caption(u"Label27"_s), u"0"_s);
 
     // A left press released outside the picture is no click.
     auto *slot = w.find(u"Image1"_s);
     QTest::mousePress(slot, Qt::LeftButton, {}, QPoint(25, 25));
     QTest::mouseRelease(slot, Qt::LeftButton, {}, QPoint(80, 25));
-    QCOMPARE(s.ActiveSlot, 1);
+    QCOMPARE(s.activeSlot(), 1);
     QCOMPARE(w.errors, QStringList());
 }
 
@@ -329,7 +329,7 @@ void TestMainWindow::setChooserThroughItsButtonAndShortcut()
     QTest::keySequence(w.form1.get(), QKeySequence(u"Ctrl+K"_s));
     QCOMPARE(w.caption(u"Label29"_s), u"Собран комплект\nСтихии"_s);
     QCOMPARE(w.caption(u"Label27"_s), u"550"_s);
-    QCOMPARE(w.form1->session().SlotItem[1], u"Кольцо льда"_s);
+    QCOMPARE(w.form1->session().wornItems()[1], u"Кольцо льда"_s);
 }
 
 void TestMainWindow::aboutButton()

@@ -211,7 +211,7 @@ void TestMenus::undoAndRedo()
     w.wear(u"Кольцо огня"_s);
     QCOMPARE(undo->text(), u"Отменить: Кольцо огня"_s);
     w.trigger(u"Отменить"_s);
-    QCOMPARE(w.session().SlotItem[0], u"NONE"_s);
+    QCOMPARE(w.session().wornItems()[0], u"NONE"_s);
     QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"0"_s);
     QCOMPARE(undo->text(), u"Отменить"_s);
     QCOMPARE(redo->text(), u"Повторить: Кольцо огня"_s);
@@ -235,7 +235,7 @@ void TestMenus::saveOpenAndRecent()
     w.wear(u"Кольцо льда"_s);
     answerFileDialog(path);
     w.trigger(u"Открыть образ…"_s);
-    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+    QCOMPARE(w.session().wornItems()[0], u"Кольцо огня"_s);
 
     w.wear(u"Кольцо льда"_s);
     auto *recent = w.main.findChild<QMenu *>(u"RecentOutfits"_s);
@@ -243,14 +243,14 @@ void TestMenus::saveOpenAndRecent()
     QCOMPARE(recent->actions().size(), 1);
     QCOMPARE(recent->actions()[0]->text(), path);
     recent->actions()[0]->trigger();
-    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+    QCOMPARE(w.session().wornItems()[0], u"Кольцо огня"_s);
 
     // A file that cannot be read: the error box, and the outfit stays.
     writeFile(path, "{\"version\":");
     w.wear(u"Кольцо льда"_s);
     recent->actions()[0]->trigger();
     QCOMPARE(m_errors, QStringList{u"Образ нельзя надеть: %1 не файл образа или повреждён."_s.arg(path)});
-    QCOMPARE(w.session().SlotItem[0], u"Кольцо льда"_s);
+    QCOMPARE(w.session().wornItems()[0], u"Кольцо льда"_s);
 }
 
 void TestMenus::copyAndPasteCode()
@@ -264,7 +264,7 @@ void TestMenus::copyAndPasteCode()
     QCOMPARE(code, w.session().outfitCode());
     w.wear(u"Кольцо льда"_s);
     w.trigger(u"Вставить код образа"_s);
-    QCOMPARE(w.session().SlotItem[0], u"Кольцо огня"_s);
+    QCOMPARE(w.session().wornItems()[0], u"Кольцо огня"_s);
     QCOMPARE(w.session().history().undoText(), u"Код образа"_s);
 
     QGuiApplication::clipboard()->setText(u"не код"_s);
@@ -292,7 +292,7 @@ void TestMenus::catalogueFolder()
     answerFileDialog(other.dir().path());
     w.trigger(u"Открыть папку каталога…"_s);
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(w.session().SlotItem[0], u"NONE"_s);
+    QCOMPARE(w.session().wornItems()[0], u"NONE"_s);
     QCOMPARE(w.main.findChild<QLabel *>(u"Label27"_s)->text(), u"0"_s);
     QCOMPARE(fittingSettings().value(settingskey::kCatalogueFolder).toString(), other.dir().absolutePath());
     w.wear(u"Кольцо тьмы"_s);
@@ -458,7 +458,7 @@ void TestMenus::setChooserAboutAndQuit()
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     w.trigger(u"Надеть комплект…"_s);
-    QCOMPARE(w.session().SlotItem[1], u"Кольцо льда"_s);
+    QCOMPARE(w.session().wornItems()[1], u"Кольцо льда"_s);
 
     whenModal([](QWidget *dialog) {
         QCOMPARE(dialog->windowTitle(), u"О программе"_s);

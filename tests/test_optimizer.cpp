@@ -144,6 +144,18 @@ void checkAgainstEvaluator(Catalogue &catalogue, const BaseParameters &base, con
         QVERIFY(std::find(optimum.slots.begin(), optimum.slots.end(), name) == optimum.slots.end());
 }
 
+// The outfit a search found against the best score of trying every outfit.
+void checkBestOutfit(Catalogue &catalogue, const BaseParameters &base, const Goal &goal,
+                     const std::optional<Optimum> &found, const std::optional<qint64> &expected, int round)
+{
+    QCOMPARE(found.has_value(), expected.has_value());
+    if (!found)
+        return;
+    QVERIFY2(found->scaledScore == *expected,
+             qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
+    checkAgainstEvaluator(catalogue, base, goal, *found);
+}
+
 } // namespace
 
 class TestOptimizer : public QObject {
@@ -154,6 +166,7 @@ private Q_SLOTS:
     void knownOptimum();
     void sameScoreAsTryingEveryOutfit();
     void keptSlotsStay();
+    void differentRingsAgainstTryingEveryOutfit();
     void differentRingsAreDifferentNames_data();
     void differentRingsAreDifferentNames();
     void cancelStops();
@@ -285,13 +298,10 @@ void TestOptimizer::sameScoreAsTryingEveryOutfit()
         for (auto method : {OutfitOptimizer::Method::BranchAndBound, OutfitOptimizer::Method::Exhaustive}) {
             const std::optional<Optimum> found
                 = OutfitOptimizer(opened->catalogue, worn, base, goal).solve(nullptr, {}, method);
-            QCOMPARE(found.has_value(), expected.has_value());
-            if (!found)
-                continue;
-            QVERIFY2(found->scaledScore == *expected,
-                     qPrintable(u"round %1: %2 against %3"_s.arg(round).arg(found->scaledScore).arg(*expected)));
-            checkAgainstEvaluator(opened->catalogue, base, goal, *found);
-            if (goal.keep[2])
+            checkBestOutfit(opened->catalogue, base, goal, found, expected, round);
+            if (QTest::currentTestFailed())
+                return;
+            if (found && goal.keep[2])
                 QCOMPARE(found->slots[2], worn[2]);
         }
         // A search within time: to its end it proves the optimum; cut short,
@@ -330,6 +340,49 @@ void TestOptimizer::keptSlotsStay()
     QVERIFY(same);
     QCOMPARE(same->slots[0], u"Перстень"_s);
     QCOMPARE(same->slots[1], u"Перстень"_s);
+}
+
+// Catalogues of rings, one often far better than the rest, with sets whose
+// bonus may pay for a lesser ring: the bound that knows both ring slots
+// cannot wear the best ring must still never cut the optimum.
+void TestOptimizer::differentRingsAgainstTryingEveryOutfit()
+{
+    QRandomGenerator random(17122026);
+    for (int round = 0; round < 40; ++round) {
+        QString sql;
+        const int rings = random.bounded(2, 7);
+        for (int i = 0; i < rings; ++i) {
+            const bool best = i == 0 && random.bounded(2);
+            Row r{u"Кольцо %1"_s.arg(i), kRing, QString::number(50 * random.bounded(0, 4)),
+                  QString::number(best ? 12 : random.bounded(0, 7)), QString::number(random.bounded(-1, 4))};
+            r.set = random.bounded(0, 3);
+            r.ammo = random.bounded(0, 3);
+            sql += itemSql(r);
+        }
+        Row weapon{u"Меч"_s, kWeapon, u"50"_s, QString::number(random.bounded(0, 5))};
+        weapon.set = random.bounded(0, 3);
+        sql += itemSql(weapon);
+        for (int s = 1; s <= 2; ++s)
+            if (random.bounded(3))
+                sql += setSql(u"Круг %1"_s.arg(s), s, random.bounded(1, 4), QString::number(random.bounded(0, 15)),
+                              QString::number(random.bounded(0, 4)));
+        const auto opened = openCatalogue(sql);
+
+        Goal goal;
+        goal.distinctRings = true;
+        const double choices[] = {-1, 0, 0.5, 1, 2};
+        goal.weights = {choices[random.bounded(5)], choices[random.bounded(5)], 0, 0, 0, 0, 0};
+        if (random.bounded(2))
+            goal.price[vocab::Gold] = 50 * random.bounded(0, 6);
+        if (random.bounded(3) == 0)
+            goal.ammo = random.bounded(0, 5);
+        const BaseParameters base;
+        const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, emptySlots(), base, goal);
+        const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, emptySlots(), base, goal).solve();
+        checkBestOutfit(opened->catalogue, base, goal, found, expected, round);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 void TestOptimizer::differentRingsAreDifferentNames_data()

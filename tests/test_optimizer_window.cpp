@@ -58,8 +58,8 @@ void TestOptimizerWindow::searchAndWear()
 
     window->findChild<QPushButton *>(u"wear"_s)->click();
     QCOMPARE(m_actions, 1);
-    QCOMPARE(m_session->SlotItem, optimum.slots);
-    QCOMPARE(m_session->Totals, optimum.totals);
+    QCOMPARE(m_session->wornItems(), optimum.slots);
+    QCOMPARE(m_session->totals(), optimum.totals);
     QCOMPARE(table->item(1, 3)->text(), QString()); // nothing left to change
 }
 

@@ -27,18 +27,11 @@ std::unique_ptr<OutfitSession> start(const CatalogueFixture &fx)
     return session;
 }
 
-void wear(OutfitSession &s, const QStringList &items)
-{
-    for (int slot = 0; slot < items.size() && slot < vocab::kSlotCount; ++slot)
-        s.SlotItem[size_t(slot)] = items[slot].isEmpty() ? u"NONE"_s : items[slot];
-    s.RecalcOutfit();
-}
-
 int setCounterSum(const OutfitSession &s)
 {
     int sum = 0;
     for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-        sum += s.Totals[size_t(vocab::setCounter(i))];
+        sum += s.totals()[size_t(vocab::setCounter(i))];
     return sum;
 }
 
@@ -106,12 +99,12 @@ void TestRecalc::startState()
     CatalogueFixture fx;
     addOutfitItems(fx);
     auto s = start(fx);
-    QCOMPARE(s->SlotItem[0], u"NONE"_s);
-    QCOMPARE(s->ActiveSlot, 0);
-    QCOMPARE(s->Totals, Totals{});
+    QCOMPARE(s->wornItems()[0], u"NONE"_s);
+    QCOMPARE(s->activeSlot(), 0);
+    QCOMPARE(s->totals(), Totals{});
     QCOMPARE(shownResults(*s), QString());
-    QCOMPARE(s->doll.path, u"images/kukla1.bmp"_s);
-    QVERIFY(s->slotPictures[0].image.isNull());
+    QCOMPARE(s->doll().path, u"images/kukla1.bmp"_s);
+    QVERIFY(s->slotPicture(0).image.isNull());
 }
 
 void TestRecalc::outfits_data()
@@ -149,11 +142,11 @@ void TestRecalc::outfits()
     CatalogueFixture fx;
     addOutfitItems(fx);
     auto s = start(fx);
-    wear(*s, items);
+    wearItems(*s, items);
     QCOMPARE(shownResults(*s), results);
-    QCOMPARE(s->memo, memo);
+    QCOMPARE(s->memo(), memo);
     QCOMPARE(setCounterSum(*s), 9);
-    QCOMPARE(s->slotPictures[0].path, PictureStore::relativePath(s->SlotItem[0]));
+    QCOMPARE(s->slotPicture(0).path, PictureStore::relativePath(s->wornItems()[0]));
 }
 
 void TestRecalc::pricePerBattle_data()
@@ -187,9 +180,9 @@ void TestRecalc::emptySlotsCountThroughTheirLookup()
     fx.addItem({.name = u"Первый"_s, .set = 2, .level = 4});
     auto s = start(fx);
     s->RecalcOutfit();
-    QCOMPARE(s->Totals[size_t(vocab::setCounter(2))], 9);
+    QCOMPARE(s->totals()[size_t(vocab::setCounter(2))], 9);
     QCOMPARE(setCounterSum(*s), 9);
-    QCOMPARE(s->Totals[vocab::RequiredLevel], 4);
+    QCOMPARE(s->totals()[vocab::RequiredLevel], 4);
 }
 
 void TestRecalc::setBonus_data()
@@ -239,10 +232,10 @@ void TestRecalc::setBonus()
     fx.addSet({.name = u"Чужой"_s, .number = 9, .count = 5, .bonus = {1000}});
     fx.addSet({.name = u"Последний"_s, .number = 4, .count = 1, .bonus = {100}});
     auto s = start(fx);
-    wear(*s, items);
-    QCOMPARE(captionOf(s->resultLabels, u"Label30"_s), attack);
-    QCOMPARE(s->setLabel, label);
-    QCOMPARE(s->memo.isEmpty() ? QString() : s->memo.last(), lastMemoLine);
+    wearItems(*s, items);
+    QCOMPARE(shownResult(*s, u"Label30"_s), attack);
+    QCOMPARE(s->setLabel(), label);
+    QCOMPARE(s->memo().isEmpty() ? QString() : s->memo().last(), lastMemoLine);
 }
 
 void TestRecalc::factionsSpinnersAndReset()
@@ -251,33 +244,34 @@ void TestRecalc::factionsSpinnersAndReset()
     addOutfitItems(fx);
     auto s = start(fx);
     s->chooseFaction(3); // Эльф
-    QCOMPARE(s->doll.path, u"images/kukla4.bmp"_s);
-    QCOMPARE(captionOf(s->resultLabels, u"Label6"_s), u"3%"_s);
-    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 0}));
+    QCOMPARE(s->doll().path, u"images/kukla4.bmp"_s);
+    QCOMPARE(shownResult(*s, u"Label6"_s), u"3%"_s);
+    QCOMPARE(s->base().spinners, (std::array<int, 4>{0, 0, 0, 0}));
 
     QVERIFY(s->stepSpinner(0, +1));
-    QCOMPARE(captionOf(s->resultLabels, u"Label30"_s), u"1"_s);
+    QCOMPARE(shownResult(*s, u"Label30"_s), u"1"_s);
     QVERIFY(!s->stepSpinner(1, -1)); // at 0: nothing happens
-    s->base.spinners[2] = vocab::kSpinnerMax;
+    for (int step = 0; step < vocab::kSpinnerMax; ++step)
+        QVERIFY(s->stepSpinner(2, +1));
     QVERIFY(!s->stepSpinner(2, +1));
-    QCOMPARE(s->base.spinners[2], vocab::kSpinnerMax);
+    QCOMPARE(s->base().spinners[2], vocab::kSpinnerMax);
 
     s->chooseFaction(1); // Некромант: attack back to 0, morale 0
-    wear(*s, {u"Кольцо силы"_s});
-    QCOMPARE(s->base.morale, u"0"_s);
+    wearItems(*s, {u"Кольцо силы"_s});
+    QCOMPARE(s->base().morale, u"0"_s);
     s->reset();
-    QCOMPARE(s->SlotItem[0], u"NONE"_s);
-    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 1}));
-    QCOMPARE(s->base.morale, u"0"_s);
-    QCOMPARE(s->doll.path, u"images/kukla2.bmp"_s);
+    QCOMPARE(s->wornItems()[0], u"NONE"_s);
+    QCOMPARE(s->base().spinners, (std::array<int, 4>{0, 0, 0, 1}));
+    QCOMPARE(s->base().morale, u"0"_s);
+    QCOMPARE(s->doll().path, u"images/kukla2.bmp"_s);
     QCOMPARE(shownResults(*s), u"Label5=1"_s);
 
     // A missing doll picture stops the faction choice before its base values.
     QVERIFY(QFile::remove(fx.path(u"images/kukla5.bmp"_s)));
     QCOMPARE(errorOf([&] { s->chooseFaction(4); }), u"Cannot open file images/kukla5.bmp"_s);
-    QCOMPARE(s->factionIndex, 4);
-    QCOMPARE(s->doll.path, u"images/kukla2.bmp"_s);
-    QCOMPARE(s->base.spinners, (std::array<int, 4>{0, 0, 0, 1}));
+    QCOMPARE(s->faction(), 4);
+    QCOMPARE(s->doll().path, u"images/kukla2.bmp"_s);
+    QCOMPARE(s->base().spinners, (std::array<int, 4>{0, 0, 0, 1}));
 }
 
 void TestRecalc::missingPictureStopsTheRecalculation()
@@ -285,24 +279,18 @@ void TestRecalc::missingPictureStopsTheRecalculation()
     CatalogueFixture fx;
     addOutfitItems(fx);
     auto s = start(fx);
-    wear(*s, {u"Кольцо силы"_s});
+    wearItems(*s, {u"Кольцо силы"_s});
     const QString before = shownResults(*s);
     QVERIFY(QFile::remove(fx.path(u"images/Шлем.bmp"_s)));
-    s->SlotItem = {u"Кольцо силы мастера"_s,
-                   u"NONE"_s,
-                   u"NONE"_s,
-                   u"NONE"_s,
-                   u"Шлем"_s,
-                   u"NONE"_s,
-                   u"NONE"_s,
-                   u"NONE"_s,
-                   u"NONE"_s};
-    QCOMPARE(errorOf([&] { s->RecalcOutfit(); }), u"Cannot open file images/Шлем.bmp"_s);
-    QCOMPARE(s->slotPictures[0].path, u"images/Кольцо силы мастера.bmp"_s);
-    QCOMPARE(s->slotPictures[3].path, u"images/NONE.bmp"_s);
-    QCOMPARE(s->slotPictures[4].path, u"images/NONE.bmp"_s); // kept
+    QCOMPARE(errorOf([&] {
+                 wearItems(*s, {u"Кольцо силы мастера"_s, u""_s, u""_s, u""_s, u"Шлем"_s});
+             }),
+             u"Cannot open file images/Шлем.bmp"_s);
+    QCOMPARE(s->slotPicture(0).path, u"images/Кольцо силы мастера.bmp"_s);
+    QCOMPARE(s->slotPicture(3).path, u"images/NONE.bmp"_s);
+    QCOMPARE(s->slotPicture(4).path, u"images/NONE.bmp"_s); // kept
     QCOMPARE(shownResults(*s), before);
-    QCOMPARE(s->memo, QStringList{u"Сила +1"_s});
+    QCOMPARE(s->memo(), QStringList{u"Сила +1"_s});
 }
 
 void TestRecalc::nullCellInTheItemPass()
@@ -311,12 +299,15 @@ void TestRecalc::nullCellInTheItemPass()
     addOutfitItems(fx);
     fx.exec(u"UPDATE TABLE1 SET \"Удача\" = NULL WHERE \"Название\" = 'Шлем'"_s);
     auto s = start(fx);
-    wear(*s, {u"Кольцо силы"_s});
+    wearItems(*s, {u"Кольцо силы"_s});
     const QString before = shownResults(*s);
-    QCOMPARE(errorOf([&] { wear(*s, {u"Кольцо силы"_s, u""_s, u""_s, u"Шлем"_s}); }), u"Invalid variant operation"_s);
-    QCOMPARE(s->memo, QStringList{u"Сила +1"_s}); // the ring's line, written before the helmet failed
+    QCOMPARE(errorOf([&] {
+                 wearItems(*s, {u"Кольцо силы"_s, u""_s, u""_s, u"Шлем"_s});
+             }),
+             u"Invalid variant operation"_s);
+    QCOMPARE(s->memo(), QStringList{u"Сила +1"_s}); // the ring's line, written before the helmet failed
     QCOMPARE(shownResults(*s), before);
-    QCOMPARE(s->Totals[vocab::Gold], 430); // partial sums nothing shows
+    QCOMPARE(s->totals()[vocab::Gold], 430); // partial sums nothing shows
 }
 
 void TestRecalc::setLabelAfterFailures_data()
@@ -346,10 +337,17 @@ void TestRecalc::setLabelAfterFailures()
     fx.addSet({.name = u"Второй"_s, .number = 2, .count = 1});
     fx.exec(sql);
     auto s = start(fx);
-    s->SlotItem[0] = u"A1"_s;
-    s->setLabel = u"Собран комплект\nПервый"_s; // as a complete recalculation left it
-    QCOMPARE(errorOf([&] { s->RecalcOutfit(); }), error);
-    QCOMPARE(s->setLabel, label);
+    // The evaluation writes a label only when set detection gets that far;
+    // otherwise the label shown before stays.
+    SlotItems worn = s->wornItems();
+    worn[0] = u"A1"_s;
+    const Evaluation evaluation = OutfitEvaluator(s->catalogue()).evaluate(worn, s->base());
+    QCOMPARE(evaluation.error.value_or(QString()), error);
+    const QString shownBefore = u"Собран комплект\nПервый"_s; // as a complete recalculation left it
+    QCOMPARE(evaluation.setLabel.value_or(shownBefore), label);
+    // The session shows what the evaluation left, over its start label.
+    QCOMPARE(errorOf([&] { wearItems(*s, {u"A1"_s}); }), error);
+    QCOMPARE(s->setLabel(), evaluation.setLabel.value_or(QString()));
 }
 
 void TestRecalc::mendedFaults_data()
@@ -383,7 +381,7 @@ void TestRecalc::mendedFaults()
     fx.addSet({.name = u"Первый"_s, .number = 1, .count = 5, .bonus = {1}});
     fx.exec(sql);
     auto s = start(fx);
-    QCOMPARE(errorOf([&] { wear(*s, items); }), error);
+    QCOMPARE(errorOf([&] { wearItems(*s, items); }), error);
     QCOMPARE(shownResults(*s), QString()); // never shown
 }
 
@@ -397,10 +395,10 @@ void TestRecalc::closedCatalogue()
     s.startUp([&](const QString &m) { errors << m; });
     QCOMPARE(errors.size(), 3);
     QCOMPARE(errorOf([&] { s.chooseFaction(2); }), u"ADOTable1: Cannot perform this operation on a closed dataset"_s);
-    QCOMPARE(s.slotPictures[8].path, u"images/NONE.bmp"_s);
+    QCOMPARE(s.slotPicture(8).path, u"images/NONE.bmp"_s);
     QCOMPARE(shownResults(s), QString());
-    QCOMPARE(errorOf([&] { s.openItemChooser(0); }), u"ADOTable1: Cannot perform this operation on a closed dataset"_s);
-    QCOMPARE(errorOf([&] { s.openSetChooser(); }), u"ADOTable2: Cannot perform this operation on a closed dataset"_s);
+    QCOMPARE(errorOf([&] { itemEntries(s, 0); }), u"ADOTable1: Cannot perform this operation on a closed dataset"_s);
+    QCOMPARE(errorOf([&] { setNames(s); }), u"ADOTable2: Cannot perform this operation on a closed dataset"_s);
 }
 
 // The recalculation keeps the columns it found; another catalogue, with
@@ -422,20 +420,20 @@ void TestRecalc::anotherCatalogueWithOtherColumns()
     const QString firstResults = u"Label27=100 Label22=2 Label30=3 Label3=5 Label4=1 Label7=1 Label12=2 Label21=35"_s;
 
     auto s = start(first);
-    wear(*s, {u"Кольцо"_s});
+    wearItems(*s, {u"Кольцо"_s});
     QCOMPARE(shownResults(*s), firstResults);
-    QCOMPARE(s->setLabel, presentation::completedSetText(u"Одно кольцо"_s));
+    QCOMPARE(s->setLabel(), presentation::completedSetText(u"Одно кольцо"_s));
     const auto report = [](const QString &m) { QFAIL(qPrintable(m)); };
 
     s->reopen(moved.dir(), report);
-    wear(*s, {u"Кольцо"_s});
+    wearItems(*s, {u"Кольцо"_s});
     QCOMPARE(shownResults(*s), u"Label27=100 Label22=2 Label30=5 Label3=5 Label4=1 Label7=1 Label12=2 Label21=35"_s);
 
     s->reopen(lacking.dir(), report);
-    QCOMPARE(errorOf([&] { wear(*s, {u"Кольцо"_s}); }), u"ADOTable1: Field 'Защита' not found"_s);
+    QCOMPARE(errorOf([&] { wearItems(*s, {u"Кольцо"_s}); }), u"ADOTable1: Field 'Защита' not found"_s);
 
     s->reopen(first.dir(), report);
-    wear(*s, {u"Кольцо"_s});
+    wearItems(*s, {u"Кольцо"_s});
     QCOMPARE(shownResults(*s), firstResults);
 }
 
@@ -450,25 +448,22 @@ void TestRecalc::itemChooserList()
     fx.addItem({.name = u"малое"_s, .kind = u"кольцо"_s});
     fx.addItem({.name = u"пробел"_s, .kind = u"Кольцо "_s});
     auto s = start(fx);
-    s->openItemChooser(1);
-    QCOMPARE(s->ActiveSlot, 1);
-    QCOMPARE(s->itemList, (QStringList{u"Б"_s, u"А"_s, u"Б"_s}));
-    s->openItemChooser(2);
-    QCOMPARE(s->itemList, QStringList{u"Меч"_s});
-    s->openItemChooser(8);
-    QCOMPARE(s->itemList, QStringList{});
+    QCOMPARE(itemEntries(*s, 1), (QStringList{u"Б"_s, u"А"_s, u"Б"_s}));
+    QCOMPARE(s->activeSlot(), 1);
+    QCOMPARE(itemEntries(*s, 2), QStringList{u"Меч"_s});
+    QCOMPARE(itemEntries(*s, 8), QStringList{});
 
-    s->openItemChooser(1);
+    itemEntries(*s, 1);
     s->closeItemChooser({ItemChoice::Cancel, u"А"_s});
-    QCOMPARE(s->SlotItem[1], u"NONE"_s);
-    QVERIFY(s->slotPictures[1].path.isEmpty()); // no recalculation
+    QCOMPARE(s->wornItems()[1], u"NONE"_s);
+    QVERIFY(s->slotPicture(1).path.isEmpty()); // no recalculation
     s->closeItemChooser({ItemChoice::Ok, u"А"_s});
-    QCOMPARE(s->SlotItem[1], u"А"_s);
+    QCOMPARE(s->wornItems()[1], u"А"_s);
     s->closeItemChooser({ItemChoice::Ok, std::nullopt});
-    QCOMPARE(s->SlotItem[1], u"А"_s);
+    QCOMPARE(s->wornItems()[1], u"А"_s);
     s->closeItemChooser({ItemChoice::Remove, std::nullopt});
-    QCOMPARE(s->SlotItem[1], u"NONE"_s);
-    QCOMPARE(s->slotPictures[1].path, u"images/NONE.bmp"_s);
+    QCOMPARE(s->wornItems()[1], u"NONE"_s);
+    QCOMPARE(s->slotPicture(1).path, u"images/NONE.bmp"_s);
 }
 
 void TestRecalc::itemDetailsSignRule()
@@ -484,16 +479,17 @@ void TestRecalc::itemDetailsSignRule()
     fx.addItem({.name = u"Кольцо дальнее"_s, .params = {1}, .level = -3});
     fx.exec(u"UPDATE TABLE1 SET \"Удача\" = '1-2', \"Знания\" = '' WHERE \"Название\" = 'Кольцо'"_s);
     auto s = start(fx);
-    s->showItemDetails(u"Кольцо"_s);
+    ItemDetails details;
+    s->showItemDetails(u"Кольцо"_s, details);
     QStringList shown;
-    for (const Caption &c : s->itemDetails)
+    for (const Caption &c : details.captions)
         shown << c.control + u'=' + c.text;
     QCOMPARE(
         shown.join(u' '),
         u"Label26=0 Label23=4 Label30=+5 Label3=-2 Label4=+0 Label5=+ Label6=+3% Label7=+0 Label8=1-2 Label17=30"_s);
-    QCOMPARE(s->itemDetailsMemo, QStringList{u"Огонь"_s});
-    s->showItemDetails(u"Кольцо дальнее"_s);
-    QCOMPARE(captionOf(s->itemDetails, u"Label26"_s), u"-3"_s);
+    QCOMPARE(details.memo, QStringList{u"Огонь"_s});
+    s->showItemDetails(u"Кольцо дальнее"_s, details);
+    QCOMPARE(captionOf(details.captions, u"Label26"_s), u"-3"_s);
 }
 
 void TestRecalc::setChooser()
@@ -511,23 +507,22 @@ void TestRecalc::setChooser()
     fx.writePicture(u"00"_s);
     fx.writePicture(u" 0"_s);
     auto s = start(fx);
-    s->SlotItem[3] = u"Шапка"_s;
-    s->openSetChooser();
-    QCOMPARE(s->setList, (QStringList{u"Пара"_s, u"Странный"_s}));
+    s->putOn(3, u"Шапка"_s);
+    QCOMPARE(setNames(*s), (QStringList{u"Пара"_s, u"Странный"_s}));
     s->closeSetChooser({SetChoice::No, u"Пара"_s});
-    QCOMPARE(s->SlotItem[3], u"Шапка"_s);
+    QCOMPARE(s->wornItems()[3], u"Шапка"_s);
     s->closeSetChooser({SetChoice::Ok, u"Пара"_s});
-    QCOMPARE(s->SlotItem,
+    QCOMPARE(s->wornItems(),
              (std::array<QString, 9>{u"Кольцо"_s, u"Кольцо"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s, u"NONE"_s,
                                      u"NONE"_s, u"NONE"_s}));
-    QCOMPARE(s->slotPictures[1].path, u"images/Кольцо.bmp"_s);
+    QCOMPARE(s->slotPicture(1).path, u"images/Кольцо.bmp"_s);
     // Only a lone "0" means no piece; the odd names are stored and then not found.
     QCOMPARE(errorOf([&] {
                  s->closeSetChooser({SetChoice::Ok, u"Странный"_s});
              }),
              u"ADOTable1: no item named \"00\""_s);
-    QCOMPARE(s->SlotItem[0], u"00"_s);
-    QCOMPARE(s->SlotItem[1], u" 0"_s);
+    QCOMPARE(s->wornItems()[0], u"00"_s);
+    QCOMPARE(s->wornItems()[1], u" 0"_s);
 }
 
 QTEST_GUILESS_MAIN(TestRecalc)

@@ -61,8 +61,8 @@ Started start(const QDir &dir)
 QStringList slotPaths(const OutfitSession &s)
 {
     QStringList paths;
-    for (const Picture &p : s.slotPictures)
-        paths << p.path;
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        paths << s.slotPicture(slot).path;
     return paths;
 }
 
@@ -100,8 +100,7 @@ const QString kPairWornNoBonus = u"Label27=200 Label30=3 Label3=1 Label7=1 Label
 
 void wearPair(OutfitSession &s)
 {
-    s.SlotItem[0] = s.SlotItem[1] = u"A1"_s;
-    s.RecalcOutfit();
+    wearItems(s, {u"A1"_s, u"A1"_s});
 }
 
 QString quotedSql(const QString &text)
@@ -175,10 +174,10 @@ void TestRobustness::truncatedCatalogue()
     QCOMPARE(st.errors, (QStringList{malformed, malformed, malformed}));
     OutfitSession &s = *st.session;
     QCOMPARE(errorOf([&] { s.chooseFaction(3); }), u"ADOTable1: Cannot perform this operation on a closed dataset"_s);
-    QCOMPARE(s.doll.path, u"images/kukla4.bmp"_s); // loaded before the recalculation
+    QCOMPARE(s.doll().path, u"images/kukla4.bmp"_s); // loaded before the recalculation
     QCOMPARE(slotPaths(s).last(), u"images/NONE.bmp"_s);
     QCOMPARE(shownResults(s), QString());
-    QCOMPARE(errorOf([&] { s.openSetChooser(); }), u"ADOTable2: Cannot perform this operation on a closed dataset"_s);
+    QCOMPARE(errorOf([&] { setNames(s); }), u"ADOTable2: Cannot perform this operation on a closed dataset"_s);
     QCOMPARE(readFile(file).size(), keep >= 0 ? keep : full.size() + keep);
 
     writeFile(file, full);
@@ -203,18 +202,18 @@ void TestRobustness::lastPageCutInHalf()
     QCOMPARE(full.size() % 4096, 0);
 
     Started intact = start(fx.dir());
-    intact.session->openItemChooser(0);
-    const QStringList allRings = intact.session->itemList;
+    const QStringList allRings = itemEntries(*intact.session, 0);
     QCOMPARE(allRings.size(), 122);
 
     writeFile(file, full.left(full.size() - 2048));
     Started st = start(fx.dir());
     QCOMPARE(st.errors, QStringList());
     OutfitSession &s = *st.session;
-    QCOMPARE(errorOf([&] { s.openItemChooser(0); }), kNullToString);
-    QVERIFY(!s.itemList.isEmpty());
-    QVERIFY(s.itemList.size() < allRings.size());
-    QCOMPARE(s.itemList, allRings.first(s.itemList.size())); // filled up to the broken row
+    QStringList listed;
+    QCOMPARE(errorOf([&] { s.openItemChooser(0, listed); }), kNullToString);
+    QVERIFY(!listed.isEmpty());
+    QVERIFY(listed.size() < allRings.size());
+    QCOMPARE(listed, allRings.first(listed.size())); // filled up to the broken row
 
     // Rows of the intact pages still work.
     s.closeItemChooser({ItemChoice::Ok, u"Кольцо 000"_s});
@@ -269,30 +268,28 @@ void TestRobustness::missingColumn()
         QVERIFY(s.stepSpinner(0, +1));
         QCOMPARE(shownResults(s), kBaseline);
         QCOMPARE(errorOf([&] { wearPair(s); }), error);
-        QCOMPARE(s.memo, memo);
+        QCOMPARE(s.memo(), memo);
         QCOMPARE(shownResults(s), kBaseline);
-        QCOMPARE(s.setLabel, kEmptyOutfitLabel);
+        QCOMPARE(s.setLabel(), kEmptyOutfitLabel);
         s.reset(); // empties the slots: the column is not read any more
         QCOMPARE(shownResults(s), kAfterReset);
     } else {
         // Even an empty outfit reads it (the set table is scanned, the empty
         // slots looked up): every recalculation stops there.
         QCOMPARE(errorOf([&] { s.stepSpinner(0, +1); }), error);
-        QCOMPARE(s.base.spinners[0], 1);
+        QCOMPARE(s.base().spinners[0], 1);
         QCOMPARE(shownResults(s), QString());
         QCOMPARE(errorOf([&] { wearPair(s); }), error);
-        QCOMPARE(s.memo, memo);
+        QCOMPARE(s.memo(), memo);
         QCOMPARE(shownResults(s), QString());
-        QCOMPARE(s.setLabel, QString());
+        QCOMPARE(s.setLabel(), QString());
     }
     // The choosers read other columns and still work.
     if (!(table == u"TABLE1"_s && column == u"Название"_s)) {
-        s.openItemChooser(1);
-        QCOMPARE(s.itemList, (QStringList{u"Б0"_s, u"A1"_s}));
+        QCOMPARE(itemEntries(s, 1), (QStringList{u"Б0"_s, u"A1"_s}));
     }
     if (!(table == u"TABLE2"_s && column == u"Название"_s)) {
-        s.openSetChooser();
-        QCOMPARE(s.setList, (QStringList{u"Пустота"_s, u"Одиночка"_s}));
+        QCOMPARE(setNames(s), (QStringList{u"Пустота"_s, u"Одиночка"_s}));
     }
 }
 
@@ -414,18 +411,18 @@ void TestRobustness::badCell()
     OutfitSession &s = *st.session;
     QVERIFY(s.stepSpinner(0, +1));
     QCOMPARE(shownResults(s), kBaseline);
-    QCOMPARE(s.setLabel, kEmptyOutfitLabel);
+    QCOMPARE(s.setLabel(), kEmptyOutfitLabel);
 
     QCOMPARE(errorOf([&] { wearPair(s); }), error);
     QCOMPARE(shownResults(s), error.isEmpty() ? results : kBaseline);
-    QCOMPARE(s.memo, memo);
-    QCOMPARE(s.setLabel, setLabel);
+    QCOMPARE(s.memo(), memo);
+    QCOMPARE(s.setLabel(), setLabel);
     QCOMPARE(slotPaths(s)[1], u"images/A1.bmp"_s);
 
     s.reset();
     QCOMPARE(shownResults(s), kAfterReset);
-    QCOMPARE(s.setLabel, kEmptyOutfitLabel);
-    QCOMPARE(s.memo, QStringList());
+    QCOMPARE(s.setLabel(), kEmptyOutfitLabel);
+    QCOMPARE(s.memo(), QStringList());
 }
 
 void TestRobustness::badCellInAChooser_data()
@@ -470,21 +467,24 @@ void TestRobustness::badCellInAChooser()
 
     QString left;
     if (action == u"items"_s) {
-        QCOMPARE(errorOf([&] { s.openItemChooser(0); }), kNullToString);
-        left = s.itemList.join(u' ');
+        QStringList entries;
+        QCOMPARE(errorOf([&] { s.openItemChooser(0, entries); }), kNullToString);
+        left = entries.join(u' ');
     } else if (action == u"details"_s) {
-        QCOMPARE(errorOf([&] { s.showItemDetails(u"A1"_s); }), kNullToString);
+        ItemDetails details;
+        QCOMPARE(errorOf([&] { s.showItemDetails(u"A1"_s, details); }), kNullToString);
         QStringList captions;
-        for (const Caption &c : s.itemDetails)
+        for (const Caption &c : details.captions)
             captions << c.text;
-        left = captions.join(u' ') + u" | "_s + s.itemDetailsMemo.join(u' ');
+        left = captions.join(u' ') + u" | "_s + details.memo.join(u' ');
     } else if (action == u"sets"_s) {
-        QCOMPARE(errorOf([&] { s.openSetChooser(); }), kNullToString);
-        left = s.setList.join(u' ');
+        QStringList names;
+        QCOMPARE(errorOf([&] { s.openSetChooser(names); }), kNullToString);
+        left = names.join(u' ');
     } else {
-        s.openSetChooser();
+        setNames(s);
         QCOMPARE(errorOf([&] { s.closeSetChooser({SetChoice::Ok, u"Одиночка"_s}); }), kNullToString);
-        left = QStringList(s.SlotItem.begin(), s.SlotItem.end()).join(u' ');
+        left = QStringList(s.wornItems().begin(), s.wornItems().end()).join(u' ');
     }
     QCOMPARE(left, state);
     QCOMPARE(shownResults(s), kBaseline);
@@ -522,11 +522,10 @@ void TestRobustness::sameNames()
         fx.addItem({.name = names[i], .price = {100 * (i + 1)}, .durability = 1000, .level = 0});
     Started st = start(fx.dir());
     OutfitSession &s = *st.session;
-    s.openItemChooser(0);
-    QCOMPARE(s.itemList, names);
+    QCOMPARE(itemEntries(s, 0), names);
     s.closeItemChooser({ItemChoice::Ok, worn});
-    QCOMPARE(captionOf(s.resultLabels, u"Label27"_s), gold);
-    QCOMPARE(s.slotPictures[0].path, u"images/"_s + worn + u".bmp"_s);
+    QCOMPARE(shownResult(s, u"Label27"_s), gold);
+    QCOMPARE(s.slotPicture(0).path, u"images/"_s + worn + u".bmp"_s);
 }
 
 void TestRobustness::emptySetTable()
@@ -539,15 +538,14 @@ void TestRobustness::emptySetTable()
     QVERIFY(s.stepSpinner(0, +1));
     wearPair(s);
     QCOMPARE(shownResults(s), kPairWornNoBonus);
-    QCOMPARE(s.setLabel, QString());
-    QCOMPARE(s.memo, (QStringList{u"огонь"_s, u"огонь"_s}));
-    s.openSetChooser();
-    QCOMPARE(s.setList, QStringList());
+    QCOMPARE(s.setLabel(), QString());
+    QCOMPARE(s.memo(), (QStringList{u"огонь"_s, u"огонь"_s}));
+    QCOMPARE(setNames(s), QStringList());
     s.closeSetChooser({SetChoice::Ok, std::nullopt}); // OK with nothing selected: the outfit stays
     QCOMPARE(shownResults(s), kPairWornNoBonus);
     s.reset();
     QCOMPARE(shownResults(s), u"Label3=1 Label7=1"_s);
-    QCOMPARE(s.setLabel, QString());
+    QCOMPARE(s.setLabel(), QString());
 }
 
 // No items at all: the empty slots' lookup has no row to read, every
@@ -560,14 +558,13 @@ void TestRobustness::emptyItemTable()
     Started st = start(fx.dir());
     OutfitSession &s = *st.session;
     QCOMPARE(errorOf([&] { s.chooseFaction(2); }), kNullToInteger);
-    QCOMPARE(s.factionIndex, 2);
+    QCOMPARE(s.faction(), 2);
     QCOMPARE(shownResults(s), QString());
-    QCOMPARE(s.slotPictures[0].path, u"images/NONE.bmp"_s);
-    s.openItemChooser(0);
-    QCOMPARE(s.itemList, QStringList());
-    QCOMPARE(errorOf([&] { s.showItemDetails(u"A1"_s); }), kNullToString);
-    s.openSetChooser();
-    QCOMPARE(s.setList, (QStringList{u"Пустота"_s, u"Одиночка"_s}));
+    QCOMPARE(s.slotPicture(0).path, u"images/NONE.bmp"_s);
+    QCOMPARE(itemEntries(s, 0), QStringList());
+    ItemDetails details;
+    QCOMPARE(errorOf([&] { s.showItemDetails(u"A1"_s, details); }), kNullToString);
+    QCOMPARE(setNames(s), (QStringList{u"Пустота"_s, u"Одиночка"_s}));
 }
 
 // --- pictures
@@ -632,23 +629,23 @@ void TestRobustness::slotPicture()
 
     Started st = start(fx.dir());
     OutfitSession &s = *st.session;
-    s.openItemChooser(0);
+    itemEntries(s, 0);
     s.closeItemChooser({ItemChoice::Ok, u"A1"_s});
-    s.openItemChooser(3);
+    itemEntries(s, 3);
     s.closeItemChooser({ItemChoice::Ok, u"Шапка"_s});
     const QString before = shownResults(s);
     QCOMPARE(before, u"Label27=105 Label30=1 Label3=1 Label7=1 Label19=1 Label12=2 Label10=10 Label21=10"_s);
-    const QImage helmet = s.slotPictures[3].image;
+    const QImage helmet = s.slotPicture(3).image;
 
-    s.openSetChooser();
+    setNames(s);
     QCOMPARE(errorOf([&] { s.closeSetChooser({SetChoice::Ok, u"Шлемы"_s}); }), error);
-    QCOMPARE(s.SlotItem[3], name);
+    QCOMPARE(s.wornItems()[3], name);
     QStringList expectedPaths(9, u"images/NONE.bmp"_s);
     expectedPaths[3] = u"images/Шапка.bmp"_s;
     QCOMPARE(slotPaths(s), expectedPaths);
-    QVERIFY(s.slotPictures[3].image == helmet);
+    QVERIFY(s.slotPicture(3).image == helmet);
     QCOMPARE(shownResults(s), before);
-    QCOMPARE(s.memo, QStringList{u"огонь"_s});
+    QCOMPARE(s.memo(), QStringList{u"огонь"_s});
 
     s.clearSlot(3);
     QCOMPARE(shownResults(s), kAfterReset);

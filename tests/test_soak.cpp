@@ -87,7 +87,7 @@ void breakCopy(CatalogueFixture &fx, QRandomGenerator &rng)
 QStringList labelTexts(const OutfitSession &s)
 {
     QStringList texts;
-    for (const Caption &c : s.resultLabels)
+    for (const Caption &c : s.resultCaptions())
         texts << c.text;
     return texts;
 }
@@ -117,6 +117,10 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
             return std::nullopt;
         return list[rng.bounded(int(list.size()))];
     };
+    // What the chooser windows hold between actions.
+    QStringList itemList;
+    ItemDetails itemDetails;
+    QStringList setList;
 
     for (int n = 0; n < actions; ++n) {
         const QStringList before = labelTexts(s);
@@ -148,18 +152,18 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
             } else if (roll < 58) {
                 const int slot = rng.bounded(9);
                 what = u"item chooser %1"_s.arg(slot);
-                s.openItemChooser(slot);
+                s.openItemChooser(slot, itemList);
             } else if (roll < 64) {
-                const auto entry = pick(s.itemList);
+                const auto entry = pick(itemList);
                 what = u"details of "_s + entry.value_or(u"nothing"_s);
                 if (entry)
-                    s.showItemDetails(*entry);
+                    s.showItemDetails(*entry, itemDetails);
             } else if (roll < 84) {
                 ItemChoice choice;
                 const int button = rng.bounded(10);
                 choice.button = button < 7 ? ItemChoice::Ok : button < 9 ? ItemChoice::Remove : ItemChoice::Cancel;
                 if (choice.button == ItemChoice::Ok) {
-                    choice.entry = pick(s.itemList);
+                    choice.entry = pick(itemList);
                     if (!validMustWork && choice.entry && rng.bounded(50) == 0) { // a name no item has
                         choice.entry = choice.entry->left(3);
                         valid = false;
@@ -170,13 +174,13 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
                 s.closeItemChooser(choice);
             } else if (roll < 90) {
                 what = u"set chooser"_s;
-                s.openSetChooser();
+                s.openSetChooser(setList);
             } else {
                 SetChoice choice;
                 const int button = rng.bounded(10);
                 choice.button = button < 8 ? SetChoice::Ok : button < 9 ? SetChoice::No : SetChoice::Close;
                 if (choice.button == SetChoice::Ok)
-                    choice.entry = pick(s.setList);
+                    choice.entry = pick(setList);
                 what = u"close set chooser %1 %2"_s.arg(int(choice.button)).arg(choice.entry.value_or(u"-"_s));
                 recalculates = choice.button == SetChoice::Ok;
                 s.closeSetChooser(choice);
@@ -211,8 +215,8 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         // sign; every eighth time the totals are checked against a fresh
         // evaluation of the same outfit.
         if (tally.completed % 8 == 0) {
-            const Evaluation fresh = OutfitEvaluator(s.catalogue()).evaluate(s.SlotItem, s.base);
-            if (!fresh.complete() || fresh.totals != s.Totals) {
+            const Evaluation fresh = OutfitEvaluator(s.catalogue()).evaluate(s.wornItems(), s.base());
+            if (!fresh.complete() || fresh.totals != s.totals()) {
                 QTest::qFail(qPrintable(u"after action %1 (%2): a fresh evaluation differs"_s.arg(n).arg(what)),
                              __FILE__, __LINE__);
                 return tally;
@@ -220,20 +224,20 @@ Tally soak(const QDir &dir, quint32 seed, int actions, bool validMustWork)
         }
         int worn = 0;
         for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-            worn += s.Totals[size_t(vocab::setCounter(i))];
+            worn += s.totals()[size_t(vocab::setCounter(i))];
         QStringList shown;
         for (const results::Result &result : results::kResults)
-            shown << QString::number(s.Totals[size_t(result.total)])
+            shown << QString::number(s.totals()[size_t(result.total)])
                     + (result.total == vocab::Initiative ? u"%"_s : QString());
         QStringList paths;
-        for (const QString &item : s.SlotItem)
+        for (const QString &item : s.wornItems())
             paths << PictureStore::relativePath(item);
         QStringList shownPaths;
-        for (const Picture &p : s.slotPictures)
-            shownPaths << p.path;
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+            shownPaths << s.slotPicture(slot).path;
         const bool consistent = worn == vocab::kSlotCount && labelTexts(s) == shown && shownPaths == paths
-            && (s.setLabel.isEmpty() || s.setLabel.startsWith(u"Собран комплект\n"_s))
-            && s.memo.size() <= vocab::kSlotCount + 1;
+            && (s.setLabel().isEmpty() || s.setLabel().startsWith(u"Собран комплект\n"_s))
+            && s.memo().size() <= vocab::kSlotCount + 1;
         if (!consistent) {
             QTest::qFail(qPrintable(u"after action %1 (%2): set counters add up to %3, labels %4, Totals %5"_s.arg(n)
                                         .arg(what)

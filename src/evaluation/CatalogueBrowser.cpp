@@ -101,9 +101,9 @@ bool sameText(const QString &a, const QString &b)
 bool CatalogueBrowser::sameOutfit() const
 {
     for (size_t slot = 0; slot < m_outfit.size(); ++slot)
-        if (!sameText(m_session.SlotItem[slot], m_outfit[slot]))
+        if (!sameText(m_session.wornItems()[slot], m_outfit[slot]))
             return false;
-    const BaseParameters &now = m_session.base;
+    const BaseParameters &now = m_session.base();
     return now.spinners == m_base.spinners && sameText(now.initiative, m_base.initiative)
         && sameText(now.morale, m_base.morale);
 }
@@ -118,8 +118,8 @@ void CatalogueBrowser::checkOutfit()
     if (m_index.built && !indexCurrent())
         invalidate();
     if (!sameOutfit()) {
-        m_outfit = m_session.SlotItem;
-        m_base = m_session.base;
+        m_outfit = m_session.wornItems();
+        m_base = m_session.base();
         m_current.reset();
         forgetEffects();
     }
@@ -447,7 +447,7 @@ Results CatalogueBrowser::currentResults()
 
 QString CatalogueBrowser::currentSetLabel()
 {
-    return current().setLabel.value_or(m_session.setLabel);
+    return current().setLabel.value_or(m_session.setLabel());
 }
 
 const CandidateEffect &CatalogueBrowser::effect(int slot, int row)
@@ -478,7 +478,7 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
                 (*effect.changes)[r] = qint64(effect.results[r]) - now.totals[size_t(results::kResults[r].total)];
         }
         // An evaluation that never reached set detection leaves the label as it was.
-        effect.setLabel = e.setLabel.value_or(m_session.setLabel);
+        effect.setLabel = e.setLabel.value_or(m_session.setLabel());
     } else {
         effect.error = e.error;
     }

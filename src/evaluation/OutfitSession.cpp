@@ -11,9 +11,9 @@ using namespace vocab;
 
 namespace {
 
-QString dollName(int factionIndex)
+QString dollName(int faction)
 {
-    return u"kukla"_s + QString::number(factionIndex + 1);
+    return u"kukla"_s + QString::number(faction + 1);
 }
 
 QString takeOffText(const QString &name)
@@ -102,13 +102,9 @@ private:
     bool m_owner;
 };
 
-OutfitSession::OutfitSession(const QDir &directory)
-    : resultLabels(presentation::resultCaptions({}))
-    , itemDetails(presentation::emptyDetailCaptions())
-    , m_directory(directory)
-    , m_pictures(directory)
+OutfitSession::OutfitSession(const QDir &directory) : m_directory(directory), m_pictures(directory)
 {
-    SlotItem.fill(kEmptySlot);
+    m_wornItems.fill(kEmptySlot);
     // Deep enough for any session a player sits through, and bounded in memory.
     m_history.setUndoLimit(10000);
 }
@@ -133,7 +129,7 @@ void OutfitSession::loadFirstDoll(const Catalogue::ErrorReport &report)
 void OutfitSession::loadDoll(int index)
 {
     const QString name = dollName(index);
-    doll = {m_pictures.load(name), PictureStore::relativePath(name)};
+    m_doll = {m_pictures.load(name), PictureStore::relativePath(name)};
 }
 
 // --- faction, spinners, reset
@@ -142,12 +138,12 @@ void OutfitSession::loadDoll(int index)
 // attack, defence or knowledge.
 void OutfitSession::applyFactionBaseValues()
 {
-    const int i = factionIndex;
-    base.initiative = i == Elf ? u"3%"_s : u"0%"_s;
-    base.spinners[0] = (i == Barbarian || i == Demon) ? 1 : 0;
-    base.spinners[1] = i == Knight ? 1 : 0;
-    base.spinners[2] = 0;
-    base.spinners[3] = (i == Necromancer || i == Mage || i == DarkElf) ? 1 : 0;
+    const int i = m_faction;
+    m_base.initiative = i == Elf ? u"3%"_s : u"0%"_s;
+    m_base.spinners[0] = (i == Barbarian || i == Demon) ? 1 : 0;
+    m_base.spinners[1] = i == Knight ? 1 : 0;
+    m_base.spinners[2] = 0;
+    m_base.spinners[3] = (i == Necromancer || i == Mage || i == DarkElf) ? 1 : 0;
 }
 
 void OutfitSession::chooseFaction(int index)
@@ -170,7 +166,7 @@ void checkFaction(int index)
 void OutfitSession::setFaction(int index)
 {
     checkFaction(index);
-    factionIndex = index;
+    m_faction = index;
     loadDoll(index);
     applyFactionValues();
 }
@@ -178,7 +174,7 @@ void OutfitSession::setFaction(int index)
 void OutfitSession::applyFactionValues()
 {
     applyFactionBaseValues();
-    base.morale = factionIndex == Necromancer ? u"0"_s : u"1"_s;
+    m_base.morale = m_faction == Necromancer ? u"0"_s : u"1"_s;
 }
 
 void OutfitSession::applyOutfit(const Outfit &outfit, const QString &stepText)
@@ -197,8 +193,8 @@ void OutfitSession::applyOutfit(const Outfit &outfit, const QString &stepText)
         dollError = e.message();
         applyFactionValues();
     }
-    base.spinners = outfit.spinners;
-    SlotItem = outfit.slots;
+    m_base.spinners = outfit.spinners;
+    m_wornItems = outfit.slots;
     try {
         RecalcOutfit();
     } catch (const AppError &) {
@@ -211,18 +207,18 @@ void OutfitSession::applyOutfit(const Outfit &outfit, const QString &stepText)
 
 Outfit OutfitSession::outfit() const
 {
-    return {factionIndex, base.spinners, SlotItem};
+    return {m_faction, m_base.spinners, m_wornItems};
 }
 
 bool OutfitSession::stepSpinner(int spinner, int delta)
 {
     if (spinner < 0 || spinner >= kSpinnerCount)
         throw AppError(u"No spinner %1"_s.arg(spinner + 1));
-    const int next = base.spinners[size_t(spinner)] + (delta > 0 ? 1 : -1);
+    const int next = m_base.spinners[size_t(spinner)] + (delta > 0 ? 1 : -1);
     if (next < 0 || next > kSpinnerMax)
         return false;
     const StepScope step(*this, u"%1: %2"_s.arg(kParameterColumns[size_t(spinner)]).arg(next));
-    base.spinners[size_t(spinner)] = next;
+    m_base.spinners[size_t(spinner)] = next;
     RecalcOutfit();
     return true;
 }
@@ -230,7 +226,7 @@ bool OutfitSession::stepSpinner(int spinner, int delta)
 void OutfitSession::reset()
 {
     const StepScope step(*this, QCoreApplication::translate("OutfitSession", "Сброс"));
-    SlotItem.fill(kEmptySlot);
+    m_wornItems.fill(kEmptySlot);
     applyFactionBaseValues();
     RecalcOutfit();
 }
@@ -240,51 +236,51 @@ void OutfitSession::reset()
 void OutfitSession::clearSlot(int slot)
 {
     checkSlot(slot);
-    const StepScope step(*this, takeOffText(SlotItem[size_t(slot)]));
-    ActiveSlot = slot;
-    SlotItem[size_t(ActiveSlot)] = kEmptySlot;
+    const StepScope step(*this, takeOffText(m_wornItems[size_t(slot)]));
+    m_activeSlot = slot;
+    m_wornItems[size_t(m_activeSlot)] = kEmptySlot;
     RecalcOutfit();
 }
 
 void OutfitSession::putOn(int slot, const QString &name)
 {
     checkSlot(slot);
-    const StepScope step(*this, name == kEmptySlot ? takeOffText(SlotItem[size_t(slot)]) : name);
-    ActiveSlot = slot;
-    SlotItem[size_t(slot)] = name;
+    const StepScope step(*this, name == kEmptySlot ? takeOffText(m_wornItems[size_t(slot)]) : name);
+    m_activeSlot = slot;
+    m_wornItems[size_t(slot)] = name;
     RecalcOutfit();
 }
 
-void OutfitSession::openItemChooser(int slot)
+void OutfitSession::openItemChooser(int slot, QStringList &entries)
 {
     const ChangeNotice notice(*this);
     checkSlot(slot);
-    ActiveSlot = slot;
+    m_activeSlot = slot;
     Dataset &items = m_catalogue.ADOTable1;
     items.First();
-    itemList.clear();
-    items.appendTextsWhere(column::Kind, kSlotKinds[size_t(ActiveSlot)], column::Name, itemList);
+    entries.clear();
+    items.appendTextsWhere(column::Kind, kSlotKinds[size_t(m_activeSlot)], column::Name, entries);
 }
 
-void OutfitSession::showItemDetails(const QString &entry)
+void OutfitSession::showItemDetails(const QString &entry, ItemDetails &details)
 {
     const ChangeNotice notice(*this);
     Dataset &items = m_catalogue.ADOTable1;
     items.Locate(column::Name, entry);
-    presentation::readDetailCaptions(items, itemDetails, itemDetailsMemo);
+    presentation::readDetailCaptions(items, details.captions, details.memo);
 }
 
 void OutfitSession::closeItemChooser(const ItemChoice &choice)
 {
     const bool puttingOn = choice.button == ItemChoice::Ok && choice.entry;
-    const StepScope step(*this, puttingOn ? *choice.entry : takeOffText(SlotItem[size_t(ActiveSlot)]));
+    const StepScope step(*this, puttingOn ? *choice.entry : takeOffText(m_wornItems[size_t(m_activeSlot)]));
     switch (choice.button) {
     case ItemChoice::Ok:
         if (choice.entry)
-            SlotItem[size_t(ActiveSlot)] = *choice.entry;
+            m_wornItems[size_t(m_activeSlot)] = *choice.entry;
         break;
     case ItemChoice::Remove:
-        SlotItem[size_t(ActiveSlot)] = kEmptySlot;
+        m_wornItems[size_t(m_activeSlot)] = kEmptySlot;
         break;
     case ItemChoice::Cancel:
         return;
@@ -312,14 +308,14 @@ std::array<std::optional<qint32>, kResourceCount> OutfitSession::priceLine(const
 
 // --- the set chooser
 
-void OutfitSession::openSetChooser()
+void OutfitSession::openSetChooser(QStringList &names)
 {
     const ChangeNotice notice(*this);
     Dataset &sets = m_catalogue.ADOTable2;
-    setList.clear();
+    names.clear();
     sets.First();
     for (int counter = 0; counter < sets.RecordCount(); ++counter) {
-        setList.append(conv::textForm(sets.GetFieldValue(column::Name)));
+        names.append(conv::textForm(sets.GetFieldValue(column::Name)));
         sets.Next();
     }
 }
@@ -334,7 +330,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
     // emptied also when a later piece cannot be read, so that no slot is left
     // holding "0" as an item's name.
     const auto emptyFreeSlots = [this] {
-        for (QString &item : SlotItem)
+        for (QString &item : m_wornItems)
             if (item == u"0"_s)
                 item = kEmptySlot;
     };
@@ -343,7 +339,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
         sets.Locate(column::Name, *choice.entry);
         try {
             for (int slot = 0; slot < kSlotCount; ++slot)
-                SlotItem[size_t(slot)] = conv::textForm(sets.GetFieldValue(kSetPieceColumns[size_t(slot)]));
+                m_wornItems[size_t(slot)] = conv::textForm(sets.GetFieldValue(kSetPieceColumns[size_t(slot)]));
         } catch (const AppError &) {
             emptyFreeSlots();
             throw;
@@ -366,8 +362,8 @@ void OutfitSession::RecalcOutfit()
 void OutfitSession::loadSlotPictures()
 {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        const QString &name = SlotItem[size_t(slot)];
-        slotPictures[size_t(slot)] = {m_pictures.load(name), PictureStore::relativePath(name)};
+        const QString &name = m_wornItems[size_t(slot)];
+        m_slotPictures[size_t(slot)] = {m_pictures.load(name), PictureStore::relativePath(name)};
     }
 }
 
@@ -375,14 +371,12 @@ void OutfitSession::loadSlotPictures()
 // error; the result labels change only when it completed.
 void OutfitSession::recalcTotals()
 {
-    m_evaluation = m_evaluator.evaluate(SlotItem, base);
-    Totals = m_evaluation.totals;
-    memo = m_evaluation.memo;
+    m_evaluation = m_evaluator.evaluate(m_wornItems, m_base);
     if (m_evaluation.setLabel)
-        setLabel = *m_evaluation.setLabel;
+        m_setLabel = *m_evaluation.setLabel;
     if (m_evaluation.error)
         throw AppError(*m_evaluation.error);
-    resultLabels = presentation::resultCaptions(Totals);
+    m_shownTotals = m_evaluation.totals;
 }
 
 // --- undo and redo
@@ -409,10 +403,10 @@ void OutfitSession::restore(const OutfitState &target)
                 m_restoreError = e.message();
         }
     };
-    factionIndex = target.faction;
+    m_faction = target.faction;
     keepFirstError([&] { loadDoll(target.faction); });
-    base = target.base;
-    SlotItem = target.slots;
+    m_base = target.base;
+    m_wornItems = target.slots;
     keepFirstError([&] { RecalcOutfit(); });
 }
 
@@ -495,20 +489,14 @@ void OutfitSession::openOutfitFile(const QString &path)
 void OutfitSession::pin()
 {
     const ChangeNotice notice(*this);
-    m_pinned = PinnedOutfit{outfit(), m_evaluator.evaluate(SlotItem, base)};
+    m_pinned.emplace(outfit(), m_evaluator.evaluate(m_wornItems, m_base));
 }
 
 std::optional<comparison::Comparison> OutfitSession::compareWithPinned()
 {
     if (!m_pinned)
         return std::nullopt;
-    comparison::Comparison result = comparison::compare(m_pinned->evaluation, m_evaluator.evaluate(SlotItem, base));
-    try {
-        result.switchingCost = m_evaluator.purchasePrice(comparison::itemsToBuy(m_pinned->outfit.slots, SlotItem));
-    } catch (const AppError &e) {
-        result.costError = e.message();
-    }
-    return result;
+    return m_pinned->compareWith(m_wornItems, m_evaluator.evaluate(m_wornItems, m_base), m_evaluator);
 }
 
 // --- another catalogue folder
@@ -534,16 +522,14 @@ void OutfitSession::restart(const Catalogue::ErrorReport &report)
 
 void OutfitSession::clearToStart()
 {
-    SlotItem.fill(kEmptySlot);
-    ActiveSlot = 0;
-    Totals = {};
-    factionIndex = 0;
-    base = {};
-    doll = {};
-    slotPictures = {};
-    resultLabels = presentation::resultCaptions({});
-    memo.clear();
-    setLabel.clear();
+    m_wornItems.fill(kEmptySlot);
+    m_activeSlot = 0;
+    m_shownTotals = {};
+    m_faction = 0;
+    m_base = {};
+    m_doll = {};
+    m_slotPictures = {};
+    m_setLabel.clear();
     m_evaluation = {};
     m_history.clear();
     m_pinned.reset();

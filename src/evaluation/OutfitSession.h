@@ -5,6 +5,7 @@
 #include "evaluation/OutfitCode.h"
 #include "evaluation/OutfitComparison.h"
 #include "evaluation/OutfitEvaluator.h"
+#include "evaluation/PinnedOutfit.h"
 #include "catalogue/PictureStore.h"
 #include "evaluation/Presentation.h"
 
@@ -49,12 +50,6 @@ struct OutfitState {
     bool operator==(const OutfitState &) const = default;
 };
 
-// The outfit pinned for comparison, with its results.
-struct PinnedOutfit {
-    Outfit outfit;
-    Evaluation evaluation;
-};
-
 // Everything the fitting room knows and shows, without any window: the outfit
 // state, the base parameters, the results and the choosers' lists. Each user
 // action is one method; errors are raised as AppError and leave behind exactly
@@ -70,27 +65,22 @@ public:
     // every failure to the report, in order.
     void startUp(const Catalogue::ErrorReport &report);
 
-    // --- outfit state
-    SlotItems SlotItem;
-    int ActiveSlot = 0;
-    std::array<qint32, vocab::TotalCount> Totals{};
-
-    // --- base parameters, as the main window holds them
-    int factionIndex = 0; // into vocab::kFactions
-    BaseParameters base;
-
     // --- what the main window shows
-    Picture doll;
-    std::array<Picture, vocab::kSlotCount> slotPictures;
-    ResultCaptions resultLabels;
-    QStringList memo;
-    QString setLabel;
-
-    // --- the choosers
-    QStringList itemList; // item chooser entries
-    DetailCaptions itemDetails; // item chooser's details captions
-    QStringList itemDetailsMemo;
-    QStringList setList; // set chooser entries
+    const SlotItems &wornItems() const { return m_wornItems; }
+    // The slot the last slot action addressed.
+    int activeSlot() const { return m_activeSlot; }
+    // The totals of the last recalculation; partial when it failed.
+    const Totals &totals() const { return m_evaluation.totals; }
+    int faction() const { return m_faction; } // into vocab::kFactions
+    const BaseParameters &base() const { return m_base; }
+    const Picture &doll() const { return m_doll; }
+    const Picture &slotPicture(int slot) const { return m_slotPictures.at(size_t(slot)); }
+    // The result panel: the totals of the last recalculation that completed.
+    ResultCaptions resultCaptions() const { return presentation::resultCaptions(m_shownTotals); }
+    // The extra texts of the worn items, as far as the last recalculation got.
+    const QStringList &memo() const { return m_evaluation.memo; }
+    // The set label as the last recalculation that reached the set table left it.
+    const QString &setLabel() const { return m_setLabel; }
 
     // --- user actions
     void chooseFaction(int index);
@@ -98,10 +88,13 @@ public:
     bool stepSpinner(int spinner, int delta);
     void reset();
     void clearSlot(int slot);
-    // Left click on a slot: remembers it and lists the items of its kind.
-    void openItemChooser(int slot);
-    // The item chooser's details panel for a list entry.
-    void showItemDetails(const QString &entry);
+    // Left click on a slot: remembers it and lists the names of the items
+    // of its kind into `entries`, which is filled in place: an error leaves
+    // the names read before it.
+    void openItemChooser(int slot, QStringList &entries);
+    // Fills the item chooser's details panel for a list entry, in place as the
+    // list is filled.
+    void showItemDetails(const QString &entry, ItemDetails &details);
     // Applies how the item chooser closed: OK and "Убрать вещь" store into
     // the active slot and recalculate, Cancel changes nothing.
     void closeItemChooser(const ItemChoice &choice);
@@ -151,8 +144,8 @@ public:
     // doll loaded (its failure reported), no history, nothing pinned.
     void restart(const Catalogue::ErrorReport &report);
 
-    // Lists the names of the set table.
-    void openSetChooser();
+    // Lists the names of the set table into `names`, filled in place.
+    void openSetChooser(QStringList &names);
     // Applies how the set chooser closed: only OK puts the set on.
     void closeSetChooser(const SetChoice &choice);
 
@@ -181,7 +174,7 @@ private:
         OutfitState before;
         QString text;
     };
-    OutfitState state() const { return {factionIndex, base, SlotItem}; }
+    OutfitState state() const { return {m_faction, m_base, m_wornItems}; }
     // Restores a state and recalculates; the first error is kept for undo()/redo().
     void restore(const OutfitState &target);
     // Applies an outfit read from a code or a file, all or nothing: reading
@@ -202,6 +195,16 @@ private:
     // The base values and the base morale of the faction set now.
     void applyFactionValues();
     void loadSlotPictures();
+
+    SlotItems m_wornItems;
+    int m_activeSlot = 0;
+    int m_faction = 0;
+    BaseParameters m_base;
+    Picture m_doll;
+    std::array<Picture, vocab::kSlotCount> m_slotPictures;
+    // What the result panel shows: a failed recalculation leaves it as it was.
+    Totals m_shownTotals{};
+    QString m_setLabel;
 
     QDir m_directory;
     Catalogue m_catalogue;

@@ -53,3 +53,9 @@ DetailCaptions emptyDetailCaptions();
 void readDetailCaptions(const Dataset &items, DetailCaptions &captions, QStringList &memo);
 
 } // namespace presentation
+
+// The item chooser's details panel: the parameter captions and the extra texts.
+struct ItemDetails {
+    DetailCaptions captions = presentation::emptyDetailCaptions();
+    QStringList memo;
+};

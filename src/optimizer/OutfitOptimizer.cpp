@@ -171,7 +171,8 @@ private:
         long double pricedRest = 0;
         if (m_priced) {
             pricedRest = m_partialHigh + m_restPriced[size_t(k) + 1]
-                + setGain(m_counts, m_pricedLossPrefix, kNoPricedPiece, k + 1, kAnySet);
+                + setGain(m_counts, m_pricedLossPrefix, kNoPricedPiece, k + 1, kAnySet,
+                          m_pricedRingShortfall[size_t(k) + 1]);
             for (int dim : m_pricedDims)
                 pricedRest += m_price[size_t(dim)] * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)]);
         }
@@ -197,7 +198,7 @@ private:
                 continue;
             if (m_prune && m_best != kNoScore) {
                 std::optional<qint64> rest = m_restMaxHigh[size_t(k) + 1]
-                    + setGain(m_counts, m_lossPrefix, kNoPiece, k + 1, c.set);
+                    + setGain(m_counts, m_lossPrefix, kNoPiece, k + 1, c.set, m_ringShortfall[size_t(k) + 1]);
                 for (int dim = 0; dim < kDimCount; ++dim) {
                     if (!d.dimLimited(dim))
                         continue;
@@ -214,7 +215,8 @@ private:
                     continue;
                 if (m_priced) {
                     long double priced = m_restPriced[size_t(k) + 1]
-                        + setGain(m_counts, m_pricedLossPrefix, kNoPricedPiece, k + 1, c.set);
+                        + setGain(m_counts, m_pricedLossPrefix, kNoPricedPiece, k + 1, c.set,
+                                  m_pricedRingShortfall[size_t(k) + 1]);
                     for (int dim : m_pricedDims)
                         priced += m_price[size_t(dim)]
                             * (*d.limits[size_t(dim)] - m_partialLow[size_t(dim)] - c.low[size_t(dim)]);

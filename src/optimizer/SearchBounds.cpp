@@ -181,6 +181,7 @@ void SearchBounds::prepare()
         m_bonusRows.push_back({*s.setNumber, need, high});
         m_bonusCap = std::max(m_bonusCap, high);
     }
+    spreadRingShortfall(ringShortfall([](const Choice &c) { return c.high; }), m_ringShortfall);
     chooseMultipliers();
 }
 
@@ -287,6 +288,7 @@ void SearchBounds::chooseMultipliers()
             sumLeastLosses(ownLoss, k, set, kNoPricedPiece, m_pricedLossPrefix[size_t(k)][size_t(set)]);
         }
     }
+    spreadRingShortfall(ringShortfall([this](const Choice &c) { return pricedValue(c); }), m_pricedRingShortfall);
     // Best priced first, so that a search stops at the first choice whose priced bound fails.
     for (auto &list : m_lists)
         std::stable_sort(list.begin(), list.end(),

@@ -101,12 +101,14 @@ protected:
     // The most the set bonus can add beyond the best of the slots from depth
     // k on, for the pieces counted so far with one more piece of `extraSet`
     // (kAnySet: of each set at once), given what those slots give up to wear
-    // n pieces of a set (`none` where they cannot).
+    // n pieces of a set (`none` where they cannot) and what they give up in
+    // any case (`shortfall`, then negative without a bonus).
     static constexpr int kAnySet = -1;
     template<typename Score, typename LossPrefix>
-    Score setGain(const SetCounts &counts, const LossPrefix &lossPrefix, Score none, int k, int extraSet) const
+    Score setGain(const SetCounts &counts, const LossPrefix &lossPrefix, Score none, int k, int extraSet,
+                  Score shortfall) const
     {
-        Score gain = 0;
+        Score gain = -shortfall;
         const int remaining = kSlotCount - k;
         for (const BonusRow &row : m_bonusRows) {
             const int have = counts[size_t(row.set)] + (extraSet == kAnySet || row.set == extraSet);
@@ -115,9 +117,44 @@ protected:
                 continue;
             const Score loss = k < kSlotCount ? lossPrefix[size_t(k)][size_t(row.set)][size_t(need)] : 0;
             if (loss < none)
-                gain = std::max(gain, Score(row.high) - loss);
+                gain = std::max(gain, Score(row.high) - std::max(loss, shortfall));
         }
         return gain;
+    }
+
+    // With "разные кольца" only one ring slot can wear the best ring: both
+    // together rate at most the best pair of different rings, this much below
+    // the sum of their bests.
+    template<typename Rate> auto ringShortfall(const Rate &rate) const
+    {
+        using Score = decltype(rate(Choice()));
+        if (!d.goal.distinctRings)
+            return Score(0);
+        std::array<std::array<const Choice *, 2>, 2> best{}; // the two best of each ring slot
+        for (int slot : {0, 1})
+            for (const Choice &c : m_lists[size_t(slot)]) {
+                auto &top = best[size_t(slot)];
+                if (!top[0] || rate(c) > rate(*top[0]))
+                    top = {&c, top[0]};
+                else if (!top[1] || rate(c) > rate(*top[1]))
+                    top[1] = &c;
+            }
+        std::optional<Score> pair;
+        for (const Choice *a : best[0])
+            for (const Choice *b : best[1])
+                if (a && b && (a->name < 0 || a->name != b->name))
+                    pair = std::max(pair.value_or(rate(*a) + rate(*b)), rate(*a) + rate(*b));
+        return pair ? rate(*best[0][0]) + rate(*best[1][0]) - *pair : Score(0);
+    }
+    // Sets a shortfall of the ring slots for each depth from which both lie ahead.
+    template<typename Score> void spreadRingShortfall(Score shortfall, std::array<Score, kSlotCount + 1> &byDepth) const
+    {
+        byDepth.fill(0);
+        for (int k = 0; k <= kSlotCount; ++k) {
+            byDepth[size_t(k)] = shortfall;
+            if (k == kSlotCount || isRingSlot(m_order[size_t(k)]))
+                break;
+        }
     }
 
     // The best the slots after depth k can score when each limited quantity
@@ -167,6 +204,9 @@ protected:
     static constexpr long double kNoPricedPiece = 1e30L;
     std::array<std::array<std::array<long double, kSlotCount + 1>, kMaxSetNumber + 1>, kSlotCount> m_pricedLossPrefix{};
     qint64 m_bonusCap = 0;
+    // By depth: what the slots from there on give up because the rings differ.
+    std::array<qint64, kSlotCount + 1> m_ringShortfall{};
+    std::array<long double, kSlotCount + 1> m_pricedRingShortfall{};
 };
 
 } // namespace outfitsearch

@@ -25,7 +25,7 @@ struct ActionContext {
     OutfitSession &session;
     const QJsonObject &fields;
     QStringList errors; // error box texts, in order
-    const QStringList *list = nullptr; // a chooser's entries, when the action built one
+    std::optional<QStringList> list; // a chooser's entries, when the action built one
     QJsonObject extra; // further members of the state line
 
     QString requireString(const QString &key) const;

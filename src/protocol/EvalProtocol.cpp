@@ -110,13 +110,15 @@ void chooseItem(ActionContext &c)
     const bool byButton = !button.isEmpty();
     OutfitSession &session = c.session;
     c.run([&] {
-        session.openItemChooser(slot);
-        c.list = &session.itemList;
+        QStringList entries;
+        session.openItemChooser(slot, entries);
+        c.list = entries;
         ItemChoice choice{button == u"remove"_s ? ItemChoice::Remove : ItemChoice::Cancel, std::nullopt};
         if (!byButton) {
-            choice = {ItemChoice::Ok, pickEntry(c.fields, u"item"_s, session.itemList)};
+            choice = {ItemChoice::Ok, pickEntry(c.fields, u"item"_s, entries)};
+            ItemDetails details;
             if (choice.entry) // selecting the entry shows its details first
-                c.run([&] { session.showItemDetails(*choice.entry); });
+                c.run([&] { session.showItemDetails(*choice.entry, details); });
         }
         session.closeItemChooser(choice);
     });
@@ -128,12 +130,13 @@ void putOnSet(ActionContext &c)
     const bool byButton = !button.isEmpty();
     OutfitSession &session = c.session;
     c.run([&] {
-        session.openSetChooser();
-        c.list = &session.setList;
+        QStringList names;
+        session.openSetChooser(names);
+        c.list = names;
         if (byButton)
             session.closeSetChooser({button == u"no"_s ? SetChoice::No : SetChoice::Close, std::nullopt});
         else
-            session.closeSetChooser({SetChoice::Ok, pickEntry(c.fields, u"name"_s, session.setList)});
+            session.closeSetChooser({SetChoice::Ok, pickEntry(c.fields, u"name"_s, names)});
     });
 }
 
@@ -153,7 +156,7 @@ const NamedAction kActions[] = {
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
 {
-    ActionContext context{session, o, {}, nullptr, {}};
+    ActionContext context{session, o, {}, std::nullopt, {}};
     const QString action = context.requireString(u"action"_s);
     const auto known = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&](const NamedAction &a) { return a.name == action; });
@@ -161,7 +164,7 @@ QByteArray apply(OutfitSession &session, const QJsonObject &o)
         throw BadInput{u"Unknown action \"%1\""_s.arg(action)};
     known->handler(context);
     planning::addComparison(context);
-    return stateLine(session, context.errors, context.list, context.extra);
+    return stateLine(session, context.errors, context.list ? &*context.list : nullptr, context.extra);
 }
 
 } // namespace
@@ -176,23 +179,23 @@ QByteArray stateLine(const OutfitSession &session, const QStringList &errors, co
 {
     QJsonObject base;
     for (int i = 0; i < vocab::kSpinnerCount; ++i)
-        base.insert(u"Edit%1"_s.arg(i + 1), QString::number(session.base.spinners[size_t(i)]));
-    base.insert(vocab::kBaseInitiativeLabel, session.base.initiative);
-    base.insert(vocab::kBaseMoraleLabel, session.base.morale);
+        base.insert(u"Edit%1"_s.arg(i + 1), QString::number(session.base().spinners[size_t(i)]));
+    base.insert(vocab::kBaseInitiativeLabel, session.base().initiative);
+    base.insert(vocab::kBaseMoraleLabel, session.base().morale);
     QJsonArray slots;
-    for (const Picture &p : session.slotPictures)
-        slots.append(pathOrNull(p));
+    for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+        slots.append(pathOrNull(session.slotPicture(slot)));
     QJsonObject labels;
-    for (const Caption &c : session.resultLabels)
+    for (const Caption &c : session.resultCaptions())
         labels.insert(c.control, c.text);
     QJsonObject state{{u"errors"_s, QJsonArray::fromStringList(errors)},
-                      {u"faction"_s, session.factionIndex},
+                      {u"faction"_s, session.faction()},
                       {u"base"_s, base},
-                      {u"doll"_s, pathOrNull(session.doll)},
+                      {u"doll"_s, pathOrNull(session.doll())},
                       {u"slots"_s, slots},
                       {u"labels"_s, labels},
-                      {u"memo"_s, QJsonArray::fromStringList(session.memo)},
-                      {u"set"_s, session.setLabel}};
+                      {u"memo"_s, QJsonArray::fromStringList(session.memo())},
+                      {u"set"_s, session.setLabel()}};
     if (list)
         state.insert(u"list"_s, QJsonArray::fromStringList(*list));
     for (auto it = extra.begin(); it != extra.end(); ++it)

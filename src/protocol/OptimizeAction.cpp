@@ -117,7 +117,7 @@ QJsonValue describe(OutfitSession &session, const std::optional<Optimum> &optimu
     for (const QString &name : optimum->slots)
         slots.append(name == vocab::kEmptySlot ? QJsonValue() : QJsonValue(name));
     // Shown as the result panel would show the outfit.
-    const Evaluation e = OutfitEvaluator(session.catalogue()).evaluate(optimum->slots, session.base);
+    const Evaluation e = OutfitEvaluator(session.catalogue()).evaluate(optimum->slots, session.base());
     QJsonObject labels;
     for (const Caption &c : presentation::resultCaptions(e.totals))
         labels.insert(c.control, c.text);
@@ -150,7 +150,7 @@ void optimizeOutfit(ActionContext &c)
     OutfitSession &session = c.session;
     c.run([&] {
         const auto start = std::chrono::steady_clock::now();
-        const OutfitOptimizer optimizer(session.catalogue(), session.SlotItem, session.base, goal);
+        const OutfitOptimizer optimizer(session.catalogue(), session.wornItems(), session.base(), goal);
         OutfitOptimizer::Outcome outcome;
         if (limit)
             outcome = optimizer.solveUntil(start + *limit);

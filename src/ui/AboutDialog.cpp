@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/AboutDialog.h"
 
-#include "catalogue/AppError.h"
 #include "ui/ErrorBox.h"
 #include "ui/JpegBanner.h"
 #include "ui/Look.h"
@@ -136,11 +135,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
 
     // The banner is 3 px wider than the window; its right edge is cut off.
     auto *banner = new PictureBox(this, u"Image1"_s, QPoint(0, 0), QSize(234, 85), true);
-    try {
-        banner->setPicture(JpegBanner::load());
-    } catch (const AppError &e) {
-        ErrorBox::show(e.message());
-    }
+    runUserAction([&] { banner->setPicture(JpegBanner::load()); });
 
     // The blanks let word wrapping put the heading and the name on lines of
     // their own; the name wraps as a whole, so a short first word of it does

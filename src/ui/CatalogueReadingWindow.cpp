@@ -39,8 +39,6 @@ ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPat
     window.setObjectName(u"CatalogueReading"_s);
     window.setWindowTitle(ErrorBox::applicationTitle());
     window.setWindowModality(Qt::ApplicationModal);
-    window.setAutoReset(false);
-    window.setAutoClose(false);
     // Closing it gives up the reading; it is never what ends the program.
     window.setAttribute(Qt::WA_QuitOnClose, false);
 

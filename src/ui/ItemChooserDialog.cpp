@@ -210,12 +210,12 @@ std::optional<QString> ItemChooserDialog::selectedEntry() const
 
 void ItemChooserDialog::showDetails()
 {
-    for (const Caption &caption : m_session.itemDetails) {
+    for (const Caption &caption : m_details.captions) {
         QLabel *label = m_controls->valueLabels.at(caption.control);
         label->setText(caption.text);
         label->adjustSize();
     }
-    m_controls->memo1->setPlainText(m_session.itemDetailsMemo.join(u'\n'));
+    m_controls->memo1->setPlainText(m_details.memo.join(u'\n'));
 }
 
 void ItemChooserDialog::entrySelected()
@@ -223,7 +223,7 @@ void ItemChooserDialog::entrySelected()
     const std::optional<QString> entry = selectedEntry();
     if (!entry)
         return;
-    runUserAction([&] { m_session.showItemDetails(*entry); });
+    runUserAction([&] { m_session.showItemDetails(*entry, m_details); });
 }
 
 void ItemChooserDialog::entryDoubleClicked()

@@ -45,4 +45,5 @@ private:
     OutfitSession &m_session;
     std::unique_ptr<Controls> m_controls;
     ItemChoice m_choice;
+    ItemDetails m_details; // of the entry selected last
 };

@@ -249,7 +249,7 @@ void MainMenu::showItemBrowser()
 {
     if (!m_itemBrowser)
         connect(&m_window, &MainWindow::sessionChanged, windowOnce(m_itemBrowser), &ItemBrowserWindow::outfitChanged);
-    m_itemBrowser->openFor(m_window.session().ActiveSlot);
+    m_itemBrowser->openFor(m_window.session().activeSlot());
 }
 
 void MainMenu::showSetProgress()

@@ -246,28 +246,28 @@ void MainWindow::buildSetLabelAndButtons()
 void MainWindow::syncFromSession()
 {
     const OutfitSession &s = m_session;
-    m_faction->setCurrentIndex(s.factionIndex);
+    m_faction->setCurrentIndex(s.faction());
     for (int i = 0; i < vocab::kSpinnerCount; ++i)
-        m_spinners[size_t(i)]->setPosition(s.base.spinners[size_t(i)]);
-    m_baseInitiative->setText(s.base.initiative);
+        m_spinners[size_t(i)]->setPosition(s.base().spinners[size_t(i)]);
+    m_baseInitiative->setText(s.base().initiative);
     m_baseInitiative->adjustSize();
-    m_baseMorale->setText(s.base.morale);
+    m_baseMorale->setText(s.base().morale);
     m_baseMorale->adjustSize();
-    m_doll->setPicture(s.doll.image);
+    m_doll->setPicture(s.doll().image);
     for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-        m_slots[size_t(slot)]->setPicture(s.slotPictures[size_t(slot)].image);
-        m_slots[size_t(slot)]->setToolTip(presentation::slotToolTip(slot, s.SlotItem[size_t(slot)]));
+        m_slots[size_t(slot)]->setPicture(s.slotPicture(slot).image);
+        m_slots[size_t(slot)]->setToolTip(presentation::slotToolTip(slot, s.wornItems()[size_t(slot)]));
     }
     for (size_t i = 0; i < m_resultLabels.size(); ++i) {
-        m_resultLabels[i]->setText(s.resultLabels[i].text);
+        m_resultLabels[i]->setText(s.resultCaptions()[i].text);
         m_resultLabels[i]->adjustSize();
     }
-    const QString memoText = s.memo.join(u'\n');
+    const QString memoText = s.memo().join(u'\n');
     if (m_memo->toPlainText() != memoText)
         m_memo->setPlainText(memoText);
     m_memo->setToolTip(memoText);
-    m_setLabel->setText(s.setLabel);
-    m_setLabel->setToolTip(Look::isCut(m_setLabel) ? s.setLabel : QString());
+    m_setLabel->setText(s.setLabel());
+    m_setLabel->setToolTip(Look::isCut(m_setLabel) ? s.setLabel() : QString());
     Q_EMIT sessionChanged();
 }
 
@@ -317,10 +317,11 @@ void MainWindow::aboutClicked()
 void MainWindow::slotClicked(int slot)
 {
     runUserAction([&] {
-        m_session.openItemChooser(slot);
+        QStringList entries;
+        m_session.openItemChooser(slot, entries);
         if (!m_itemChooser)
             return;
-        m_session.closeItemChooser(m_itemChooser->choose(m_session.itemList));
+        m_session.closeItemChooser(m_itemChooser->choose(entries));
     });
 }
 
@@ -334,9 +335,10 @@ void MainWindow::slotReleased(int slot, Qt::MouseButton button)
 void MainWindow::putOnSetClicked()
 {
     runUserAction([&] {
-        m_session.openSetChooser();
+        QStringList names;
+        m_session.openSetChooser(names);
         if (!m_setChooser)
             return;
-        m_session.closeSetChooser(m_setChooser->choose(m_session.setList));
+        m_session.closeSetChooser(m_setChooser->choose(names));
     });
 }

@@ -211,7 +211,7 @@ void OptimizerWindow::startSearch()
     m_optimizer.reset();
     runUserAction([&] {
         m_from = m_session.outfit();
-        m_optimizer = std::make_unique<OutfitOptimizer>(m_session.catalogue(), m_session.SlotItem, m_session.base,
+        m_optimizer = std::make_unique<OutfitOptimizer>(m_session.catalogue(), m_session.wornItems(), m_session.base(),
                                                         goal(), OutfitOptimizer::Reading::InSteps);
     });
     if (!m_optimizer)
@@ -319,11 +319,11 @@ void OptimizerWindow::showOptimum()
         m_status->setText(tr("Нет подходящего образа"));
         return;
     }
-    BaseParameters base = m_session.base;
+    BaseParameters base = m_session.base();
     base.spinners = m_optimumFrom.spinners;
     OutfitEvaluator evaluator(m_session.catalogue());
     const Evaluation found = evaluator.evaluate(m_optimum->slots, base);
-    const Evaluation current = evaluator.evaluate(m_session.SlotItem, m_session.base);
+    const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
     std::array<qint64, kParameterCount> weights{};
     for (int p = 0; p < kParameterCount; ++p)
         weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
@@ -347,7 +347,7 @@ void OptimizerWindow::showOptimum()
     const auto shownName = [](const QString &name) { return name == kEmptySlot ? u"—"_s : name; };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
-        const QString &now = m_session.SlotItem[size_t(slot)];
+        const QString &now = m_session.wornItems()[size_t(slot)];
         addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"));
     }
     const ResultCaptions mine = presentation::resultCaptions(found.totals);

@@ -95,7 +95,7 @@ QString errorBlock(const QStringList &errors)
 
 QString valueOf(const OutfitSession &session, const QString &control)
 {
-    for (const Caption &c : session.resultLabels)
+    for (const Caption &c : session.resultCaptions())
         if (c.control == control)
             return c.text;
     return {};
@@ -114,16 +114,16 @@ QString resultWithIcon(const OutfitSession &session, const results::Result &resu
 
 QString dollAndSlots(const OutfitSession &session, const QString &code)
 {
-    const int faction = session.factionIndex;
+    const int faction = session.faction();
     QString html = u"<section class=\"doll\" aria-label=\"Кукла\">"_s;
-    if (!session.doll.path.isEmpty())
+    if (!session.doll().path.isEmpty())
         html += u"<img class=\"dollpic\" data-control=\"Image0\" src=\"%1\" alt=\"Кукла: %2\" width=\"176\" "
-                "height=\"205\">"_s.arg(pictureAddress(session.doll.path), esc(vocab::kFactions[size_t(faction)]));
+                "height=\"205\">"_s.arg(pictureAddress(session.doll().path), esc(vocab::kFactions[size_t(faction)]));
     else
         html += u"<span class=\"dollpic\" data-control=\"Image0\"></span>"_s;
     for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-        const QString tip = presentation::slotToolTip(slot, session.SlotItem[size_t(slot)]);
-        const Picture &p = session.slotPictures[size_t(slot)];
+        const QString tip = presentation::slotToolTip(slot, session.wornItems()[size_t(slot)]);
+        const Picture &p = session.slotPicture(slot);
         const QString &control = vocab::kSlotControls[size_t(slot)];
         html += u"<a class=\"slot slot%1\" href=\"/choose?outfit=%2&amp;slot=%1\" title=\"%3\">"_s.arg(slot).arg(
             enc(code), esc(tip));
@@ -142,7 +142,7 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
 {
     QString html = u"<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">"_s;
     for (int i = 0; i < int(vocab::kFactions.size()); ++i) {
-        const bool current = i == session.factionIndex;
+        const bool current = i == session.faction();
         html += u"<a href=\"%1\"%2>%3</a>"_s.arg(esc(actionAddress(code, u"action=faction&index=%1"_s.arg(i))),
                                                  current ? u" aria-current=\"true\""_s : QString(),
                                                  esc(vocab::kFactions[size_t(i)]));
@@ -153,7 +153,7 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
         const QString &name = vocab::kParameterColumns[size_t(i)];
         html += u"<div class=\"spinner\">"_s + iconImage(total, name);
         html += u"<span class=\"value\" data-control=\"Edit%1\">%2</span>"_s.arg(i + 1).arg(
-            session.base.spinners[size_t(i)]);
+            session.base().spinners[size_t(i)]);
         for (const auto &[step, arrow, word] :
              {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}})
             html += u"<a class=\"step\" href=\"%1\" aria-label=\"%2: %3\">%4</a>"_s.arg(
@@ -164,10 +164,10 @@ QString factionAndBase(const OutfitSession &session, const QString &code)
     html += u"</div><div class=\"baselabels\"><span class=\"result\">"_s
         + iconImage(vocab::Initiative, captionName(vocab::Initiative))
         + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseInitiativeLabel,
-                                                                              esc(session.base.initiative))
+                                                                              esc(session.base().initiative))
         + u"<span class=\"result\">"_s + iconImage(vocab::Morale, captionName(vocab::Morale))
         + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseMoraleLabel,
-                                                                              esc(session.base.morale));
+                                                                              esc(session.base().morale));
     return html + u"</div></section>"_s;
 }
 
@@ -181,7 +181,7 @@ QString results(const OutfitSession &session)
         + u"</p><p class=\"pair\"><span>Уровень:</span> "_s
         + resultValue(session, results::of(vocab::RequiredLevel).control.toString())
         + u"</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">"_s;
-    for (const QString &line : session.memo)
+    for (const QString &line : session.memo())
         html += u"<div>"_s + esc(line) + u"</div>"_s;
     html += u"</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">"_s;
     for (int t = vocab::Gold; t <= vocab::Gems; ++t)
@@ -217,7 +217,7 @@ QByteArray mainPage(const OutfitSession &session, const QString &code, const QSt
     QString body = u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
         + u"<div class=\"columns\">"_s + dollAndSlots(session, code) + factionAndBase(session, code)
         + u"<div class=\"resultcolumn\">"_s + results(session) + u"<p class=\"setlabel\" data-control=\"Label29\">"_s
-        + esc(session.setLabel) + u"</p></div></div><nav class=\"buttons\">"_s
+        + esc(session.setLabel()) + u"</p></div></div><nav class=\"buttons\">"_s
         + u"<a class=\"button\" href=\"%1\">СБРОС</a>"_s.arg(esc(actionAddress(code, u"action=reset"_s)))
         + u"<a class=\"button\" href=\"/sets?outfit=%1\" title=\"Надеть комплект целиком из таблицы "
           "комплектов\">Надеть комплект…</a>"_s.arg(enc(code))
@@ -228,19 +228,21 @@ QByteArray mainPage(const OutfitSession &session, const QString &code, const QSt
     return page(kTitle, body).toUtf8();
 }
 
-QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, const QString &details,
+QByteArray itemChooser(OutfitSession &session, const QString &code, const ItemChooserView &view,
                        const QStringList &errors)
 {
+    const int slot = view.slot;
+    const QString &details = view.detailsOf;
     const QString back = outfitAddress(code);
     QString body = u"<main class=\"chooser\"><h1>Выбор предмета</h1>"_s + errorBlock(errors) + u"<p class=\"kind\">"_s
         + esc(vocab::kSlotKinds[size_t(slot)]) + u"</p>"_s;
     if (!details.isEmpty()) {
         body += u"<section class=\"group details\"><h2>Предмет: "_s + esc(details)
             + u"</h2><h3>Изменения параметров:</h3><div class=\"params\">"_s;
-        for (const Caption &c : session.itemDetails)
+        for (const Caption &c : view.details.captions)
             body += u"<span class=\"pair\" data-control=\"%1\">%2</span>"_s.arg(c.control, esc(c.text));
         body += u"</div><h3>Дополнительные свойства:</h3><div class=\"memo\">"_s;
-        for (const QString &line : session.itemDetailsMemo)
+        for (const QString &line : view.details.memo)
             body += u"<div>"_s + esc(line) + u"</div>"_s;
         body += u"</div><a class=\"button\" href=\"%1\">OK</a></section>"_s.arg(
             esc(actionAddress(code, u"action=choose&slot=%1&item=%2"_s.arg(slot).arg(enc(details)))));
@@ -248,7 +250,7 @@ QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, co
     body += u"<nav class=\"buttons\"><a class=\"button\" href=\"%1\">Убрать вещь</a>"
             "<a class=\"button\" href=\"%2\">Cancel</a></nav><ul class=\"items\">"_s.arg(
                 esc(actionAddress(code, u"action=choose&slot=%1&button=remove"_s.arg(slot))), esc(back));
-    for (const QString &name : session.itemList) {
+    for (const QString &name : view.entries) {
         body += u"<li><a class=\"item\" data-item=\"%1\" href=\"%2\"><img src=\"%3\" alt=\"\" width=\"50\" "
                 "height=\"50\" loading=\"lazy\"><span class=\"name\">%1</span><span class=\"prices\">"_s.arg(
                     esc(name), esc(actionAddress(code, u"action=choose&slot=%1&item=%2"_s.arg(slot).arg(enc(name)))),
@@ -265,10 +267,10 @@ QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, co
     return page(u"Выбор предмета"_s, body + u"</ul></main>"_s).toUtf8();
 }
 
-QByteArray setChooser(const OutfitSession &session, const QString &code, const QStringList &errors)
+QByteArray setChooser(const QString &code, const QStringList &names, const QStringList &errors)
 {
     QString body = u"<main class=\"chooser\"><h1>Выбор сета</h1>"_s + errorBlock(errors) + u"<ul class=\"sets\">"_s;
-    for (const QString &name : session.setList)
+    for (const QString &name : names)
         body += u"<li><a class=\"item\" data-set=\"%1\" href=\"%2\">%1</a></li>"_s.arg(
             esc(name), esc(actionAddress(code, u"action=set&name="_s + enc(name))));
     body += u"</ul><nav class=\"buttons\"><a class=\"button\" href=\"%1\">No</a></nav></main>"_s.arg(

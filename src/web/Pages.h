@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "evaluation/OutfitComparison.h"
+#include "evaluation/Presentation.h"
 
 #include <optional>
 #include <vector>
@@ -22,11 +23,19 @@ namespace pages {
 QString outfitAddress(const QString &code);
 
 QByteArray mainPage(const OutfitSession &session, const QString &code, const QStringList &errors);
-// The item chooser of a slot, the session's list filled; `details` names the
-// entry whose details the session shows, or is empty.
-QByteArray itemChooser(OutfitSession &session, const QString &code, int slot, const QString &details,
+// What the item chooser of a slot shows: its list as far as it was filled,
+// and the details panel of the entry `detailsOf` names, if any.
+struct ItemChooserView {
+    int slot = 0;
+    QStringList entries;
+    QString detailsOf;
+    ItemDetails details;
+};
+// The session reads the prices of the entries.
+QByteArray itemChooser(OutfitSession &session, const QString &code, const ItemChooserView &view,
                        const QStringList &errors);
-QByteArray setChooser(const OutfitSession &session, const QString &code, const QStringList &errors);
+// The set chooser with the set names as far as they were listed.
+QByteArray setChooser(const QString &code, const QStringList &names, const QStringList &errors);
 // Two outfits side by side with the price of switching; codes that are
 // empty show only the form.
 QByteArray comparison(const QString &codeA, const QString &codeB, const comparison::Comparison *compared,

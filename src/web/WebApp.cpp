@@ -247,18 +247,20 @@ WebAnswer WebApp::itemChooser(const WebRequest &request)
     const std::optional<int> slot = slotParam(request.params);
     if (!slot)
         return badAddress({u"Такого места для вещи нет."_s});
-    QString details = param(request.params, "item");
+    pages::ItemChooserView view;
+    view.slot = *slot;
+    view.detailsOf = param(request.params, "item");
     try {
-        session.openItemChooser(*slot);
-        if (!details.isEmpty()) {
-            if (!session.itemList.contains(details))
-                return badAddress({u"В списке нет вещи «%1»."_s.arg(details)});
-            session.showItemDetails(details);
+        session.openItemChooser(*slot, view.entries);
+        if (!view.detailsOf.isEmpty()) {
+            if (!view.entries.contains(view.detailsOf))
+                return badAddress({u"В списке нет вещи «%1»."_s.arg(view.detailsOf)});
+            session.showItemDetails(view.detailsOf, view.details);
         }
     } catch (const AppError &e) {
         errors << errorBoxText(e.message());
     }
-    return htmlAnswer(200, pages::itemChooser(session, code, *slot, details, errors));
+    return htmlAnswer(200, pages::itemChooser(session, code, view, errors));
 }
 
 WebAnswer WebApp::setChooser(const WebRequest &request)
@@ -268,12 +270,13 @@ WebAnswer WebApp::setChooser(const WebRequest &request)
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
+    QStringList names;
     try {
-        session.openSetChooser();
+        session.openSetChooser(names);
     } catch (const AppError &e) {
         errors << errorBoxText(e.message());
     }
-    return htmlAnswer(200, pages::setChooser(session, code, errors));
+    return htmlAnswer(200, pages::setChooser(code, names, errors));
 }
 
 WebAnswer WebApp::comparison(const WebRequest &request)
@@ -398,7 +401,7 @@ WebAnswer WebApp::optimizer(const WebRequest &request)
     try {
         const auto deadline = std::chrono::steady_clock::now() + optimizerTimeLimit;
         std::atomic<bool> cancel{false};
-        const OutfitOptimizer search(session.catalogue(), session.SlotItem, session.base, goal);
+        const OutfitOptimizer search(session.catalogue(), session.wornItems(), session.base(), goal);
         const std::optional<Optimum> optimum = search.solve(&cancel, [&](double) {
             if (std::chrono::steady_clock::now() > deadline)
                 cancel = true;

@@ -44,9 +44,9 @@ void checkComplete(const OutfitSession &s)
 {
     int worn = 0;
     for (int i = 0; i <= vocab::kMaxSetNumber; ++i)
-        worn += s.Totals[size_t(vocab::setCounter(i))];
+        worn += s.totals()[size_t(vocab::setCounter(i))];
     fuzz::require(worn == vocab::kSlotCount, "the set counters do not add up to nine");
-    for (const Caption &c : s.resultLabels)
+    for (const Caption &c : s.resultCaptions())
         fuzz::require(!c.text.isEmpty(), "an empty result label");
 }
 
@@ -70,18 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkComplete(s);
 
         for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-            if (!attempt([&] { s.openItemChooser(slot); }) || s.itemList.isEmpty())
+            QStringList entries;
+            if (!attempt([&] { s.openItemChooser(slot, entries); }) || entries.isEmpty())
                 continue;
-            const QString entry = s.itemList[(slot * 7) % s.itemList.size()];
+            const QString entry = entries[(slot * 7) % entries.size()];
             providePicture(dir, entry);
-            attempt([&] { s.showItemDetails(entry); });
+            ItemDetails details;
+            attempt([&] { s.showItemDetails(entry, details); });
             (void)s.priceLine(entry);
             if (attempt([&] { s.closeItemChooser({ItemChoice::Ok, entry}); }))
                 checkComplete(s);
         }
 
-        if (attempt([&] { s.openSetChooser(); })) {
-            const QStringList sets = s.setList;
+        QStringList sets;
+        if (attempt([&] { s.openSetChooser(sets); })) {
             for (qsizetype i = 0; i < sets.size() && i < 3; ++i) {
                 attempt([&] {
                     Dataset &table = s.catalogue().ADOTable2;
