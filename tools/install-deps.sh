@@ -10,7 +10,7 @@ case "$mode" in
   "" | --dev | --packaging) ;;
   *) echo "usage: tools/install-deps.sh [--dev | --packaging]" >&2; exit 2 ;;
 esac
-packages=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n libsqlite3-dev sqlite3
+packages=(cmake g++ pkg-config ninja-build qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins qt6-translations-l10n qt6-l10n-tools libsqlite3-dev sqlite3
           libjpeg62-turbo-dev mdbtools-dev mdbtools xz-utils fonts-liberation2 fonts-dejavu-core libcpp-httplib-dev)
 if [ "$mode" = "--dev" ] || [ "$mode" = "--packaging" ]; then
   packages+=(lld libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy)

@@ -3,6 +3,7 @@
 
 #include "catalogue/WholeFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -32,8 +33,8 @@ std::optional<int> wholeNumberIn(const QJsonValue &v, int min, int max)
 void checkVersion(const QJsonValue &version, QStringList &problems)
 {
     if (version.toDouble(-1) != kVersion)
-        problems << u"неизвестная версия образа %1"_s.arg(version.isDouble() ? QString::number(version.toDouble())
-                                                                             : u"(none)"_s);
+        problems << QCoreApplication::translate("OutfitCode", "неизвестная версия образа %1")
+                        .arg(version.isDouble() ? QString::number(version.toDouble()) : u"(none)"_s);
 }
 
 } // namespace
@@ -56,27 +57,32 @@ Outfit fromJson(const QJsonObject &object, QStringList &problems)
     if (const auto faction = wholeNumberIn(object.value(u"faction"_s), 0, lastFaction))
         outfit.faction = *faction;
     else
-        problems << u"фракция должна быть целым числом от 0 до %1"_s.arg(lastFaction);
+        problems << QCoreApplication::translate("OutfitCode", "фракция должна быть целым числом от 0 до %1")
+                        .arg(lastFaction);
 
     const QJsonArray spinners = object.value(u"spinners"_s).toArray();
     if (spinners.size() != kSpinnerCount)
-        problems << u"начальных параметров должно быть %1"_s.arg(kSpinnerCount);
+        problems << QCoreApplication::translate("OutfitCode", "начальных параметров должно быть %1").arg(kSpinnerCount);
     for (int i = 0; i < std::min(int(spinners.size()), kSpinnerCount); ++i) {
         if (const auto position = wholeNumberIn(spinners[i], 0, kSpinnerMax))
             outfit.spinners[size_t(i)] = *position;
         else
-            problems << u"начальный параметр %1 должен быть целым числом от 0 до %2"_s.arg(i + 1).arg(kSpinnerMax);
+            problems << QCoreApplication::translate("OutfitCode",
+                                                    "начальный параметр %1 должен быть целым числом от 0 до %2")
+                            .arg(i + 1)
+                            .arg(kSpinnerMax);
     }
 
     const QJsonArray slots = object.value(u"slots"_s).toArray();
     if (slots.size() != kSlotCount)
-        problems << u"слотов должно быть %1"_s.arg(kSlotCount);
+        problems << QCoreApplication::translate("OutfitCode", "слотов должно быть %1").arg(kSlotCount);
     outfit.slots.fill(kEmptySlot);
     for (int i = 0; i < std::min(int(slots.size()), kSlotCount); ++i) {
         if (slots[i].isString() && !slots[i].toString().isEmpty())
             outfit.slots[size_t(i)] = slots[i].toString();
         else if (!slots[i].isNull())
-            problems << u"в слоте %1 должно быть название вещи или null"_s.arg(i);
+            problems
+                << QCoreApplication::translate("OutfitCode", "в слоте %1 должно быть название вещи или null").arg(i);
     }
     return outfit;
 }
@@ -93,7 +99,7 @@ Outfit decode(const QString &code, QStringList &problems)
     static const QRegularExpression shape(u"^(\\d{1,6})\\.([A-Za-z0-9_-]+)$"_s);
     const QRegularExpressionMatch parts = shape.match(code.trimmed());
     if (!parts.hasMatch()) {
-        problems << u"код образа повреждён"_s;
+        problems << QCoreApplication::translate("OutfitCode", "код образа повреждён");
         return {};
     }
     const QJsonValue version(parts.captured(1).toInt());
@@ -106,7 +112,7 @@ Outfit decode(const QString &code, QStringList &problems)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {
-        problems << u"код образа повреждён"_s;
+        problems << QCoreApplication::translate("OutfitCode", "код образа повреждён");
         return {};
     }
     return fromJson(document.object(), problems);
@@ -131,7 +137,7 @@ Outfit readFile(const QString &path, QStringList &problems)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(file.read(kMaxFileBytes + 1), &error);
     if (file.size() > kMaxFileBytes || error.error != QJsonParseError::NoError || !document.isObject()) {
-        problems << u"%1 не файл образа или повреждён"_s.arg(path);
+        problems << QCoreApplication::translate("OutfitCode", "%1 не файл образа или повреждён").arg(path);
         return {};
     }
     checkVersion(document.object().value(u"version"_s), problems);

@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ QString dollName(int faction)
 
 QString takeOffText(const QString &name)
 {
-    return u"Снять: "_s + name;
+    return QCoreApplication::translate("OutfitSession", "Снять: ") + name;
 }
 
 void checkSlot(int slot)
@@ -224,7 +225,7 @@ bool OutfitSession::stepSpinner(int spinner, int delta)
 
 void OutfitSession::reset()
 {
-    const StepScope step(*this, u"Сброс"_s);
+    const StepScope step(*this, QCoreApplication::translate("OutfitSession", "Сброс"));
     m_wornItems.fill(kEmptySlot);
     applyFactionBaseValues();
     RecalcOutfit();
@@ -324,7 +325,7 @@ void OutfitSession::closeSetChooser(const SetChoice &choice)
     const ChangeNotice notice(*this);
     if (choice.button != SetChoice::Ok)
         return;
-    const StepScope step(*this, choice.entry.value_or(u"Комплект"_s));
+    const StepScope step(*this, choice.entry.value_or(QCoreApplication::translate("OutfitSession", "Комплект")));
     // The set table marks a slot the set leaves free with "0". Such a slot is
     // emptied also when a later piece cannot be read, so that no slot is left
     // holding "0" as an item's name.
@@ -412,13 +413,15 @@ void OutfitSession::restore(const OutfitState &target)
 void OutfitSession::undo()
 {
     const ChangeNotice notice(*this);
-    moveInHistory(m_history.canUndo(), &QUndoStack::undo, u"Нечего отменять"_s);
+    moveInHistory(m_history.canUndo(), &QUndoStack::undo,
+                  QCoreApplication::translate("OutfitSession", "Нечего отменять"));
 }
 
 void OutfitSession::redo()
 {
     const ChangeNotice notice(*this);
-    moveInHistory(m_history.canRedo(), &QUndoStack::redo, u"Нечего повторять"_s);
+    moveInHistory(m_history.canRedo(), &QUndoStack::redo,
+                  QCoreApplication::translate("OutfitSession", "Нечего повторять"));
 }
 
 void OutfitSession::moveInHistory(bool possible, void (QUndoStack::*move)(), const QString &impossible)
@@ -447,9 +450,12 @@ void OutfitSession::checkNames(const Outfit &outfit, QStringList &problems)
         } catch (const AppError &) {
         }
         if (!known)
-            problems << u"в каталоге нет вещи \"%1\""_s.arg(name);
+            problems << QCoreApplication::translate("OutfitSession", "в каталоге нет вещи \"%1\"").arg(name);
         else if (!fits)
-            problems << u"\"%1\" не подходит для слота %2 (%3)"_s.arg(name).arg(slot).arg(kSlotKinds[slot]);
+            problems << QCoreApplication::translate("OutfitSession", "\"%1\" не подходит для слота %2 (%3)")
+                            .arg(name)
+                            .arg(slot)
+                            .arg(kSlotKinds[slot]);
     }
 }
 
@@ -458,7 +464,7 @@ void OutfitSession::applyChecked(const Outfit &read, QStringList problems, const
     // Every problem at once, so that one look tells what to mend.
     checkNames(read, problems);
     if (!problems.isEmpty())
-        throw AppError(u"Образ нельзя надеть: "_s + problems.join(u"; "_s));
+        throw AppError(QCoreApplication::translate("OutfitSession", "Образ нельзя надеть: ") + problems.join(u"; "_s));
     applyOutfit(read, stepText);
 }
 
@@ -467,7 +473,7 @@ void OutfitSession::applyCode(const QString &code)
     const ChangeNotice notice(*this);
     QStringList problems;
     const Outfit decoded = outfitcode::decode(code, problems);
-    applyChecked(decoded, problems, u"Код образа"_s);
+    applyChecked(decoded, problems, QCoreApplication::translate("OutfitSession", "Код образа"));
 }
 
 void OutfitSession::openOutfitFile(const QString &path)

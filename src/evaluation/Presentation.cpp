@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "evaluation/Presentation.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 using namespace vocab;
 
@@ -59,12 +61,12 @@ QString changeText(const results::Result &result, qint64 change)
 
 QString completedSetText(const QString &setName)
 {
-    return u"Собран комплект\n"_s + setName;
+    return QCoreApplication::translate("Presentation", "Собран комплект\n") + setName;
 }
 
 QString slotToolTip(int slot, const QString &item)
 {
-    const QString worn = item == vocab::kEmptySlot ? u"пусто"_s : item;
+    const QString worn = item == vocab::kEmptySlot ? QCoreApplication::translate("Presentation", "пусто") : item;
     return vocab::kSlotKinds[size_t(slot)] + u": "_s + worn;
 }
 

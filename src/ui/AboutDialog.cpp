@@ -127,7 +127,7 @@ void AboutDialog::setUrlOpener(UrlOpener opener)
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(u"Form3"_s);
-    setWindowTitle(u"О программе"_s);
+    setWindowTitle(tr("О программе"));
     setFixedSize(231, 344);
     setFont(look::sansSerif(11));
     look::setBackground(this, look::buttonFace());
@@ -157,7 +157,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
         look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
 
     addWrappedLabel(this, u"Label1"_s,
-                    u"Все права на использованный контент принадлежат разработчикам игры"_s + QString(9, u' ')
+                    tr("Все права на использованный контент принадлежат разработчикам игры") + QString(9, u' ')
                         + u"Varnhold"_s,
                     QRect(8, 256, 217, 49), font());
 

@@ -3,6 +3,7 @@
 
 #include "ui/ErrorBox.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
@@ -31,7 +32,9 @@ ReaderWait waitInWindow(QWidget *parent, QProcess &reader, const QString &jetPat
     if (deadline.hasExpired())
         return ReaderWait::TimedOut;
 
-    QProgressDialog window(u"Чтение каталога %1…"_s.arg(QDir::toNativeSeparators(jetPath)), u"Отмена"_s, 0, 0,
+    QProgressDialog window(QCoreApplication::translate("CatalogueReadingWindow", "Чтение каталога %1…")
+                               .arg(QDir::toNativeSeparators(jetPath)),
+                           QCoreApplication::translate("CatalogueReadingWindow", "Отмена"), 0, 0,
                            parent && parent->isVisible() ? parent : nullptr);
     window.setObjectName(u"CatalogueReading"_s);
     window.setWindowTitle(errorbox::kApplicationTitle);

@@ -67,12 +67,12 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(2);
-    const QStringList headers{u"A: запомненный"_s, u"B: надетый"_s, u"B − A"_s};
+    const QStringList headers{tr("A: запомненный"), tr("B: надетый"), u"B − A"_s};
     for (int column = 0; column < headers.size(); ++column)
         grid->addWidget(new QLabel(headers[column], this), 0, 2 + column, Qt::AlignRight);
     // The completed sets first, so that the prices end next to the switching price below.
     const int setRow = 1;
-    grid->addWidget(new QLabel(u"Комплект"_s, this), setRow, 1, Qt::AlignTop);
+    grid->addWidget(new QLabel(tr("Комплект"), this), setRow, 1, Qt::AlignTop);
     m_setA = new QLabel(this);
     m_setA->setObjectName(u"SetA"_s);
     m_setB = new QLabel(this);
@@ -105,7 +105,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     layout->addLayout(grid);
 
     // The price of switching: one row of the seven resources.
-    layout->addWidget(new QLabel(u"Цена перехода от A к B (вещи B, которых нет в A):"_s, this));
+    layout->addWidget(new QLabel(tr("Цена перехода от A к B (вещи B, которых нет в A):"), this));
     auto *cost = new QHBoxLayout;
     for (int r = 0; r < kResourceCount; ++r) {
         cost->addWidget(iconLabel(look::Icon(int(look::Icon::Gold) + r), this));
@@ -129,12 +129,12 @@ void ComparisonWindow::refresh()
     const std::optional<comparison::Comparison> compared = m_session.compareWithPinned();
     QStringList notices;
     if (!compared)
-        notices << u"Ничего не запомнено: «Образ» → «Запомнить для сравнения»."_s;
+        notices << tr("Ничего не запомнено: «Образ» → «Запомнить для сравнения».");
     else {
         if (compared->errorA)
-            notices << u"Образ A не рассчитан: "_s + errorBoxText(*compared->errorA);
+            notices << tr("Образ A не рассчитан: ") + errorBoxText(*compared->errorA);
         if (compared->errorB)
-            notices << u"Образ B не рассчитан: "_s + errorBoxText(*compared->errorB);
+            notices << tr("Образ B не рассчитан: ") + errorBoxText(*compared->errorB);
     }
     m_notice->setText(notices.join(u'\n'));
     m_notice->setVisible(!notices.isEmpty());

@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace errorbox {
@@ -13,6 +14,11 @@ Interceptor &interceptor()
     return instance;
 }
 } // namespace
+
+QString applicationTitle()
+{
+    return QCoreApplication::translate("ErrorBox", kApplicationTitleText);
+}
 
 void setInterceptor(Interceptor i)
 {
@@ -26,7 +32,7 @@ void show(const QString &message)
         interceptor()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok);
     box.exec();
 }
 

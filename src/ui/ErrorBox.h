@@ -12,7 +12,10 @@ class QWidget;
 // application's title as caption and the message with its full stop.
 namespace errorbox {
 
-inline const QString kApplicationTitle = QStringLiteral("Примерочная (Varnhold)");
+// The designed title; applicationTitle() is the one shown, in the interface's language.
+inline constexpr const char *kApplicationTitleText = QT_TRANSLATE_NOOP("ErrorBox", "Примерочная (Varnhold)");
+inline const QString kApplicationTitle = QString::fromUtf8(kApplicationTitleText);
+QString applicationTitle();
 
 void show(const QString &message);
 

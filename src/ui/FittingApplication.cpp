@@ -2,6 +2,7 @@
 #include "ui/FittingApplication.h"
 
 #include "ui/ErrorBox.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/ItemChooserDialog.h"
@@ -29,6 +30,7 @@ bool FittingApplication::notify(QObject *receiver, QEvent *event)
 int runFittingRoom(int argc, char *argv[])
 {
     FittingApplication app(argc, argv);
+    interfacelanguage::install(app, interfacelanguage::chosen());
     app.setApplicationName(QStringLiteral("fitting-room"));
     QGuiApplication::setDesktopFileName(QStringLiteral(FITTING_APP_ID));
     // Every control without a font of its own, error boxes included, uses

@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 
@@ -27,7 +28,7 @@ QString writeFailureReason(const QString &path)
     if (!trial.flush())
         return trial.errorString();
     trial.cancelWriting();
-    return u"причина неизвестна"_s;
+    return QCoreApplication::translate("FittingSettings", "причина неизвестна");
 }
 
 } // namespace
@@ -51,7 +52,8 @@ void storeSetting(QLatin1StringView key, const QVariant &value)
     if (std::exchange(told, true))
         return;
     const QString path = settings.fileName();
-    throw AppError(u"Настройки не сохранены в %1: %2"_s.arg(QDir::toNativeSeparators(path), writeFailureReason(path)));
+    throw AppError(QCoreApplication::translate("FittingSettings", "Настройки не сохранены в %1: %2")
+                       .arg(QDir::toNativeSeparators(path), writeFailureReason(path)));
 }
 
 QStringList ownedItems()

@@ -24,6 +24,8 @@ inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
 inline constexpr QLatin1StringView kHiddenBrowserColumns("browser/hiddenColumns");
 // The items the player owns, a name for each copy.
 inline constexpr QLatin1StringView kOwnedItems("items/owned");
+// The interface language chosen in the menu, "ru" or "en"; unset follows the system.
+inline constexpr QLatin1StringView kInterfaceLanguage("interface/language");
 
 } // namespace settingskey
 

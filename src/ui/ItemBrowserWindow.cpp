@@ -9,6 +9,7 @@
 #include "ui/Look.h"
 #include "ui/ToolWindow.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ QSpinBox *limitBox(QWidget *parent, const QString &name, int max)
     box->setObjectName(name);
     box->setRange(-1, max);
     box->setValue(-1);
-    box->setSpecialValueText(u"любой"_s);
+    box->setSpecialValueText(QCoreApplication::translate("ItemBrowserWindow", "любой"));
     box->setAccelerated(true);
     return box;
 }
@@ -67,10 +68,10 @@ std::optional<qint32> limitOf(const QSpinBox *box)
 } // namespace
 
 ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
-    : BrowsingWindow(session, parent, u"ItemBrowser"_s, u"Каталог вещей"_s, QSize(980, 560))
+    : BrowsingWindow(session, parent, u"ItemBrowser"_s, tr("Каталог вещей"), QSize(980, 560))
     , m_model(new ItemTableModel(m_browser, session.pictures(), this))
     , m_slot(new QComboBox(this))
-    , m_allKinds(new QCheckBox(u"все виды"_s, this))
+    , m_allKinds(new QCheckBox(tr("все виды"), this))
     , m_name(new QLineEdit(this))
     , m_maxLevel(limitBox(this, u"maxLevel"_s, 100))
     , m_maxGold(limitBox(this, u"maxGold"_s, std::numeric_limits<int>::max()))
@@ -85,24 +86,24 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
         m_slot->addItem(slotTitle(slot));
     m_allKinds->setObjectName(u"allKinds"_s);
     m_name->setObjectName(u"name"_s);
-    m_name->setPlaceholderText(u"часть названия"_s);
+    m_name->setPlaceholderText(tr("часть названия"));
     m_name->setClearButtonEnabled(true);
-    m_maxGold->setSpecialValueText(u"любая"_s);
+    m_maxGold->setSpecialValueText(tr("любая"));
     m_onlySets->setObjectName(u"onlySets"_s);
     m_count->setObjectName(u"count"_s);
 
     auto *target = new QHBoxLayout;
-    target->addWidget(new QLabel(u"Слот:"_s, this));
+    target->addWidget(new QLabel(tr("Слот:"), this));
     target->addWidget(m_slot);
     target->addWidget(m_allKinds);
     target->addSpacing(16);
-    target->addWidget(new QLabel(u"Название:"_s, this));
+    target->addWidget(new QLabel(tr("Название:"), this));
     target->addWidget(m_name, 1);
     auto *limits = new QHBoxLayout;
-    limits->addWidget(new QLabel(u"Уровень до:"_s, this));
+    limits->addWidget(new QLabel(tr("Уровень до:"), this));
     limits->addWidget(m_maxLevel);
     limits->addSpacing(16);
-    limits->addWidget(new QLabel(u"Золото до:"_s, this));
+    limits->addWidget(new QLabel(tr("Золото до:"), this));
     limits->addWidget(m_maxGold);
     limits->addSpacing(16);
     limits->addWidget(m_onlySets);
@@ -251,5 +252,5 @@ void ItemBrowserWindow::restoreHiddenColumns()
 
 void ItemBrowserWindow::updateCount()
 {
-    m_count->setText(u"Показано %1 из %2"_s.arg(m_model->rowCount()).arg(m_model->listedCount()));
+    m_count->setText(tr("Показано %1 из %2").arg(m_model->rowCount()).arg(m_model->listedCount()));
 }

@@ -90,7 +90,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
 {
     using I = look::Icon;
     setObjectName(u"Form2"_s);
-    setWindowTitle(u"Выбор предмета"_s);
+    setWindowTitle(tr("Выбор предмета"));
     setFixedSize(366, 524);
     setFont(look::sansSerif(11));
     look::setBackground(this, look::infoBackground());
@@ -152,7 +152,7 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     QPushButton *ok = addButton(this, u"BitBtn1"_s, QStyle::SP_DialogOkButton, u"OK"_s, 8);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &ItemChooserDialog::okClicked);
-    QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, u"Убрать вещь"_s, 128);
+    QPushButton *remove = addButton(this, u"BitBtn3"_s, QStyle::SP_DialogNoButton, tr("Убрать вещь"), 128);
     connect(remove, &QPushButton::clicked, this, &ItemChooserDialog::removeClicked);
     QPushButton *cancel = addButton(this, u"BitBtn2"_s, QStyle::SP_DialogCancelButton, u"Cancel"_s, 248);
     connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -34,23 +34,26 @@ struct ColumnDef {
 const std::vector<ColumnDef> &columns()
 {
     static const std::vector<ColumnDef> defs = [] {
-        std::vector<ColumnDef> d{{Source::Picture, {}, {}},
-                                 {Source::Name, u"Название"_s, vocab::column::Name},
-                                 {Source::Kind, u"Тип"_s, vocab::column::Kind},
-                                 {Source::Number, u"Уровень"_s, vocab::column::Level}};
+        std::vector<ColumnDef> d{
+            {Source::Picture, {}, {}},
+            {Source::Name, QCoreApplication::translate("ItemTableModel", "Название"), vocab::column::Name},
+            {Source::Kind, QCoreApplication::translate("ItemTableModel", "Тип"), vocab::column::Kind},
+            {Source::Number, QCoreApplication::translate("ItemTableModel", "Уровень"), vocab::column::Level}};
         for (int result : results::kChangeColumnOrder)
             d.push_back({Source::Result, u"Δ "_s + titleOf(result), {}, result});
-        d.push_back({Source::SetChange, u"Δ Комплект"_s, {}});
+        d.push_back({Source::SetChange, QCoreApplication::translate("ItemTableModel", "Δ Комплект"), {}});
         for (const QString &parameter : vocab::kParameterColumns)
             d.push_back({Source::Number, parameter, parameter});
-        d.push_back({Source::Number, u"ОА"_s, vocab::column::AmmoPoints});
+        d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "ОА"), vocab::column::AmmoPoints});
         d.push_back({Source::Number, vocab::column::Durability, vocab::column::Durability});
-        d.push_back({Source::PricePerBattle, u"Цена за бой"_s, {}});
+        d.push_back({Source::PricePerBattle, QCoreApplication::translate("ItemTableModel", "Цена за бой"), {}});
         for (const QString &resource : vocab::kResourceColumns)
             d.push_back({Source::Number, resource, resource});
-        d.push_back({Source::Number, u"Цена ремонта"_s, vocab::column::RepairPrice});
-        d.push_back({Source::SetName, u"Сет"_s, {}});
-        d.push_back({Source::Extra, u"Доп. свойства"_s, vocab::column::Extra});
+        d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "Цена ремонта"),
+                     vocab::column::RepairPrice});
+        d.push_back({Source::SetName, QCoreApplication::translate("ItemTableModel", "Сет"), {}});
+        d.push_back(
+            {Source::Extra, QCoreApplication::translate("ItemTableModel", "Доп. свойства"), vocab::column::Extra});
         return d;
     }();
     return defs;
@@ -200,7 +203,7 @@ QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, in
     if (role == Qt::DisplayRole)
         return def.title;
     if (role == Qt::ToolTipRole && def.source == Source::Result)
-        return u"Как изменится «%1», если надеть предмет"_s.arg(titleOf(def.result));
+        return tr("Как изменится «%1», если надеть предмет").arg(titleOf(def.result));
     return {};
 }
 
@@ -305,9 +308,9 @@ QString ItemTableModel::changes(int row) const
     CatalogueBrowser &b = m_browser;
     const CandidateEffect &e = b.effect(m_slot, row);
     if (e.error)
-        return u"Ошибка: "_s + errorBoxText(*e.error);
+        return tr("Ошибка: ") + errorBoxText(*e.error);
     if (!e.changes)
-        return u"Текущий образ не рассчитан: "_s + errorBoxText(b.current().error.value_or(QString()));
+        return tr("Текущий образ не рассчитан: ") + errorBoxText(b.current().error.value_or(QString()));
     QStringList lines;
     const Results before = b.currentResults();
     for (int result : results::kChangeColumnOrder) {
@@ -322,11 +325,11 @@ QString ItemTableModel::changes(int row) const
     const QString setAfter = setOf(e.setLabel);
     if (setBefore != setAfter) {
         if (!setBefore.isEmpty())
-            lines << u"Комплект потерян: %1"_s.arg(setBefore);
+            lines << tr("Комплект потерян: %1").arg(setBefore);
         if (!setAfter.isEmpty())
-            lines << u"Комплект собран: %1"_s.arg(setAfter);
+            lines << tr("Комплект собран: %1").arg(setAfter);
     }
-    return lines.isEmpty() ? u"Ничего не изменится"_s : lines.join(u'\n');
+    return lines.isEmpty() ? tr("Ничего не изменится") : lines.join(u'\n');
 }
 
 QPixmap ItemTableModel::picture(int row) const

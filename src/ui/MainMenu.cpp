@@ -3,6 +3,7 @@
 
 #include "ui/ComparisonWindow.h"
 #include "ui/FittingSettings.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/ErrorBox.h"
 #include "ui/ItemBrowserWindow.h"
 #include "ui/Look.h"
@@ -11,10 +12,12 @@
 #include "ui/SetProgressWindow.h"
 #include "ui/ToolWindow.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 
 using namespace Qt::StringLiterals;
@@ -30,20 +33,20 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     setObjectName(u"MainMenu"_s);
     look::setBackground(this, look::buttonFace());
     using M = MainWindow::Menu;
-    addMenu(M::File, u"&Файл"_s);
-    addMenu(M::Edit, u"&Правка"_s);
-    addMenu(M::Outfit, u"&Образ"_s);
-    addMenu(M::Help, u"&Справка"_s);
+    addMenu(M::File, tr("&Файл"));
+    addMenu(M::Edit, tr("&Правка"));
+    addMenu(M::Outfit, tr("&Образ"));
+    addMenu(M::Help, tr("&Справка"));
 
-    addEntry(M::File, u"Открыть образ…"_s, QKeySequence::Open, &MainMenu::openOutfit);
-    addEntry(M::File, u"Сохранить образ…"_s, QKeySequence::Save, &MainMenu::saveOutfit);
-    m_recent = menu(M::File)->addMenu(u"Недавние образы"_s);
+    addEntry(M::File, QT_TR_NOOP("Открыть образ…"), QKeySequence::Open, &MainMenu::openOutfit);
+    addEntry(M::File, QT_TR_NOOP("Сохранить образ…"), QKeySequence::Save, &MainMenu::saveOutfit);
+    m_recent = menu(M::File)->addMenu(tr("Недавние образы"));
     m_recent->setObjectName(u"RecentOutfits"_s);
     connect(m_recent, &QMenu::aboutToShow, this, &MainMenu::fillRecentMenu);
     menu(M::File)->addSeparator();
-    addEntry(M::File, u"Открыть папку каталога…"_s, {}, &MainMenu::openCatalogueFolder);
+    addEntry(M::File, QT_TR_NOOP("Открыть папку каталога…"), {}, &MainMenu::openCatalogueFolder);
     menu(M::File)->addSeparator();
-    QAction *quit = menu(M::File)->addAction(u"Выход"_s, QKeySequence::Quit, &m_window, &QWidget::close);
+    QAction *quit = menu(M::File)->addAction(tr("Выход"), QKeySequence::Quit, &m_window, &QWidget::close);
     quit->setObjectName(u"Выход"_s);
 
     m_undo = menu(M::Edit)->addAction(QString(), QKeySequence::Undo, this,
@@ -59,8 +62,8 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
             redoKeys << keys;
     m_redo->setShortcuts(redoKeys);
     menu(M::Edit)->addSeparator();
-    m_copyCode = addEntry(M::Edit, u"Копировать код образа"_s, QKeySequence::Copy, &MainMenu::copyCode);
-    m_pasteCode = addEntry(M::Edit, u"Вставить код образа"_s, QKeySequence::Paste, &MainMenu::pasteCode);
+    m_copyCode = addEntry(M::Edit, QT_TR_NOOP("Копировать код образа"), QKeySequence::Copy, &MainMenu::copyCode);
+    m_pasteCode = addEntry(M::Edit, QT_TR_NOOP("Вставить код образа"), QKeySequence::Paste, &MainMenu::pasteCode);
     const QUndoStack &history = m_window.session().history();
     connect(&history, &QUndoStack::indexChanged, this, &MainMenu::followHistory);
     connect(&history, &QUndoStack::canUndoChanged, this, &MainMenu::followHistory);
@@ -68,8 +71,8 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     followHistory();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
 
-    addEntry(M::Outfit, u"Запомнить для сравнения"_s, {}, &MainMenu::pin);
-    addEntry(M::Outfit, u"Сравнение образов"_s, {}, &MainMenu::showComparison);
+    addEntry(M::Outfit, QT_TR_NOOP("Запомнить для сравнения"), {}, &MainMenu::pin);
+    addEntry(M::Outfit, QT_TR_NOOP("Сравнение образов"), {}, &MainMenu::showComparison);
     menu(M::Outfit)->addSeparator();
     addEntry(M::Outfit, u"Каталог вещей…"_s, QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
     addEntry(M::Outfit, u"Комплекты…"_s, {}, &MainMenu::showSetProgress);
@@ -77,10 +80,37 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, u"Мои вещи…"_s, {}, &MainMenu::showOwnedItems);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
-        ->addAction(u"Надеть комплект…"_s, QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
+        ->addAction(tr("Надеть комплект…"), QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
         ->setObjectName(u"Надеть комплект…"_s);
 
-    menu(M::Help)->addAction(u"О программе"_s, &m_window, &MainWindow::aboutClicked)->setObjectName(u"О программе"_s);
+    addLanguageMenu();
+    menu(M::Help)->addAction(tr("О программе"), &m_window, &MainWindow::aboutClicked)->setObjectName(u"О программе"_s);
+}
+
+void MainMenu::addLanguageMenu()
+{
+    // Named in both languages, so that a player who cannot read one finds it.
+    QMenu *languages = menu(MainWindow::Menu::Help)->addMenu(u"Язык / Language"_s);
+    languages->setObjectName(u"Язык / Language"_s);
+    auto *group = new QActionGroup(languages);
+    const QString current = interfacelanguage::chosen();
+    for (const auto &[language, name] :
+         {std::pair{interfacelanguage::kRussian, u"Русский"_s}, std::pair{interfacelanguage::kEnglish, u"English"_s}}) {
+        QAction *entry = languages->addAction(name);
+        entry->setObjectName(name);
+        entry->setCheckable(true);
+        entry->setChecked(language == current);
+        group->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, language] { chooseLanguage(language); });
+    }
+}
+
+void MainMenu::chooseLanguage(const QString &language)
+{
+    runUserAction([&] {
+        interfacelanguage::choose(language);
+        QMessageBox::information(&m_window, u"Язык / Language"_s, interfacelanguage::changeNotice(language));
+    });
 }
 
 QMenu *MainMenu::addMenu(MainWindow::Menu which, const QString &title)
@@ -90,11 +120,12 @@ QMenu *MainMenu::addMenu(MainWindow::Menu which, const QString &title)
     return added;
 }
 
-QAction *MainMenu::addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys,
+QAction *MainMenu::addEntry(MainWindow::Menu which, const char *text, const QKeySequence &keys,
                             void (MainMenu::*handler)())
 {
-    QAction *action = menu(which)->addAction(text, keys, this, handler);
-    action->setObjectName(text);
+    QAction *action = menu(which)->addAction(tr(text), keys, this, handler);
+    // Named by the designed text in every language, a handle for tests and tools.
+    action->setObjectName(QString::fromUtf8(text));
     return action;
 }
 
@@ -105,8 +136,8 @@ void MainMenu::followHistory()
         action->setEnabled(can);
         action->setText(can && !what.isEmpty() ? verb + u": "_s + what : verb);
     };
-    describe(m_undo, u"Отменить"_s, history.canUndo(), history.undoText());
-    describe(m_redo, u"Повторить"_s, history.canRedo(), history.redoText());
+    describe(m_undo, tr("Отменить"), history.canUndo(), history.undoText());
+    describe(m_redo, tr("Повторить"), history.canRedo(), history.redoText());
 }
 
 void MainMenu::focusChanged(QWidget *now)
@@ -125,7 +156,7 @@ QString MainMenu::askForPath(const QString &caption, QFileDialog::AcceptMode mod
     if (fileMode == QFileDialog::Directory) {
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog.setNameFilter(u"Образы (*.outfit)"_s);
+        dialog.setNameFilter(tr("Образы (*.outfit)"));
         dialog.setDefaultSuffix(u"outfit"_s);
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -135,7 +166,7 @@ QString MainMenu::askForPath(const QString &caption, QFileDialog::AcceptMode mod
 
 void MainMenu::openOutfit()
 {
-    const QString path = askForPath(u"Открыть образ"_s, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
+    const QString path = askForPath(tr("Открыть образ"), QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     if (!path.isEmpty())
         openOutfitFile(path);
 }
@@ -150,7 +181,7 @@ void MainMenu::openOutfitFile(const QString &path)
 
 void MainMenu::saveOutfit()
 {
-    const QString path = askForPath(u"Сохранить образ"_s, QFileDialog::AcceptSave, QFileDialog::AnyFile);
+    const QString path = askForPath(tr("Сохранить образ"), QFileDialog::AcceptSave, QFileDialog::AnyFile);
     if (path.isEmpty())
         return;
     runUserAction([&] {
@@ -174,12 +205,12 @@ void MainMenu::fillRecentMenu()
     for (const QString &path : recent)
         m_recent->addAction(path, this, [this, path] { openOutfitFile(path); });
     if (recent.isEmpty())
-        m_recent->addAction(u"(пусто)"_s)->setEnabled(false);
+        m_recent->addAction(tr("(пусто)"))->setEnabled(false);
 }
 
 void MainMenu::openCatalogueFolder()
 {
-    const QString folder = askForPath(u"Папка каталога (BASE.dat и images/)"_s, QFileDialog::AcceptOpen,
+    const QString folder = askForPath(tr("Папка каталога (BASE.dat и images/)"), QFileDialog::AcceptOpen,
                                       QFileDialog::Directory);
     if (folder.isEmpty())
         return;

@@ -39,11 +39,14 @@ public Q_SLOTS:
 
 private:
     QMenu *addMenu(MainWindow::Menu which, const QString &title);
-    QAction *addEntry(MainWindow::Menu which, const QString &text, const QKeySequence &keys,
-                      void (MainMenu::*handler)());
+    // `text` is the designed Russian caption, shown translated.
+    QAction *addEntry(MainWindow::Menu which, const char *text, const QKeySequence &keys, void (MainMenu::*handler)());
     // A file or folder from a dialog drawn by Qt itself, the same on every
     // platform; an empty text when cancelled.
     QString askForPath(const QString &caption, QFileDialog::AcceptMode mode, QFileDialog::FileMode fileMode);
+    // "Язык / Language": Russian or English from the next start.
+    void addLanguageMenu();
+    void chooseLanguage(const QString &language);
     void rememberRecent(const QString &path);
     void fillRecentMenu();
     void followHistory();

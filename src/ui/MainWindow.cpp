@@ -192,8 +192,8 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
     // One row per control, as the window is designed.
     // clang-format off
     struct Single { QString group; QString caption; int left; QString icon; QString label; };
-    const std::array<Single, 2> singles = {{{u"GroupBox2"_s, u"Цена за один бой:"_s, 192, u"Image23"_s, u"Label21"_s},
-                                            {u"GroupBox4"_s, u"Цена починки:"_s, 344, u"Image25"_s, u"Label10"_s}}};
+    const std::array<Single, 2> singles = {{{u"GroupBox2"_s, tr("Цена за один бой:"), 192, u"Image23"_s, u"Label21"_s},
+                                            {u"GroupBox4"_s, tr("Цена починки:"), 344, u"Image25"_s, u"Label10"_s}}};
     // clang-format on
     for (const Single &single : singles) {
         QGroupBox *group = look::addClassicGroupBox(this, single.group, single.caption,
@@ -215,20 +215,20 @@ void MainWindow::buildSetLabelAndButtons()
     green.setColor(QPalette::WindowText, QColor(0, 128, 0));
     m_setLabel->setPalette(green);
 
-    auto *reset = new QPushButton(u"СБРОС"_s, this);
+    auto *reset = new QPushButton(tr("СБРОС"), this);
     reset->setObjectName(u"Button1"_s);
     reset->setGeometry(8, 224, 177, 33);
     connect(reset, &QPushButton::clicked, this, &MainWindow::resetClicked);
-    auto *about = new QPushButton(u"О ПРОГРАММЕ"_s, this);
+    auto *about = new QPushButton(tr("О ПРОГРАММЕ"), this);
     about->setObjectName(u"Button2"_s);
     about->setGeometry(8, 264, 177, 33);
     connect(about, &QPushButton::clicked, this, &MainWindow::aboutClicked);
 
     // Putting on a whole set: in the free strip under the base parameters.
-    auto *set = new QPushButton(u"Надеть комплект…"_s, this);
+    auto *set = new QPushButton(tr("Надеть комплект…"), this);
     set->setObjectName(u"Button5"_s);
     set->setGeometry(192, 184, 137, 21);
-    set->setToolTip(u"Надеть комплект целиком из таблицы комплектов (Ctrl+K)"_s);
+    set->setToolTip(tr("Надеть комплект целиком из таблицы комплектов (Ctrl+K)"));
     connect(set, &QPushButton::clicked, this, &MainWindow::putOnSetClicked);
 
     // Only the edits, the list, the memo and the buttons take the focus.

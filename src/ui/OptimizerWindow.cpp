@@ -92,7 +92,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     setFont(look::sansSerif(11));
     look::setBackground(this, look::buttonFace());
 
-    auto *weights = new QGroupBox(u"Веса параметров"_s);
+    auto *weights = new QGroupBox(tr("Веса параметров"));
     auto *weightGrid = new QGridLayout(weights);
     const OptimizerGoal defaults;
     for (int p = 0; p < kParameterCount; ++p) {
@@ -107,7 +107,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     }
     weightGrid->setRowStretch(kParameterCount, 1);
 
-    auto *limits = new QGroupBox(u"Не больше"_s);
+    auto *limits = new QGroupBox(tr("Не больше"));
     auto *limitGrid = new QGridLayout(limits);
     const auto addLimit = [&](Limit &limit, const QString &caption, int value) {
         limit.on = new QCheckBox(caption);
@@ -117,13 +117,13 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         limitGrid->addWidget(limit.on, row, 0);
         limitGrid->addWidget(limit.value, row, 1);
     };
-    addLimit(m_level, u"Уровень"_s, 10);
+    addLimit(m_level, tr("Уровень"), 10);
     for (int r = 0; r < kResourceCount; ++r)
         addLimit(m_price[size_t(r)], kResourceColumns[size_t(r)], r == Gold ? 10000 : 10);
-    addLimit(m_perBattle, u"Цена за один бой"_s, 100);
+    addLimit(m_perBattle, tr("Цена за один бой"), 100);
     addLimit(m_ammo, column::AmmoPoints, 30);
 
-    auto *slots = new QGroupBox(u"Оставить как есть"_s);
+    auto *slots = new QGroupBox(tr("Оставить как есть"));
     auto *slotColumn = new QVBoxLayout(slots);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_keep[size_t(slot)] = new QCheckBox(slotCaption(slot));
@@ -218,7 +218,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     searchRow->addWidget(m_status, 1);
 
     m_result->setObjectName(u"result"_s);
-    m_result->setHorizontalHeaderLabels({QString(), u"Образ"_s, u"Сейчас"_s, u"Разница"_s});
+    m_result->setHorizontalHeaderLabels({QString(), tr("Образ"), tr("Сейчас"), tr("Разница")});
     m_result->verticalHeader()->hide();
     m_result->verticalHeader()->setDefaultSectionSize(m_result->fontMetrics().height() + 6);
     m_result->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -232,7 +232,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
 
     m_wear->setObjectName(u"wear"_s);
     m_wear->setEnabled(false);
-    auto *close = new QPushButton(u"Закрыть"_s);
+    auto *close = new QPushButton(tr("Закрыть"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch();
     buttonRow->addWidget(m_wear);
@@ -447,7 +447,7 @@ void OptimizerWindow::searchFinished()
     m_start->setEnabled(true);
     m_curveButton->setEnabled(true);
     if (cancelled) {
-        m_status->setText(u"Подбор отменён"_s);
+        m_status->setText(tr("Подбор отменён"));
         return;
     }
     m_optimumFrom = m_from;
@@ -609,7 +609,7 @@ void OptimizerWindow::showOptimum()
     m_wear->setEnabled(m_optimum.has_value());
     m_result->setRowCount(0);
     if (!m_optimum) {
-        m_status->setText(u"Нет подходящего образа"_s);
+        m_status->setText(tr("Нет подходящего образа"));
         return;
     }
     BaseParameters base = m_session.base();
@@ -632,16 +632,16 @@ void OptimizerWindow::showOptimum()
     if (current.complete()) {
         const double now = double(scaledScore(current.totals, weights)) / double(kWeightScale);
         const double change = score - now;
-        addRow(u"Оценка"_s, number(score), number(now),
+        addRow(tr("Оценка"), number(score), number(now),
                change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
     } else {
-        addRow(u"Оценка"_s, number(score), QString(), QString());
+        addRow(tr("Оценка"), number(score), QString(), QString());
     }
     const auto shownName = [](const QString &name) { return name == kEmptySlot ? u"—"_s : name; };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
         const QString &now = m_session.wornItems()[size_t(slot)];
-        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : u"сменить"_s);
+        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"));
     }
     const ResultCaptions mine = presentation::resultCaptions(found.totals);
     const ResultCaptions now = presentation::resultCaptions(current.totals);

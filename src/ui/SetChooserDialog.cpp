@@ -18,7 +18,7 @@ SetChooserDialog::SetChooserDialog(QWidget *parent)
     , m_list(new QListWidget(this))
 {
     setObjectName(u"Form4"_s);
-    setWindowTitle(u"Выбор сета"_s);
+    setWindowTitle(tr("Выбор сета"));
     setFixedSize(198, 266);
     setFont(look::sansSerif(11));
     look::setBackground(this, look::buttonFace());

@@ -4,6 +4,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/ToolWindow.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QSet>
@@ -19,29 +20,32 @@ namespace {
 QString status(const SetRowProgress &row, const std::vector<SetRowProgress> &all, int bonusRow)
 {
     if (row.error)
-        return u"не читается: "_s + *row.error;
+        return QCoreApplication::translate("SetProgressWindow", "не читается: ") + *row.error;
     if (row.bonus)
-        return u"даёт бонус"_s;
+        return QCoreApplication::translate("SetProgressWindow", "даёт бонус");
     if (!row.reached)
-        return u"не хватает: %1"_s.arg(row.count ? *row.count - row.worn : 0);
+        return QCoreApplication::translate("SetProgressWindow", "не хватает: %1")
+            .arg(row.count ? *row.count - row.worn : 0);
     if (bonusRow >= 0 && all[size_t(bonusRow)].number == row.number)
-        return u"собран, бонус даёт «%1»"_s.arg(all[size_t(bonusRow)].name);
+        return QCoreApplication::translate("SetProgressWindow", "собран, бонус даёт «%1»")
+            .arg(all[size_t(bonusRow)].name);
     if (bonusRow >= 0)
-        return u"собран, но бонус даёт «%1», он раньше в таблице"_s.arg(all[size_t(bonusRow)].name);
-    return u"собран"_s;
+        return QCoreApplication::translate("SetProgressWindow", "собран, но бонус даёт «%1», он раньше в таблице")
+            .arg(all[size_t(bonusRow)].name);
+    return QCoreApplication::translate("SetProgressWindow", "собран");
 }
 
 } // namespace
 
 SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
-    : BrowsingWindow(session, parent, u"SetProgress"_s, u"Комплекты"_s, QSize(560, 420))
+    : BrowsingWindow(session, parent, u"SetProgress"_s, tr("Комплекты"), QSize(560, 420))
     , m_summary(new QLabel(this))
     , m_tree(new QTreeWidget(this))
 {
 
     m_summary->setObjectName(u"summary"_s);
     m_tree->setObjectName(u"sets"_s);
-    m_tree->setHeaderLabels({u"Комплект, предмет"_s, u"Номер, слот"_s, u"Надето"_s, u"Бонус"_s});
+    m_tree->setHeaderLabels({tr("Комплект, предмет"), tr("Номер, слот"), tr("Надето"), tr("Бонус")});
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
     m_tree->header()->setStretchLastSection(true);
@@ -70,11 +74,11 @@ void SetProgressWindow::outfitChanged()
     m_rows = m_browser.setProgress();
     const Evaluation &now = m_browser.current();
     if (now.error)
-        m_summary->setText(u"Образ не рассчитан: "_s + *now.error);
+        m_summary->setText(tr("Образ не рассчитан: ") + *now.error);
     else if (now.bonusRow >= 0)
-        m_summary->setText(u"Собран комплект: %1"_s.arg(m_rows[size_t(now.bonusRow)].name));
+        m_summary->setText(tr("Собран комплект: %1").arg(m_rows[size_t(now.bonusRow)].name));
     else
-        m_summary->setText(u"Ни один комплект не собран"_s);
+        m_summary->setText(tr("Ни один комплект не собран"));
 
     // The rows the player opened stay open, the current one current.
     QSet<int> expanded;
@@ -92,7 +96,7 @@ void SetProgressWindow::outfitChanged()
         auto *item = new QTreeWidgetItem(m_tree);
         item->setText(0, row.name);
         item->setText(1, row.number ? QString::number(*row.number) : QString());
-        item->setText(2, u"%1 из %2"_s.arg(row.worn).arg(row.count ? QString::number(*row.count) : u"?"_s));
+        item->setText(2, tr("%1 из %2").arg(row.worn).arg(row.count ? QString::number(*row.count) : u"?"_s));
         item->setText(3, status(row, m_rows, now.bonusRow));
         item->setData(0, Qt::UserRole, row.row);
         if (row.bonus)
@@ -101,7 +105,7 @@ void SetProgressWindow::outfitChanged()
         for (const SetPiece &piece : row.pieces) {
             auto *child = new QTreeWidgetItem(item);
             child->setText(0, piece.name);
-            child->setText(2, piece.worn ? u"надет"_s : u"нет"_s);
+            child->setText(2, piece.worn ? tr("надет") : tr("нет"));
             child->setText(1, slotTitle(piece.slot));
             child->setForeground(2, piece.worn ? QColor(0, 128, 0) : QColor(192, 0, 0));
             child->setData(0, Qt::UserRole, row.row);

@@ -4,6 +4,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
