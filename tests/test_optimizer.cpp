@@ -602,7 +602,8 @@ void TestOptimizer::differentRingsAgainstTryingEveryOutfit()
         if (random.bounded(3) == 0)
             goal.ammo = random.bounded(0, 5);
         const BaseParameters base;
-        const std::optional<qint64> expected = exhaustiveScore(opened->catalogue, emptySlots(), base, goal);
+        const std::optional<qint64> expected = bestScore(
+            everyAllowedOutfit(opened->catalogue, emptySlots(), base, goal));
         const std::optional<Optimum> found = OutfitOptimizer(opened->catalogue, emptySlots(), base, goal).solve();
         checkBestOutfit(opened->catalogue, base, goal, found, expected, round);
         if (QTest::currentTestFailed())

@@ -343,6 +343,10 @@
         <source>Папка каталога (BASE.dat и images/)</source>
         <translation>Catalogue folder (BASE.dat and images/)</translation>
     </message>
+    <message>
+        <source>Мои вещи…</source>
+        <translation>My items…</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -633,10 +637,6 @@
     <message>
         <source>Бонус</source>
         <translation>Bonus</translation>
-    </message>
-    <message>
-        <source>Двойной щелчок надевает недостающие предметы комплекта.</source>
-        <translation>Double-click puts on the missing items of the set.</translation>
     </message>
     <message>
         <source>Образ не рассчитан: </source>

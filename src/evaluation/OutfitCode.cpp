@@ -131,7 +131,7 @@ Outfit readFile(const QString &path, QStringList &problems)
 {
     QFile file(path);
     if (const QString reason = wholefile::openRegular(file); !reason.isEmpty()) {
-        problems << u"не удаётся открыть %1: %2"_s.arg(path, reason);
+        problems << QCoreApplication::translate("OutfitCode", "не удаётся открыть %1: %2").arg(path, reason);
         return {};
     }
     QJsonParseError error;

@@ -142,17 +142,17 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::Custo
     // not stay behind on the heading's line.
     const QString blanks(10, u' ');
     const QString name = QString(kAuthor).replace(u' ', QChar::Nbsp);
-    addWrappedLabel(this, u"Label3"_s, blanks + u"Автор программы:"_s + blanks + name, QRect(4, 88, 229, 41), bold);
-    look::addLabel(this, u"Label2"_s, u"Версия 0.6"_s, QPoint(74, 128), bold);
+    addWrappedLabel(this, u"Label3"_s, blanks + tr("Автор программы:") + blanks + name, QRect(4, 88, 229, 41), bold);
+    look::addLabel(this, u"Label2"_s, tr("Версия 0.6"), QPoint(74, 128), bold);
 
-    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Связь с разработчиком:"_s,
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Связь с разработчиком:"),
                                                 QRect(2, 152, 225, 97));
     // "Электронаая" with the doubled letter is the window's own caption, kept
     // as players know it; it is not a typing error to correct.
-    look::addLabel(group, u"Label4"_s, u"Электронаая почта:"_s, QPoint(10, 16), bold);
+    look::addLabel(group, u"Label4"_s, tr("Электронаая почта:"), QPoint(10, 16), bold);
     makeLink(
         look::placeLabel(new LinkLabel(kEmail, group, [this] { emailClicked(); }), u"Label6"_s, QPoint(10, 32), bold));
-    look::addLabel(group, u"Label5"_s, u"Сайт:"_s, QPoint(10, 48), bold);
+    look::addLabel(group, u"Label5"_s, tr("Сайт:"), QPoint(10, 48), bold);
     makeLink(
         look::placeLabel(new LinkLabel(kSite, group, [this] { siteClicked(); }), u"Label7"_s, QPoint(10, 64), bold));
 

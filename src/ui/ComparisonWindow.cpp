@@ -53,7 +53,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     , m_session(session)
 {
     setObjectName(u"ComparisonWindow"_s);
-    setWindowTitle(u"Сравнение образов"_s);
+    setWindowTitle(tr("Сравнение образов"));
     setFont(look::sansSerif(11));
     look::setBackground(this, look::infoBackground());
     toolwindow::closeOnEscape(this);

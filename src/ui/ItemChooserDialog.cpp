@@ -108,10 +108,10 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
     connect(c.listBox1, &QListWidget::itemSelectionChanged, this, &ItemChooserDialog::entrySelected);
     connect(c.listBox1, &QListWidget::doubleClicked, this, &ItemChooserDialog::entryDoubleClicked);
 
-    look::addLabel(this, u"Label1"_s, u"Предмет:"_s, QPoint(152, 8), look::sansSerif(13, true));
+    look::addLabel(this, u"Label1"_s, tr("Предмет:"), QPoint(152, 8), look::sansSerif(13, true));
 
     // The details panel.
-    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Изменения параметров:"_s,
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Изменения параметров:"),
                                                 QRect(10, 296, 353, 185));
     const QFont valueFont = look::valueFont();
     struct Row {
@@ -132,15 +132,15 @@ ItemChooserDialog::ItemChooserDialog(OutfitSession &session, QWidget *parent)
         look::addIcon(group, row.icon, row.iconAt, row.picture);
         c.valueLabels[row.label] = look::addLabel(group, row.label, QString(), row.labelAt, valueFont);
     }
-    look::addLabel(group, u"Label22"_s, u"ОА:"_s, QPoint(176, 8), valueFont);
+    look::addLabel(group, u"Label22"_s, tr("ОА:"), QPoint(176, 8), valueFont);
     c.valueLabels[u"Label23"_s] = look::addLabel(group, u"Label23"_s, QString(), QPoint(209, 8), valueFont);
     QFont underlined = valueFont;
     underlined.setUnderline(true);
-    look::addLabel(group, u"Label25"_s, u"Уровень:"_s, QPoint(176, 32), underlined);
+    look::addLabel(group, u"Label25"_s, tr("Уровень:"), QPoint(176, 32), underlined);
     c.valueLabels[u"Label26"_s] = look::addLabel(group, u"Label26"_s, QString(), QPoint(257, 32), valueFont);
-    look::addLabel(group, u"Label2"_s, u"Прочность:"_s, QPoint(176, 56), valueFont);
+    look::addLabel(group, u"Label2"_s, tr("Прочность:"), QPoint(176, 56), valueFont);
     c.valueLabels[u"Label17"_s] = look::addLabel(group, u"Label17"_s, QString(), QPoint(273, 56), valueFont);
-    look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 80), valueFont);
+    look::addLabel(group, u"Label9"_s, tr("Дополнительные свойства:"), QPoint(97, 80), valueFont);
     c.memo1 = new QPlainTextEdit(group);
     c.memo1->setObjectName(u"Memo1"_s);
     c.memo1->setGeometry(96, 104, 249, 73);

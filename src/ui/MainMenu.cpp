@@ -74,10 +74,10 @@ MainMenu::MainMenu(MainWindow &window) : QMenuBar(&window), m_window(window)
     addEntry(M::Outfit, QT_TR_NOOP("Запомнить для сравнения"), {}, &MainMenu::pin);
     addEntry(M::Outfit, QT_TR_NOOP("Сравнение образов"), {}, &MainMenu::showComparison);
     menu(M::Outfit)->addSeparator();
-    addEntry(M::Outfit, u"Каталог вещей…"_s, QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
-    addEntry(M::Outfit, u"Комплекты…"_s, {}, &MainMenu::showSetProgress);
-    addEntry(M::Outfit, u"Подобрать образ…"_s, QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
-    addEntry(M::Outfit, u"Мои вещи…"_s, {}, &MainMenu::showOwnedItems);
+    addEntry(M::Outfit, QT_TR_NOOP("Каталог вещей…"), QKeySequence(u"Ctrl+B"_s), &MainMenu::showItemBrowser);
+    addEntry(M::Outfit, QT_TR_NOOP("Комплекты…"), {}, &MainMenu::showSetProgress);
+    addEntry(M::Outfit, QT_TR_NOOP("Подобрать образ…"), QKeySequence(u"Ctrl+G"_s), &MainMenu::showOptimizer);
+    addEntry(M::Outfit, QT_TR_NOOP("Мои вещи…"), {}, &MainMenu::showOwnedItems);
     menu(M::Outfit)->addSeparator();
     menu(M::Outfit)
         ->addAction(tr("Надеть комплект…"), QKeySequence(u"Ctrl+K"_s), &m_window, &MainWindow::putOnSetClicked)
@@ -101,7 +101,7 @@ void MainMenu::addLanguageMenu()
         entry->setCheckable(true);
         entry->setChecked(language == current);
         group->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, language] { chooseLanguage(language); });
+        connect(entry, &QAction::triggered, this, [this, chosen = language] { chooseLanguage(chosen); });
     }
 }
 

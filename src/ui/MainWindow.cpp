@@ -30,7 +30,7 @@ MainWindow::MainWindow(OutfitSession &session)
     , m_session(session)
 {
     setObjectName(u"Form1"_s);
-    setWindowTitle(u"Примерочная (Varnhold)"_s);
+    setWindowTitle(errorbox::applicationTitle());
     setFont(look::sansSerif(11));
     look::setBackground(this, look::infoBackground());
     std::map<QString, QLabel *> resultLabels;
@@ -103,14 +103,14 @@ void MainWindow::buildBaseParameters()
 {
     using I = look::Icon;
     const QFont windowFont = look::sansSerif(11);
-    look::addLabel(this, u"Label1"_s, u"Фракция:"_s, QPoint(184, 8), windowFont);
+    look::addLabel(this, u"Label1"_s, tr("Фракция:"), QPoint(184, 8), windowFont);
     m_faction = new QComboBox(this);
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : vocab::kFactions)
         m_faction->addItem(faction);
     connect(m_faction, &QComboBox::activated, this, &MainWindow::factionChosen);
-    look::addLabel(this, u"Label2"_s, u"Начальные параметры:"_s, QPoint(192, 48), windowFont);
+    look::addLabel(this, u"Label2"_s, tr("Начальные параметры:"), QPoint(192, 48), windowFont);
     const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};
     const std::array<void (MainWindow::*)(int), 4> handlers = {&MainWindow::attackStepped, &MainWindow::defenceStepped,
                                                                &MainWindow::spellPowerStepped,
@@ -137,7 +137,7 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
 {
     using I = look::Icon;
     const QFont valueFont = look::valueFont();
-    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, u"Параметры после одевания"_s,
+    QGroupBox *group = look::addClassicGroupBox(this, u"GroupBox1"_s, tr("Параметры после одевания"),
                                                 QRect(336, 8, 361, 185));
     // One row per control, as the window is designed.
     // clang-format off
@@ -155,11 +155,11 @@ void MainWindow::buildParametersPanel(std::map<QString, QLabel *> &resultLabels)
         look::addIcon(group, row.icon, row.iconAt, row.picture);
         resultLabels[row.label] = look::addLabel(group, row.label, row.caption, row.labelAt, valueFont);
     }
-    look::addLabel(group, u"Label18"_s, u"ОА:"_s, QPoint(176, 16), valueFont);
+    look::addLabel(group, u"Label18"_s, tr("ОА:"), QPoint(176, 16), valueFont);
     resultLabels[u"Label19"_s] = look::addLabel(group, u"Label19"_s, u"0"_s, QPoint(208, 16), valueFont);
-    look::addLabel(group, u"Label11"_s, u"Уровень:"_s, QPoint(176, 40), valueFont);
+    look::addLabel(group, u"Label11"_s, tr("Уровень:"), QPoint(176, 40), valueFont);
     resultLabels[u"Label12"_s] = look::addLabel(group, u"Label12"_s, u"0"_s, QPoint(256, 40), valueFont);
-    look::addLabel(group, u"Label9"_s, u"Дополнительные свойства:"_s, QPoint(97, 72), valueFont);
+    look::addLabel(group, u"Label9"_s, tr("Дополнительные свойства:"), QPoint(97, 72), valueFont);
     m_memo = new QPlainTextEdit(group);
     m_memo->setObjectName(u"Memo1"_s);
     m_memo->setGeometry(96, 96, 257, 73);
@@ -174,7 +174,7 @@ void MainWindow::buildPricePanels(std::map<QString, QLabel *> &resultLabels)
     using I = look::Icon;
     const QFont valueFont = look::valueFont();
     // Purchase price: seven icon-and-label pairs in one row.
-    QGroupBox *price = look::addClassicGroupBox(this, u"GroupBox3"_s, u"Цена покупки:"_s, QRect(192, 208, 505, 49));
+    QGroupBox *price = look::addClassicGroupBox(this, u"GroupBox3"_s, tr("Цена покупки:"), QRect(192, 208, 505, 49));
     // One row per control, as the window is designed.
     // clang-format off
     struct Pair { QString icon; int iconLeft; int iconTop; I picture; QString label; int labelLeft; };

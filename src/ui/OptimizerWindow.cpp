@@ -70,7 +70,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , m_session(session)
     , m_exclude(new QPlainTextEdit)
-    , m_distinctRings(new QCheckBox(u"разные кольца"_s))
+    , m_distinctRings(new QCheckBox(tr("разные кольца")))
     , m_onlyOwned(new QCheckBox(u"Только мои вещи"_s))
     , m_count(new QSpinBox)
     , m_resource(new QComboBox)
@@ -79,16 +79,16 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     , m_chart(new QChartView)
     , m_purchases(new QListWidget)
     , m_resultPages(new QTabWidget)
-    , m_start(new QPushButton(u"Подобрать"_s))
-    , m_cancel(new QPushButton(u"Отмена"_s))
-    , m_wear(new QPushButton(u"Надеть"_s))
+    , m_start(new QPushButton(tr("Подобрать")))
+    , m_cancel(new QPushButton(tr("Отмена")))
+    , m_wear(new QPushButton(tr("Надеть")))
     , m_progress(new QProgressBar)
     , m_status(new QLabel)
     , m_result(new QTableWidget(0, 4))
     , m_poll(new QTimer(this))
 {
     setObjectName(u"OptimizerWindow"_s);
-    setWindowTitle(u"Подобрать образ"_s);
+    setWindowTitle(tr("Подобрать образ"));
     setFont(look::sansSerif(11));
     look::setBackground(this, look::buttonFace());
 
@@ -131,7 +131,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     }
     slotColumn->addWidget(m_distinctRings);
     m_onlyOwned->setObjectName(u"onlyOwned"_s);
-    slotColumn->addWidget(new QLabel(u"Не брать (по названию в строке):"_s));
+    slotColumn->addWidget(new QLabel(tr("Не брать (по названию в строке):")));
     m_exclude->setObjectName(u"exclude"_s);
     m_exclude->setTabChangesFocus(true);
     m_exclude->setMaximumHeight(80);
@@ -352,7 +352,7 @@ void OptimizerWindow::start(bool curve)
     m_reading = true;
     m_start->setEnabled(false);
     m_curveButton->setEnabled(false);
-    m_status->setText(curve ? u"Строится кривая бюджета…"_s : u"Подбор…"_s);
+    m_status->setText(curve ? u"Строится кривая бюджета…"_s : tr("Подбор…"));
     m_poll->start();
     QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
 }
@@ -456,7 +456,7 @@ void OptimizerWindow::searchFinished()
         m_purchases->clear();
         m_resultPages->setCurrentIndex(1);
         drawCurve();
-        m_status->setText(m_curve.empty() ? u"Нет подходящего образа"_s
+        m_status->setText(m_curve.empty() ? tr("Нет подходящего образа")
                                           : u"Ступеней на кривой бюджета: %1"_s.arg(m_curve.size()));
         return;
     }
@@ -651,8 +651,8 @@ void OptimizerWindow::showOptimum()
         addRow(result.caption.toString(), mine[i].text, current.complete() ? now[i].text : QString(),
                current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
     }
-    addRow(u"Комплект"_s, found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
-    m_status->setText(m_outfits.size() > 1 ? u"Лучшие образы найдены"_s : u"Лучший образ найден"_s);
+    addRow(tr("Комплект"), found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
+    m_status->setText(m_outfits.size() > 1 ? u"Лучшие образы найдены"_s : tr("Лучший образ найден"));
 }
 
 void OptimizerWindow::wear()

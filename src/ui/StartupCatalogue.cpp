@@ -37,7 +37,9 @@ CatalogueChoice chooseCatalogue(const QString &rememberedFolder, const QString &
 
     if (sameFolder(folder, workingDirectory))
         return {workingDirectory, errorbox::kApplicationTitle};
-    const QString name = sameFolder(folder, installedSample) ? u"образец каталога"_s : QDir::toNativeSeparators(folder);
+    const QString name = sameFolder(folder, installedSample)
+        ? QCoreApplication::translate("StartupCatalogue", "образец каталога")
+        : QDir::toNativeSeparators(folder);
     return {folder, errorbox::kApplicationTitle + u" — "_s + name};
 }
 
