@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The HTTP floor of the web benchmark: cpp-httplib configured as fitting-web
-// configures it (a pool of N workers, the same keep-alive), answering every
+// configures it (a pool of N connection threads, the same keep-alive), answering every
 // request with one constant page of a given size.
 //   web_floor PORT THREADS BYTES   (port 0: a free one)
 #include <httplib.h>
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
 
     httplib::Server http;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_keep_alive_max_count(5);
+    http.set_keep_alive_max_count(100);
     http.set_tcp_nodelay(true);
     http.Get(".*", [&](const httplib::Request &, httplib::Response &response) {
         response.set_content(page, "text/html; charset=utf-8");

@@ -12,8 +12,11 @@
 
 #include <httplib.h>
 
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -30,8 +33,10 @@ public:
         const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
         const QRegularExpressionMatch m
             = QRegularExpression(u"^Listening on http://127\\.0\\.0\\.1:(\\d+)/$"_s).match(line);
-        if (m.hasMatch())
-            client = std::make_unique<httplib::Client>("127.0.0.1", m.captured(1).toInt());
+        if (m.hasMatch()) {
+            port = m.captured(1).toInt();
+            client = std::make_unique<httplib::Client>("127.0.0.1", port);
+        }
     }
     ~Server() { stop(); }
     int stop()
@@ -43,6 +48,7 @@ public:
         return m_process.exitCode();
     }
 
+    int port = 0;
     std::unique_ptr<httplib::Client> client;
 
 private:
@@ -98,6 +104,7 @@ private Q_SLOTS:
     void routes_data();
     void routes();
     void clicksLeadToAddresses();
+    void concurrentRequestsGetTheirOwnPages();
     void evalEqualsFittingEval();
     void limits();
     void caching();
@@ -212,6 +219,40 @@ void TestWeb::clicksLeadToAddresses()
     QCOMPARE(control(removed, u"Label27"_s), u"0"_s);
     const QString reset = follow(c, "/do?outfit=" + code + "&action=reset");
     QCOMPARE(control(reset, u"Label27"_s), u"0"_s);
+}
+
+// Many connections share the server's two sessions: each answer is still
+// the page of its own address.
+void TestWeb::concurrentRequestsGetTheirOwnPages()
+{
+    httplib::Client &c = *m_server->client;
+    std::vector<std::string> addresses{"/"};
+    for (const char *action : {"action=faction&index=3", "action=set&name=%D0%A1%D1%82%D0%B8%D1%85%D0%B8%D0%B8",
+                               "action=spin&spinner=2&step=up"}) {
+        QString location;
+        follow(c, "/do?" + std::string(action), &location);
+        QVERIFY(!location.isEmpty());
+        addresses.push_back(location.toStdString());
+    }
+    std::vector<std::string> pages;
+    for (const std::string &address : addresses)
+        pages.push_back(c.Get(address)->body);
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> connections;
+    for (int t = 0; t < 16; ++t)
+        connections.emplace_back([&, t] {
+            httplib::Client own("127.0.0.1", m_server->port);
+            for (int i = 0; i < 12; ++i) {
+                const size_t which = size_t(t + i) % addresses.size();
+                const auto r = own.Get(addresses[which]);
+                if (!r || r->body != pages[which])
+                    ++wrong;
+            }
+        });
+    for (std::thread &connection : connections)
+        connection.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 void TestWeb::evalEqualsFittingEval()

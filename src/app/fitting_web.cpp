@@ -24,7 +24,7 @@ constexpr const char *kHelp
       "\n"
       "  --dir DIR           the catalogue folder, found as fitting-room finds it when not given\n"
       "  --listen HOST:PORT  where to listen, 127.0.0.1:8080 when not given\n"
-      "  --threads N         how many requests are served at once\n"
+      "  --threads N         how many pages are formed at once, one a processor when not given\n"
       "  --help              show this text and exit\n"
       "  --version           show the version and exit\n";
 
@@ -64,7 +64,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "fitting-web: %s\n", e.what());
         return 1;
     }
-    WebServer server(*pages, options->threads);
+    WebServer server(*pages);
     const int port = server.bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "fitting-web: cannot listen on %s:%d\n", qPrintable(options->host), options->port);

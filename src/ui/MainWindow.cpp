@@ -258,8 +258,9 @@ void MainWindow::syncFromSession()
         m_slots[size_t(slot)]->setPicture(s.slotPicture(slot).image);
         m_slots[size_t(slot)]->setToolTip(presentation::slotToolTip(slot, s.wornItems()[size_t(slot)]));
     }
+    const ResultCaptions captions = s.resultCaptions();
     for (size_t i = 0; i < m_resultLabels.size(); ++i) {
-        m_resultLabels[i]->setText(s.resultCaptions()[i].text);
+        m_resultLabels[i]->setText(captions[i].text);
         m_resultLabels[i]->adjustSize();
     }
     const QString memoText = s.memo().join(u'\n');

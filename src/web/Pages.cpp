@@ -128,23 +128,28 @@ QString errorBlock(const QStringList &errors)
     return html + u"</div>"_s;
 }
 
-QString valueOf(const OutfitSession &session, const QString &control)
+size_t resultIndex(vocab::Total total)
 {
-    for (const Caption &c : session.resultCaptions())
-        if (c.control == control)
-            return c.text;
-    return {};
+    return size_t(&results::of(total) - results::kResults.data());
 }
 
-QString resultValue(const OutfitSession &session, const QString &control)
+// A result's value as the result panel shows it.
+QString resultValue(const ResultCaptions &captions, vocab::Total total)
 {
-    return u"<span class=\"value\" data-control=\"%1\">%2</span>"_s.arg(control, esc(valueOf(session, control)));
+    const Caption &caption = captions[resultIndex(total)];
+    return u"<span class=\"value\" data-control=\""_s + caption.control + u"\">"_s + esc(caption.text) + u"</span>"_s;
 }
 
-QString resultWithIcon(const OutfitSession &session, const results::Result &result)
+// A result's value with its icon; the icons' markup is formed once.
+QString resultWithIcon(const ResultCaptions &captions, vocab::Total total)
 {
-    return u"<span class=\"result\">"_s + iconImage(result.total, result.caption.toString())
-        + resultValue(session, result.control.toString()) + u"</span>"_s;
+    static const std::array<QString, results::kCount> icons = [] {
+        std::array<QString, results::kCount> html;
+        for (size_t r = 0; r < html.size(); ++r)
+            html[r] = iconImage(results::kResults[r].total, results::kResults[r].caption.toString());
+        return html;
+    }();
+    return u"<span class=\"result\">"_s + icons[resultIndex(total)] + resultValue(captions, total) + u"</span>"_s;
 }
 
 void appendDollAndSlots(QString &html, const OutfitSession &session, const QString &link)
@@ -208,14 +213,15 @@ void appendFactionAndBase(QString &html, const OutfitSession &session, const QSt
     for (int i = 0; i < vocab::kSpinnerCount; ++i) {
         const auto total = vocab::Total(vocab::Attack + i);
         const QString &name = vocab::kParameterColumns[size_t(i)];
+        const QString number = QString::number(i + 1);
         html += u"<div class=\"spinner\">"_s + iconImage(total, name);
-        html += u"<span class=\"value\" data-control=\"Edit%1\">%2</span>"_s.arg(i + 1).arg(
-            session.base().spinners[size_t(i)]);
+        html += u"<span class=\"value\" data-control=\"Edit"_s + number + u"\">"_s
+            + QString::number(session.base().spinners[size_t(i)]) + u"</span>"_s;
         for (const auto &[step, arrow, word] :
              {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}}) {
             html += u"<a class=\"step\" href=\""_s;
-            appendActionHref(html, link, u"action=spin&amp;spinner=%1&amp;step=%2"_s.arg(i + 1).arg(step));
-            html += u"\" aria-label=\"%1: %2\">%3</a>"_s.arg(esc(name), word, arrow);
+            appendActionHref(html, link, u"action=spin&amp;spinner="_s + number + u"&amp;step="_s + step);
+            html += u"\" aria-label=\""_s + esc(name) + u": "_s + word + u"\">"_s + arrow + u"</a>"_s;
         }
         html += u"</div>"_s;
     }
@@ -231,23 +237,22 @@ void appendFactionAndBase(QString &html, const OutfitSession &session, const QSt
 
 QString results(const OutfitSession &session)
 {
+    const ResultCaptions captions = session.resultCaptions();
     QString html = u"<section class=\"group\"><h2>Параметры после одевания</h2><div class=\"params\">"_s;
     for (int t = vocab::Attack; t <= vocab::Luck; ++t)
-        html += resultWithIcon(session, results::of(vocab::Total(t)));
-    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s
-        + resultValue(session, results::of(vocab::AmmoPoints).control.toString())
-        + u"</p><p class=\"pair\"><span>Уровень:</span> "_s
-        + resultValue(session, results::of(vocab::RequiredLevel).control.toString())
+        html += resultWithIcon(captions, vocab::Total(t));
+    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s + resultValue(captions, vocab::AmmoPoints)
+        + u"</p><p class=\"pair\"><span>Уровень:</span> "_s + resultValue(captions, vocab::RequiredLevel)
         + u"</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">"_s;
     for (const QString &line : session.memo())
         html += u"<div>"_s + esc(line) + u"</div>"_s;
     html += u"</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">"_s;
     for (int t = vocab::Gold; t <= vocab::Gems; ++t)
-        html += resultWithIcon(session, results::of(vocab::Total(t)));
+        html += resultWithIcon(captions, vocab::Total(t));
     html += u"</div></section><div class=\"singles\"><section class=\"group\"><h2>Цена за один бой:</h2>"_s
-        + resultWithIcon(session, results::of(vocab::PricePerBattle))
-        + u"</section><section class=\"group\"><h2>Цена починки:</h2>"_s
-        + resultWithIcon(session, results::of(vocab::RepairPrice)) + u"</section></div>"_s;
+        + resultWithIcon(captions, vocab::PricePerBattle)
+        + u"</section><section class=\"group\"><h2>Цена починки:</h2>"_s + resultWithIcon(captions, vocab::RepairPrice)
+        + u"</section></div>"_s;
     return html;
 }
 

@@ -126,43 +126,30 @@ public:
 
 } // namespace
 
-WebApp::WebApp(const QDir &directory, int workers, QString version)
+WebApp::WebApp(const QDir &directory, int sessions, QString version)
     : m_directory(directory)
     , m_version(std::move(version))
     , m_identity(CatalogueIdentity::read(directory))
     , m_entityTag(m_identity.entityTag(m_version))
 {
-    for (int i = 0; i < workers; ++i) {
+    std::vector<std::unique_ptr<OutfitSession>> opened;
+    for (int i = 0; i < sessions; ++i) {
         auto session = std::make_unique<OutfitSession>(directory);
         QStringList errors;
         session->startUp([&](const QString &message) { errors << message; });
         if (!session->catalogue().ADOTable1.isOpen() || !session->catalogue().ADOTable2.isOpen())
             throw AppError(
                 u"Cannot open the catalogue %1: %2"_s.arg(directory.filePath(u"BASE.dat"_s), errors.join(u"; "_s)));
-        m_sessions.push_back(std::move(session));
+        opened.push_back(std::move(session));
     }
+    m_sessions = std::make_unique<SessionPool>(std::move(opened));
 }
 
 WebApp::~WebApp() = default;
 
-OutfitSession &WebApp::sessionOfThisThread()
+OutfitSession &WebApp::restarted(const SessionPool::Lease &lease, QStringList &startErrors)
 {
-    // A worker thread keeps the session it took first; a thread serves one app.
-    thread_local const WebApp *owner = nullptr;
-    thread_local OutfitSession *session = nullptr;
-    if (owner != this) {
-        const size_t index = m_sessionsTaken.fetch_add(1);
-        if (index >= m_sessions.size())
-            throw AppError(u"More worker threads than sessions"_s);
-        owner = this;
-        session = m_sessions[index].get();
-    }
-    return *session;
-}
-
-OutfitSession &WebApp::freshSession(QStringList &startErrors)
-{
-    OutfitSession &session = sessionOfThisThread();
+    OutfitSession &session = lease.session();
     session.restart([&](const QString &message) { startErrors << errorBoxText(message); });
     return session;
 }
@@ -209,7 +196,8 @@ WebAnswer WebApp::handle(const WebRequest &request)
 WebAnswer WebApp::mainPage(const WebRequest &request)
 {
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -221,7 +209,8 @@ WebAnswer WebApp::mainPage(const WebRequest &request)
 WebAnswer WebApp::action(const WebRequest &request)
 {
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -240,7 +229,8 @@ WebAnswer WebApp::action(const WebRequest &request)
 WebAnswer WebApp::itemChooser(const WebRequest &request)
 {
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -266,7 +256,8 @@ WebAnswer WebApp::itemChooser(const WebRequest &request)
 WebAnswer WebApp::setChooser(const WebRequest &request)
 {
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -286,7 +277,8 @@ WebAnswer WebApp::comparison(const WebRequest &request)
     if (codeA.isEmpty() || codeB.isEmpty())
         return htmlAnswer(200, pages::comparison(codeA, codeB, nullptr, {}));
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, {{"outfit", codeA.toStdString()}}, code, errors))
         return *bad;
@@ -307,7 +299,8 @@ WebAnswer WebApp::comparison(const WebRequest &request)
 WebAnswer WebApp::browser(const WebRequest &request)
 {
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -368,7 +361,8 @@ WebAnswer WebApp::optimizer(const WebRequest &request)
     form.distinctRings = hasParam(request.params, "distinctRings");
 
     QStringList errors;
-    OutfitSession &session = freshSession(errors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
     QString code;
     if (auto bad = wearAddressed(session, request.params, code, errors))
         return *bad;
@@ -436,7 +430,8 @@ WebAnswer WebApp::picture(const std::string &path)
     if (!name)
         return notFound();
     try {
-        const std::optional<QImage> image = sessionOfThisThread().pictures().loadIfPresent(*name);
+        const SessionPool::Lease lease = m_sessions->take();
+        const std::optional<QImage> image = lease.session().pictures().loadIfPresent(*name);
         if (!image)
             return notFound();
         return binary("image/png", pngOf(look::withBottomLeftTransparent(*image)));
@@ -474,7 +469,8 @@ WebAnswer WebApp::evalScript(const WebRequest &request)
 
     const auto deadline = std::chrono::steady_clock::now() + evalLimits.timeLimit;
     QStringList startErrors;
-    OutfitSession &session = freshSession(startErrors);
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, startErrors);
     QByteArray out = evalprotocol::stateLine(session, startErrors) + '\n';
     for (const std::string_view line : lines) {
         if (std::chrono::steady_clock::now() > deadline)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "web/CatalogueIdentity.h"
+#include "web/SessionPool.h"
 #include "web/WebRoute.h"
 
 #include <QByteArray>
@@ -44,20 +45,21 @@ struct EvalLimits {
     std::chrono::milliseconds timeLimit{10000};
 };
 
-// The fitting room's pages over one catalogue: each worker thread has a
-// session of its own over its own copy of the catalogue, opened once at
-// start, so that answering takes no lock. Every page starts its session from
-// the start state, so that an answer depends on the address alone.
+// The fitting room's pages over one catalogue: a few sessions, each over its
+// own copy of the catalogue opened once at start, lent to one request at a
+// time, so that no two requests share a session's state. Every page starts
+// its session from the start state, so that an answer depends on the address
+// alone.
 class WebApp {
 public:
-    // Opens the catalogue once for each of `workers` sessions; raises
+    // Opens the catalogue once for each of `sessions` sessions; raises
     // AppError naming the file when it cannot be opened.
-    WebApp(const QDir &directory, int workers, QString version);
+    WebApp(const QDir &directory, int sessions, QString version);
     ~WebApp();
     WebApp(const WebApp &) = delete;
     WebApp &operator=(const WebApp &) = delete;
 
-    // Answers a request from a worker thread (at most `workers` of them).
+    // Answers a request, from any number of threads at once.
     WebAnswer handle(const WebRequest &request);
 
     const CatalogueIdentity &identity() const { return m_identity; }
@@ -68,9 +70,8 @@ public:
     std::chrono::milliseconds optimizerTimeLimit{5000};
 
 private:
-    OutfitSession &sessionOfThisThread();
-    // The session in the start state, with the start-up's error texts.
-    OutfitSession &freshSession(QStringList &startErrors);
+    // Puts a lent session in the start state, with the start-up's error texts.
+    static OutfitSession &restarted(const SessionPool::Lease &lease, QStringList &startErrors);
 
     WebAnswer mainPage(const WebRequest &request);
     WebAnswer action(const WebRequest &request);
@@ -88,7 +89,6 @@ private:
     QString m_version;
     CatalogueIdentity m_identity;
     QByteArray m_entityTag;
-    std::vector<std::unique_ptr<OutfitSession>> m_sessions;
-    std::atomic<size_t> m_sessionsTaken{0};
+    std::unique_ptr<SessionPool> m_sessions;
     std::atomic<int> m_optimizerRuns{0};
 };

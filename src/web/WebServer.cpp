@@ -14,9 +14,7 @@ constexpr size_t kMaxHeaderBytes = size_t(16) * 1024;
 constexpr size_t kMaxBodyBytes = size_t(1024) * 1024;
 constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kKeepAliveSeconds = 5;
-// A worker serves one connection at a time: a few requests each keep many
-// connections' waits short.
-constexpr size_t kKeepAliveRequests = 5;
+constexpr size_t kKeepAliveRequests = 100;
 
 const char *cacheControl(CacheKind kind)
 {
@@ -71,10 +69,10 @@ struct WebServer::Impl {
     }
 };
 
-WebServer::WebServer(WebApp &app, int threads) : d(new Impl{app, {}, app.entityTag().toStdString()})
+WebServer::WebServer(WebApp &app) : d(new Impl{app, {}, app.entityTag().toStdString()})
 {
     httplib::Server &http = d->http;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
+    http.new_task_queue = [] { return new httplib::ThreadPool(size_t(kConnectionThreads)); };
     http.set_read_timeout(kReadTimeoutSeconds);
     http.set_write_timeout(kReadTimeoutSeconds);
     http.set_keep_alive_timeout(kKeepAliveSeconds);

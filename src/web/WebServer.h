@@ -7,12 +7,17 @@
 
 class WebApp;
 
-// The HTTP side of the pages: a pool of `threads` workers, each answering
-// with its own session, the limits on requests and the headers of every
-// answer (caching, security).
+// The HTTP side of the pages: a worker thread for each open connection (up
+// to kConnectionThreads; more wait to be accepted), each asking the app for
+// its answers, the limits on requests and the headers of every answer
+// (caching, security).
 class WebServer {
 public:
-    WebServer(WebApp &app, int threads);
+    // Threads are cheap while they wait for a request or a session; each
+    // connection having one lets the app serve requests in arrival order.
+    static constexpr int kConnectionThreads = 128;
+
+    explicit WebServer(WebApp &app);
     ~WebServer();
     WebServer(const WebServer &) = delete;
     WebServer &operator=(const WebServer &) = delete;
