@@ -419,7 +419,11 @@ GeneratedCatalogue generate(const QDir &dir, int items)
 
     writeDatabase(dir.filePath(u"BASE.dat"_s), rows, sets);
 
+    // The dolls, as a real catalogue has them: without them every start and
+    // change of faction would measure the missing picture's error instead.
     QStringList pictured{vocab::kEmptySlot};
+    for (int faction = 0; faction < vocab::FactionCount; ++faction)
+        pictured << u"kukla"_s + QString::number(faction + 1);
     for (const QString &name : out.worn)
         pictured << name;
     for (const ItemRow &row : rows) {

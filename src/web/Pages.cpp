@@ -88,34 +88,68 @@ QString captionName(vocab::Total total)
     return results::of(total).caption.toString();
 }
 
+// A page formed as UTF-8 bytes. The main page repeats the outfit code in
+// every link: formed in UTF-16 first, it would be copied and converted.
+class Html {
+public:
+    explicit Html(qsizetype reserve) { m_bytes.reserve(reserve); }
+    // Markup, as UTF-8.
+    Html &operator<<(const char *markup)
+    {
+        m_bytes.append(markup);
+        return *this;
+    }
+    Html &operator<<(const QByteArray &markup)
+    {
+        m_bytes.append(markup);
+        return *this;
+    }
+    Html &operator<<(int number)
+    {
+        m_bytes.append(QByteArray::number(number));
+        return *this;
+    }
+    // A text, escaped.
+    Html &text(const QString &plain)
+    {
+        m_bytes.append(esc(plain).toUtf8());
+        return *this;
+    }
+    Html &startPage(const QString &title)
+    {
+        *this << "<!doctype html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
+                 "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>";
+        return text(title) << "</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>";
+    }
+    QByteArray endPage()
+    {
+        *this << "</body></html>\n";
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+};
+
 QByteArray page(const QString &title, const QString &body)
 {
-    QString html;
-    html.reserve(body.size() + 512);
-    html += u"<!doctype html><html lang=\"ru\"><head><meta charset=\"utf-8\">"
-            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>"_s;
-    html += esc(title);
-    html += u"</title><link rel=\"stylesheet\" href=\"/style.css\"></head><body>"_s;
-    html += body;
-    html += u"</body></html>\n"_s;
-    return html.toUtf8();
+    Html html(body.size() * 2 + 512);
+    html.startPage(title) << body.toUtf8();
+    return html.endPage();
 }
 
 // The outfit code as the main page writes it into every link: a query
 // value, escaped for an attribute, formed once a page.
-QString linkCode(const QString &code)
+QByteArray linkCode(const QString &code)
 {
-    return esc(enc(code));
+    return esc(enc(code)).toUtf8();
 }
 
-// The escaped address of an action on the outfit of a code in link form;
-// `fields` are escaped already.
-void appendActionHref(QString &html, const QString &link, QStringView fields)
+// The start of the escaped address of an action on the outfit of a code in
+// link form; the action's fields follow.
+Html &actionHref(Html &html, const QByteArray &link)
 {
-    html += u"/do?outfit="_s;
-    html += link;
-    html += u"&amp;"_s;
-    html += fields;
+    return html << "/do?outfit=" << link << "&amp;";
 }
 
 QString errorBlock(const QStringList &errors)
@@ -134,126 +168,114 @@ size_t resultIndex(vocab::Total total)
 }
 
 // A result's value as the result panel shows it.
-QString resultValue(const ResultCaptions &captions, vocab::Total total)
+void resultValue(Html &html, const ResultCaptions &captions, vocab::Total total)
 {
     const Caption &caption = captions[resultIndex(total)];
-    return u"<span class=\"value\" data-control=\""_s + caption.control + u"\">"_s + esc(caption.text) + u"</span>"_s;
+    html << "<span class=\"value\" data-control=\"" << caption.control.toUtf8() << "\">";
+    html.text(caption.text) << "</span>";
 }
 
-// A result's value with its icon; the icons' markup is formed once.
-QString resultWithIcon(const ResultCaptions &captions, vocab::Total total)
+// A result's icon, its markup formed once.
+const QByteArray &resultIcon(vocab::Total total)
 {
-    static const std::array<QString, results::kCount> icons = [] {
-        std::array<QString, results::kCount> html;
+    static const std::array<QByteArray, results::kCount> icons = [] {
+        std::array<QByteArray, results::kCount> html;
         for (size_t r = 0; r < html.size(); ++r)
-            html[r] = iconImage(results::kResults[r].total, results::kResults[r].caption.toString());
+            html[r] = iconImage(results::kResults[r].total, results::kResults[r].caption.toString()).toUtf8();
         return html;
     }();
-    return u"<span class=\"result\">"_s + icons[resultIndex(total)] + resultValue(captions, total) + u"</span>"_s;
+    return icons[resultIndex(total)];
 }
 
-void appendDollAndSlots(QString &html, const OutfitSession &session, const QString &link)
+void resultWithIcon(Html &html, const ResultCaptions &captions, vocab::Total total)
+{
+    html << "<span class=\"result\">" << resultIcon(total);
+    resultValue(html, captions, total);
+    html << "</span>";
+}
+
+void dollAndSlots(Html &html, const OutfitSession &session, const QByteArray &link)
 {
     const int faction = session.faction();
-    html += u"<section class=\"doll\" aria-label=\"Кукла\">"_s;
+    html << "<section class=\"doll\" aria-label=\"Кукла\">";
     if (!session.doll().path.isEmpty()) {
-        html += u"<img class=\"dollpic\" data-control=\"Image0\" src=\""_s;
-        html += pictureAddress(session.doll().path);
-        html += u"\" alt=\"Кукла: "_s;
-        html += esc(vocab::kFactions[size_t(faction)]);
-        html += u"\" width=\"176\" height=\"205\">"_s;
+        html << "<img class=\"dollpic\" data-control=\"Image0\" src=\"" << pictureAddress(session.doll().path).toUtf8()
+             << "\" alt=\"Кукла: ";
+        html.text(vocab::kFactions[size_t(faction)]) << "\" width=\"176\" height=\"205\">";
     } else {
-        html += u"<span class=\"dollpic\" data-control=\"Image0\"></span>"_s;
+        html << "<span class=\"dollpic\" data-control=\"Image0\"></span>";
     }
     for (int slot = 0; slot < vocab::kSlotCount; ++slot) {
-        const QString tip = esc(presentation::slotToolTip(slot, session.wornItems()[size_t(slot)]));
+        const QByteArray tip = esc(presentation::slotToolTip(slot, session.wornItems()[size_t(slot)])).toUtf8();
         const Picture &p = session.slotPicture(slot);
-        const QString &control = vocab::kSlotControls[size_t(slot)];
-        const QString number = QString::number(slot);
-        html += u"<a class=\"slot slot"_s;
-        html += number;
-        html += u"\" href=\"/choose?outfit="_s;
-        html += link;
-        html += u"&amp;slot="_s;
-        html += number;
-        html += u"\" title=\""_s;
-        html += tip;
-        html += u"\">"_s;
-        if (!p.path.isEmpty()) {
-            html += u"<img data-control=\""_s;
-            html += control;
-            html += u"\" src=\""_s;
-            html += pictureAddress(p.path);
-            html += u"\" alt=\""_s;
-            html += tip;
-            html += u"\" width=\"50\" height=\"50\">"_s;
-        } else {
-            html += u"<span class=\"nopic\" data-control=\""_s;
-            html += control;
-            html += u"\" role=\"img\" aria-label=\""_s;
-            html += tip;
-            html += u"\"></span>"_s;
-        }
-        html += u"</a>"_s;
+        const QByteArray control = vocab::kSlotControls[size_t(slot)].toUtf8();
+        html << "<a class=\"slot slot" << slot << "\" href=\"/choose?outfit=" << link << "&amp;slot=" << slot
+             << "\" title=\"" << tip << "\">";
+        if (!p.path.isEmpty())
+            html << "<img data-control=\"" << control << "\" src=\"" << pictureAddress(p.path).toUtf8() << "\" alt=\""
+                 << tip << "\" width=\"50\" height=\"50\">";
+        else
+            html << "<span class=\"nopic\" data-control=\"" << control << "\" role=\"img\" aria-label=\"" << tip
+                 << "\"></span>";
+        html << "</a>";
     }
-    html += u"</section>"_s;
+    html << "</section>";
 }
 
-void appendFactionAndBase(QString &html, const OutfitSession &session, const QString &link)
+void baseLabel(Html &html, vocab::Total total, const QString &control, const QString &value)
 {
-    html += u"<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">"_s;
+    html << "<span class=\"result\">" << resultIcon(total) << "<span class=\"value\" data-control=\""
+         << control.toUtf8() << "\">";
+    html.text(value) << "</span></span>";
+}
+
+void factionAndBase(Html &html, const OutfitSession &session, const QByteArray &link)
+{
+    html << "<section class=\"base\"><h2>Фракция:</h2><nav class=\"factions\">";
     for (int i = 0; i < int(vocab::kFactions.size()); ++i) {
-        html += u"<a href=\""_s;
-        appendActionHref(html, link, u"action=faction&amp;index="_s + QString::number(i));
-        html += i == session.faction() ? u"\" aria-current=\"true\">"_s : u"\">"_s;
-        html += esc(vocab::kFactions[size_t(i)]);
-        html += u"</a>"_s;
+        actionHref(html << "<a href=\"", link)
+            << "action=faction&amp;index=" << i << (i == session.faction() ? "\" aria-current=\"true\">" : "\">");
+        html.text(vocab::kFactions[size_t(i)]) << "</a>";
     }
-    html += u"</nav><h2>Начальные параметры:</h2><div class=\"spinners\">"_s;
+    html << "</nav><h2>Начальные параметры:</h2><div class=\"spinners\">";
     for (int i = 0; i < vocab::kSpinnerCount; ++i) {
         const auto total = vocab::Total(vocab::Attack + i);
-        const QString &name = vocab::kParameterColumns[size_t(i)];
-        const QString number = QString::number(i + 1);
-        html += u"<div class=\"spinner\">"_s + iconImage(total, name);
-        html += u"<span class=\"value\" data-control=\"Edit"_s + number + u"\">"_s
-            + QString::number(session.base().spinners[size_t(i)]) + u"</span>"_s;
-        for (const auto &[step, arrow, word] :
-             {std::tuple{u"up"_s, u"▲"_s, u"больше"_s}, std::tuple{u"down"_s, u"▼"_s, u"меньше"_s}}) {
-            html += u"<a class=\"step\" href=\""_s;
-            appendActionHref(html, link, u"action=spin&amp;spinner="_s + number + u"&amp;step="_s + step);
-            html += u"\" aria-label=\""_s + esc(name) + u": "_s + word + u"\">"_s + arrow + u"</a>"_s;
+        html << "<div class=\"spinner\">" << resultIcon(total) << "<span class=\"value\" data-control=\"Edit" << i + 1
+             << "\">" << session.base().spinners[size_t(i)] << "</span>";
+        for (const auto &[step, arrow, word] : {std::tuple{"up", "▲", "больше"}, std::tuple{"down", "▼", "меньше"}}) {
+            actionHref(html << "<a class=\"step\" href=\"", link)
+                << "action=spin&amp;spinner=" << i + 1 << "&amp;step=" << step << "\" aria-label=\"";
+            html.text(vocab::kParameterColumns[size_t(i)]) << ": " << word << "\">" << arrow << "</a>";
         }
-        html += u"</div>"_s;
+        html << "</div>";
     }
-    html += u"</div><div class=\"baselabels\"><span class=\"result\">"_s
-        + iconImage(vocab::Initiative, captionName(vocab::Initiative))
-        + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseInitiativeLabel,
-                                                                              esc(session.base().initiative))
-        + u"<span class=\"result\">"_s + iconImage(vocab::Morale, captionName(vocab::Morale))
-        + u"<span class=\"value\" data-control=\"%1\">%2</span></span>"_s.arg(vocab::kBaseMoraleLabel,
-                                                                              esc(session.base().morale));
-    html += u"</div></section>"_s;
+    html << "</div><div class=\"baselabels\">";
+    baseLabel(html, vocab::Initiative, vocab::kBaseInitiativeLabel, session.base().initiative);
+    baseLabel(html, vocab::Morale, vocab::kBaseMoraleLabel, session.base().morale);
+    html << "</div></section>";
 }
 
-QString results(const OutfitSession &session)
+void results(Html &html, const OutfitSession &session)
 {
     const ResultCaptions captions = session.resultCaptions();
-    QString html = u"<section class=\"group\"><h2>Параметры после одевания</h2><div class=\"params\">"_s;
+    html << "<section class=\"group\"><h2>Параметры после одевания</h2><div class=\"params\">";
     for (int t = vocab::Attack; t <= vocab::Luck; ++t)
-        html += resultWithIcon(captions, vocab::Total(t));
-    html += u"</div><p class=\"pair\"><span>ОА:</span> "_s + resultValue(captions, vocab::AmmoPoints)
-        + u"</p><p class=\"pair\"><span>Уровень:</span> "_s + resultValue(captions, vocab::RequiredLevel)
-        + u"</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">"_s;
+        resultWithIcon(html, captions, vocab::Total(t));
+    html << "</div><p class=\"pair\"><span>ОА:</span> ";
+    resultValue(html, captions, vocab::AmmoPoints);
+    html << "</p><p class=\"pair\"><span>Уровень:</span> ";
+    resultValue(html, captions, vocab::RequiredLevel);
+    html << "</p><h3>Дополнительные свойства:</h3><div class=\"memo\" data-control=\"Memo1\">";
     for (const QString &line : session.memo())
-        html += u"<div>"_s + esc(line) + u"</div>"_s;
-    html += u"</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">"_s;
+        (html << "<div>").text(line) << "</div>";
+    html << "</div></section><section class=\"group\"><h2>Цена покупки:</h2><div class=\"prices\">";
     for (int t = vocab::Gold; t <= vocab::Gems; ++t)
-        html += resultWithIcon(captions, vocab::Total(t));
-    html += u"</div></section><div class=\"singles\"><section class=\"group\"><h2>Цена за один бой:</h2>"_s
-        + resultWithIcon(captions, vocab::PricePerBattle)
-        + u"</section><section class=\"group\"><h2>Цена починки:</h2>"_s + resultWithIcon(captions, vocab::RepairPrice)
-        + u"</section></div>"_s;
-    return html;
+        resultWithIcon(html, captions, vocab::Total(t));
+    html << "</div></section><div class=\"singles\"><section class=\"group\"><h2>Цена за один бой:</h2>";
+    resultWithIcon(html, captions, vocab::PricePerBattle);
+    html << "</section><section class=\"group\"><h2>Цена починки:</h2>";
+    resultWithIcon(html, captions, vocab::RepairPrice);
+    html << "</section></div>";
 }
 
 QString slotName(int slot)
@@ -277,23 +299,24 @@ QString outfitAddress(const QString &code)
 
 QByteArray mainPage(const OutfitSession &session, const QString &code, const QStringList &errors)
 {
-    const QString link = linkCode(code);
-    QString body;
-    body.reserve(qsizetype(24) * 1024 + qsizetype(32) * link.size()); // the code stands in every link
-    body += u"<main class=\"room\"><h1>"_s + esc(kTitle) + u"</h1>"_s + errorBlock(errors)
-        + u"<div class=\"columns\">"_s;
-    appendDollAndSlots(body, session, link);
-    appendFactionAndBase(body, session, link);
-    body += u"<div class=\"resultcolumn\">"_s + results(session) + u"<p class=\"setlabel\" data-control=\"Label29\">"_s
-        + esc(session.setLabel()) + u"</p></div></div><nav class=\"buttons\"><a class=\"button\" href=\""_s;
-    appendActionHref(body, link, u"action=reset"_s);
-    body += u"\">СБРОС</a><a class=\"button\" href=\"/sets?outfit="_s + link
-        + u"\" title=\"Надеть комплект целиком из таблицы комплектов\">Надеть комплект…</a>"
-          "<a class=\"button\" href=\"/browse?outfit="_s
-        + link + u"\">Каталог предметов</a><a class=\"button\" href=\"/optimize?outfit="_s + link
-        + u"\">Подобрать образ</a><a class=\"button\" href=\"/compare?a="_s + link
-        + u"\">Сравнение образов</a><a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>"_s;
-    return page(kTitle, body);
+    const QByteArray link = linkCode(code);
+    Html html(qsizetype(24) * 1024 + qsizetype(32) * link.size()); // the code stands in every link
+    html.startPage(kTitle) << "<main class=\"room\"><h1>";
+    html.text(kTitle) << "</h1>" << errorBlock(errors).toUtf8() << "<div class=\"columns\">";
+    dollAndSlots(html, session, link);
+    factionAndBase(html, session, link);
+    html << "<div class=\"resultcolumn\">";
+    results(html, session);
+    html << "<p class=\"setlabel\" data-control=\"Label29\">";
+    html.text(session.setLabel()) << "</p></div></div><nav class=\"buttons\"><a class=\"button\" href=\"";
+    actionHref(html, link)
+        << "action=reset\">СБРОС</a><a class=\"button\" href=\"/sets?outfit=" << link
+        << "\" title=\"Надеть комплект целиком из таблицы комплектов\">Надеть комплект…</a>"
+           "<a class=\"button\" href=\"/browse?outfit="
+        << link << "\">Каталог предметов</a><a class=\"button\" href=\"/optimize?outfit=" << link
+        << "\">Подобрать образ</a><a class=\"button\" href=\"/compare?a=" << link
+        << "\">Сравнение образов</a><a class=\"button\" href=\"/about\">О ПРОГРАММЕ</a></nav></main>";
+    return html.endPage();
 }
 
 QByteArray itemChooser(OutfitSession &session, const QString &code, const ItemChooserView &view,
