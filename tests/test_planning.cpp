@@ -278,6 +278,8 @@ void TestPlanning::badCodes_data()
     QTest::addRow("cut short") << good.left(good.size() - 5) << problems + u"код образа повреждён."_s;
     QTest::addRow("unknown version") << u"2"_s + good.mid(1) << problems + u"неизвестная версия образа 2."_s;
     QTest::addRow("not base64") << u"1.abc$"_s << problems + u"код образа повреждён."_s;
+    for (const QString &shape : {u".abc"_s, u"1234567.abc"_s, u"1."_s, u"1.ab.cd"_s, u"x1.abc"_s})
+        QTest::addRow("shape %s", qPrintable(shape)) << shape << problems + u"код образа повреждён."_s;
     Outfit bad;
     bad.slots.fill(u"NONE"_s);
     bad.spinners = {0, 101, 0, -1};

@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -96,17 +97,25 @@ QString encode(const Outfit &outfit)
 
 Outfit decode(const QString &code, QStringList &problems)
 {
-    static const QRegularExpression shape(u"^(\\d{1,6})\\.([A-Za-z0-9_-]+)$"_s);
-    const QRegularExpressionMatch parts = shape.match(code.trimmed());
-    if (!parts.hasMatch()) {
+    // VERSION.PAYLOAD: one to six digits, a dot, base64url without padding.
+    const QString trimmed = code.trimmed();
+    const qsizetype dot = trimmed.indexOf(u'.');
+    const QStringView digits = QStringView(trimmed).left(std::max<qsizetype>(dot, 0));
+    const QStringView payload = QStringView(trimmed).mid(dot + 1);
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto isBase64Url = [&](QChar c) {
+        return isDigit(c) || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_' || c == u'-';
+    };
+    if (digits.isEmpty() || digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), isDigit)
+        || payload.isEmpty() || !std::all_of(payload.begin(), payload.end(), isBase64Url)) {
         problems << QCoreApplication::translate("OutfitCode", "код образа повреждён");
         return {};
     }
-    const QJsonValue version(parts.captured(1).toInt());
+    const QJsonValue version(digits.toInt());
     checkVersion(version, problems);
     if (!problems.isEmpty())
         return {};
-    const auto bytes = QByteArray::fromBase64Encoding(parts.captured(2).toLatin1(),
+    const auto bytes = QByteArray::fromBase64Encoding(payload.toLatin1(),
                                                       QByteArray::Base64UrlEncoding
                                                           | QByteArray::AbortOnBase64DecodingErrors);
     QJsonParseError error;
