@@ -235,12 +235,15 @@ void TestWeb::concurrentRequestsGetTheirOwnPages()
         addresses.push_back(location.toStdString());
     }
     std::vector<std::string> pages;
+    pages.reserve(addresses.size());
     for (const std::string &address : addresses)
         pages.push_back(c.Get(address)->body);
 
     std::atomic<int> wrong{0};
+    constexpr int kConnections = 16;
     std::vector<std::thread> connections;
-    for (int t = 0; t < 16; ++t)
+    connections.reserve(kConnections);
+    for (int t = 0; t < kConnections; ++t)
         connections.emplace_back([&, t] {
             httplib::Client own("127.0.0.1", m_server->port);
             for (int i = 0; i < 12; ++i) {
