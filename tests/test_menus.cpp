@@ -6,10 +6,12 @@
 #include "ui/FittingSettings.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
+#include "ui/OptimizerWindow.h"
 #include "ui/SetChooserDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -163,6 +166,7 @@ private Q_SLOTS:
     void settingsThatCannotBeWritten_data();
     void settingsThatCannotBeWritten();
     void comparison();
+    void optimizerFollowsTheOutfit();
     void setChooserAboutAndQuit();
     void toolWindowsAsTheirMenuEntries();
 
@@ -446,6 +450,55 @@ void TestMenus::comparison()
         runUserAction([&] { w.session().putOn(1, u"Кольцо льда"_s); });
         window->grab().save(qEnvironmentVariable("FITTING_GRAB_DIR") + u"/comparison.png"_s);
     }
+}
+
+// The optimizer's "Сейчас" column and its "Надеть" follow the outfit worn:
+// wearing the optimum, undoing it in the main window, and while it was closed.
+void TestMenus::optimizerFollowsTheOutfit()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.trigger(u"Подобрать образ…"_s);
+    auto *window = w.main.findChild<OptimizerWindow *>();
+    window->findChild<QCheckBox *>(u"distinctRings"_s)->setChecked(true); // so that the set is the best
+    window->startSearch();
+    QTRY_VERIFY(!window->searching());
+    const auto *table = window->findChild<QTableWidget *>(u"result"_s);
+    auto *wear = window->findChild<QPushButton *>(u"wear"_s);
+    const auto wornColumn = [&] {
+        QStringList worn;
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+            worn << table->item(1 + slot, 2)->text();
+        return worn;
+    };
+    const auto wornSet = [&] { return table->item(table->rowCount() - 1, 2)->text(); };
+    QStringList nothingWorn(vocab::kSlotCount, u"—"_s);
+    QCOMPARE(wornColumn(), nothingWorn);
+    QVERIFY(wear->isEnabled());
+
+    wear->click();
+    QStringList optimumWorn = nothingWorn;
+    optimumWorn[0] = u"Кольцо огня"_s;
+    optimumWorn[1] = u"Кольцо льда"_s;
+    QCOMPARE(wornColumn(), optimumWorn);
+    QCOMPARE(wornSet(), u"Стихии"_s);
+    QCOMPARE(table->item(1, 3)->text(), QString()); // nothing left to change
+    QVERIFY(!wear->isEnabled());
+
+    w.main.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &w.main);
+    QTest::keyClick(&w.main, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.session().wornItems()[0], vocab::kEmptySlot);
+    QCOMPARE(wornColumn(), nothingWorn);
+    QCOMPARE(wornSet(), QString());
+    QVERIFY(wear->isEnabled());
+
+    window->close();
+    w.wear(u"Кольцо льда"_s);
+    w.trigger(u"Подобрать образ…"_s);
+    QCOMPARE(table->item(1, 2)->text(), u"Кольцо льда"_s);
+    QCOMPARE(m_errors, QStringList());
 }
 
 void TestMenus::setChooserAboutAndQuit()

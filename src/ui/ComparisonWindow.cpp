@@ -19,9 +19,6 @@ using namespace vocab;
 
 namespace {
 
-const QColor kBetter(0, 128, 0);
-const QColor kWorse(192, 0, 0);
-
 QLabel *iconLabel(look::Icon which, QWidget *parent)
 {
     auto *label = new QLabel(parent);
@@ -79,7 +76,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     m_setB->setObjectName(u"SetB"_s);
     for (QLabel *set : {m_setA, m_setB}) {
         set->setFont(look::sansSerif(11, true));
-        colour(set, kBetter);
+        colour(set, look::betterColour());
     }
     grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
@@ -150,11 +147,7 @@ void ComparisonWindow::refresh()
         row.b->setText(values.b);
         row.difference->setText(compared->bothEvaluated() ? presentation::changeText(values.result, values.difference)
                                                           : QString());
-        using comparison::Verdict;
-        colour(row.difference,
-               values.verdict == Verdict::Better      ? std::optional(kBetter)
-                   : values.verdict == Verdict::Worse ? std::optional(kWorse)
-                                                      : std::nullopt);
+        colour(row.difference, look::verdictColour(values.verdict));
     }
     for (size_t r = 0; r < m_cost.size(); ++r)
         m_cost[r]->setText(compared && !compared->costError ? QString::number(compared->switchingCost[r]) : QString());

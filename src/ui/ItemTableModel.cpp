@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/PictureStore.h"
+#include "ui/Look.h"
 
 #include <QColor>
 #include <QCursor>
@@ -283,7 +284,7 @@ QVariant ItemTableModel::changeColour(int column, int row) const
 {
     const ColumnDef &def = columns()[size_t(column)];
     CatalogueBrowser &b = m_browser;
-    const QColor better(0, 128, 0), worse(192, 0, 0);
+    const QColor better = look::betterColour(), worse = look::worseColour();
     if (def.source == Source::Result) {
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error)

@@ -130,6 +130,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         slotColumn->addWidget(m_keep[size_t(slot)]);
     }
     slotColumn->addWidget(m_distinctRings);
+    m_distinctRings->setObjectName(u"distinctRings"_s);
     m_onlyOwned->setObjectName(u"onlyOwned"_s);
     slotColumn->addWidget(new QLabel(tr("Не брать (по названию в строке):")));
     m_exclude->setObjectName(u"exclude"_s);
@@ -493,6 +494,9 @@ void OptimizerWindow::showOutfit(int index)
     else
         m_optimum.reset();
     showOptimum();
+    m_status->setText(!m_optimum                 ? tr("Нет подходящего образа")
+                          : m_outfits.size() > 1 ? u"Лучшие образы найдены"_s
+                                                 : tr("Лучший образ найден"));
 }
 
 QString OptimizerWindow::rangeText(int bound) const
@@ -506,6 +510,7 @@ void OptimizerWindow::drawCurve()
 {
     QChart *chart = m_chart->chart();
     chart->removeAllSeries();
+    m_wornMark = nullptr;
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
     if (m_curve.empty())
@@ -528,24 +533,12 @@ void OptimizerWindow::drawCurve()
     steps->append(reach, m_curve.back().score());
     chart->addSeries(steps);
     chart->addSeries(points);
-    // The outfit worn now: what its items to buy cost, and its score.
-    auto *now = new QScatterSeries;
-    now->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    now->setMarkerSize(11);
-    now->setColor(Qt::red);
-    runUserAction([&] {
-        OutfitEvaluator evaluator(m_session.catalogue());
-        const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
-        if (!current.complete())
-            return;
-        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.wornItems()));
-        std::array<qint64, kParameterCount> weights{};
-        for (int p = 0; p < kParameterCount; ++p)
-            weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
-        now->append(double(cost[size_t(m_curveResource)]),
-                    double(scaledScore(current.totals, weights)) / double(kWeightScale));
-    });
-    chart->addSeries(now);
+    m_wornMark = new QScatterSeries;
+    m_wornMark->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    m_wornMark->setMarkerSize(11);
+    m_wornMark->setColor(Qt::red);
+    chart->addSeries(m_wornMark);
+    markWornOnCurve();
     auto *x = new QValueAxis;
     auto *y = new QValueAxis;
     x->setTitleText(u"Бюджет: %1"_s.arg(kResourceColumns[size_t(m_curveResource)]));
@@ -569,6 +562,23 @@ void OptimizerWindow::drawCurve()
     });
 }
 
+// The outfit worn now: what its items to buy cost, and its score.
+void OptimizerWindow::markWornOnCurve()
+{
+    if (!m_wornMark)
+        return;
+    m_wornMark->clear();
+    runUserAction([&] {
+        OutfitEvaluator evaluator(m_session.catalogue());
+        const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+        if (!current.complete())
+            return;
+        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.wornItems()));
+        m_wornMark->append(double(cost[size_t(m_curveResource)]),
+                           double(scaledScore(current.totals, scaledWeights())) / double(kWeightScale));
+    });
+}
+
 void OptimizerWindow::chooseStep(int index)
 {
     if (index < 0 || size_t(index) >= m_curve.size())
@@ -584,6 +594,7 @@ void OptimizerWindow::chooseStep(int index)
         for (const auto &[price, name] : bought)
             m_purchases->addItem(u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(kResourceColumns[size_t(m_curveResource)]));
     });
+    showOptimum();
     wear();
 }
 
@@ -604,65 +615,86 @@ void OptimizerWindow::showProgress()
     m_progress->setValue(int(m_share * m_progress->maximum()));
 }
 
-void OptimizerWindow::showOptimum()
+void OptimizerWindow::outfitChanged()
 {
-    m_wear->setEnabled(m_optimum.has_value());
-    m_result->setRowCount(0);
-    if (!m_optimum) {
-        m_status->setText(tr("Нет подходящего образа"));
-        return;
-    }
-    BaseParameters base = m_session.base();
-    base.spinners = m_optimumFrom.spinners;
-    OutfitEvaluator evaluator(m_session.catalogue());
-    const Evaluation found = evaluator.evaluate(m_optimum->slots, base);
-    const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+    showOptimum();
+    markWornOnCurve();
+}
+
+std::array<qint64, kParameterCount> OptimizerWindow::scaledWeights() const
+{
     std::array<qint64, kParameterCount> weights{};
     for (int p = 0; p < kParameterCount; ++p)
         weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
+    return weights;
+}
 
-    const auto addRow = [&](const QString &caption, const QString &mine, const QString &now, const QString &change) {
+// The optimum beside the outfit worn now, each change coloured as the comparison colours it.
+void OptimizerWindow::showOptimum()
+{
+    m_result->setRowCount(0);
+    m_wear->setEnabled(m_optimum && outfitToWear() != m_session.outfit());
+    if (!m_optimum)
+        return;
+    BaseParameters base = m_session.base();
+    base.spinners = m_optimumFrom.spinners;
+    OutfitEvaluator evaluator(m_session.catalogue());
+    const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+    const comparison::Comparison compared = comparison::compare(current, evaluator.evaluate(m_optimum->slots, base));
+
+    const auto addRow = [&](const QString &caption, const QString &mine, const QString &now, const QString &change,
+                            Qt::Alignment alignment, comparison::Verdict verdict) {
         const int row = m_result->rowCount();
         m_result->insertRow(row);
         const QString texts[] = {caption, mine, now, change};
-        for (int column = 0; column < 4; ++column)
-            m_result->setItem(row, column, new QTableWidgetItem(texts[column]));
+        for (int column = 0; column < 4; ++column) {
+            auto *cell = new QTableWidgetItem(texts[column]);
+            if (column > 0)
+                cell->setTextAlignment(alignment | Qt::AlignVCenter);
+            m_result->setItem(row, column, cell);
+        }
+        if (const std::optional<QColor> colour = look::verdictColour(verdict))
+            m_result->item(row, 3)->setForeground(*colour);
     };
+    using comparison::Verdict;
     const double score = m_optimum->score();
     if (current.complete()) {
-        const double now = double(scaledScore(current.totals, weights)) / double(kWeightScale);
+        const double now = double(scaledScore(current.totals, scaledWeights())) / double(kWeightScale);
         const double change = score - now;
         addRow(tr("Оценка"), number(score), number(now),
-               change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
+               change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change), Qt::AlignRight,
+               change > 0       ? Verdict::Better
+                   : change < 0 ? Verdict::Worse
+                                : Verdict::Same);
     } else {
-        addRow(tr("Оценка"), number(score), QString(), QString());
+        addRow(tr("Оценка"), number(score), QString(), QString(), Qt::AlignRight, Verdict::Same);
     }
     const auto shownName = [](const QString &name) { return name == kEmptySlot ? u"—"_s : name; };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
         const QString &now = m_session.wornItems()[size_t(slot)];
-        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"));
+        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"),
+               Qt::AlignLeft, Verdict::Same);
     }
-    const ResultCaptions mine = presentation::resultCaptions(found.totals);
-    const ResultCaptions now = presentation::resultCaptions(current.totals);
-    for (size_t i = 0; i < results::kResults.size(); ++i) {
-        const results::Result &result = results::kResults[i];
-        const qint64 change = qint64(found.totals[size_t(result.total)]) - current.totals[size_t(result.total)];
-        addRow(result.caption.toString(), mine[i].text, current.complete() ? now[i].text : QString(),
-               current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
-    }
-    addRow(tr("Комплект"), found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
-    m_status->setText(m_outfits.size() > 1 ? u"Лучшие образы найдены"_s : tr("Лучший образ найден"));
+    for (const comparison::Row &row : compared.rows)
+        addRow(row.result.caption.toString(), row.b, row.a,
+               row.difference != 0 ? presentation::changeText(row.result, row.difference) : QString(), Qt::AlignRight,
+               row.verdict);
+    addRow(tr("Комплект"), compared.setB.section(u'\n', 1), compared.setA.section(u'\n', 1), QString(), Qt::AlignLeft,
+           Verdict::Same);
+}
+
+Outfit OptimizerWindow::outfitToWear() const
+{
+    Outfit outfit = m_optimumFrom;
+    outfit.slots = m_optimum->slots;
+    return outfit;
 }
 
 void OptimizerWindow::wear()
 {
-    if (!m_optimum)
-        return;
-    Outfit outfit = m_optimumFrom;
-    outfit.slots = m_optimum->slots;
-    runUserAction([&] { m_session.applyOutfit(outfit); });
-    showOptimum();
+    if (m_optimum)
+        runUserAction([&] { m_session.applyOutfit(outfitToWear()); });
 }
 
 void OptimizerWindow::closeEvent(QCloseEvent *event)
