@@ -133,6 +133,15 @@ private:
     QString m_text;
 };
 
+// The window besides the main one that is open.
+QWidget *openedToolWindow(const QWidget &main)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != &main && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 // Settings written to `location` for as long as this lives.
 class SettingsLocation {
 public:
@@ -169,6 +178,8 @@ private Q_SLOTS:
     void optimizerFollowsTheOutfit();
     void setChooserAboutAndQuit();
     void toolWindowsAsTheirMenuEntries();
+    void toolWindowsFitSmallScreens_data();
+    void toolWindowsFitSmallScreens();
 
 private:
     QStringList m_errors;
@@ -535,10 +546,7 @@ void TestMenus::toolWindowsAsTheirMenuEntries()
     const QStringList entries{u"Сравнение образов"_s, u"Каталог вещей…"_s, u"Комплекты…"_s, u"Подобрать образ…"_s};
     for (const QString &entry : entries) {
         w.trigger(entry);
-        QWidget *opened = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window != &w.main && window->isVisible())
-                opened = window;
+        QWidget *opened = openedToolWindow(w.main);
         QVERIFY2(opened, qPrintable(entry));
         QCOMPARE(opened->windowTitle() + (entry.endsWith(u'…') ? u"…"_s : QString()), entry);
         // Within the screen, however small, and beside the main window where there is room.
@@ -551,6 +559,30 @@ void TestMenus::toolWindowsAsTheirMenuEntries()
         QTest::keyClick(opened->focusWidget() ? opened->focusWidget() : opened, Qt::Key_Escape);
         QVERIFY2(!opened->isVisible(), qPrintable(entry));
     }
+}
+
+void TestMenus::toolWindowsFitSmallScreens_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char *entry : {"Сравнение образов", "Каталог вещей…", "Комплекты…", "Подобрать образ…", "Мои вещи…"})
+        QTest::addRow("%s", entry) << QString::fromUtf8(entry);
+}
+
+// Each tool window can shrink to the room a 1920 x 1080 screen at double scale
+// leaves, its title bar and frame included; its tables scroll instead.
+void TestMenus::toolWindowsFitSmallScreens()
+{
+    QFETCH(QString, entry);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.trigger(entry);
+    const QWidget *opened = openedToolWindow(w.main);
+    QVERIFY(opened);
+    const QSize room = QSize(1920, 1080) / 2 - QSize(8, 32);
+    const QSize least = opened->minimumSizeHint().expandedTo(opened->minimumSize());
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
 }
 
 QTEST_MAIN(TestMenus)

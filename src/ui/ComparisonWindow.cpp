@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -56,12 +57,14 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     toolwindow::closeOnEscape(this);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_notice = new QLabel(this);
     m_notice->setObjectName(u"Notice"_s);
     layout->addWidget(m_notice);
 
-    auto *grid = new QGridLayout;
+    // The rows scroll where the screen is too small for them.
+    auto *rows = new QWidget;
+    auto *grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(2);
     const QStringList headers{tr("A: запомненный"), tr("B: надетый"), u"B − A"_s};
@@ -99,7 +102,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
         grid->addWidget(m_rows[i].b, row, 3);
         grid->addWidget(m_rows[i].difference, row, 4);
     }
-    layout->addLayout(grid);
+    layout->addWidget(toolwindow::scrollable(rows), 1);
 
     // The price of switching: one row of the seven resources.
     layout->addWidget(new QLabel(tr("Цена перехода от A к B (вещи B, которых нет в A):"), this));

@@ -6,6 +6,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
 #include "ui/Look.h"
+#include "ui/ToolWindow.h"
 
 #include <QChart>
 #include <QChartView>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -194,8 +196,9 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     boundRow->addLayout(more);
     auto *goalTabs = new QTabWidget;
     goalTabs->setObjectName(u"goalPages"_s);
-    goalTabs->addTab(goalPage, u"Цель"_s);
-    goalTabs->addTab(boundPage, u"Границы и мои вещи"_s);
+    // The goal scrolls rather than pushing the outfits found off a small screen.
+    goalTabs->addTab(toolwindow::scrollable(goalPage), u"Цель"_s);
+    goalTabs->addTab(toolwindow::scrollable(boundPage), u"Границы и мои вещи"_s);
 
     m_start->setObjectName(u"start"_s);
     m_start->setDefault(true);
