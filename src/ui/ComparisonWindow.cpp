@@ -94,7 +94,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
         grid->setRowMinimumHeight(row, rowHeight);
         if (result.icon)
             grid->addWidget(iconLabel(*result.icon, this), row, 0);
-        grid->addWidget(new QLabel(result.caption.toString(), this), row, 1);
+        grid->addWidget(new QLabel(vocab::shown(result.caption), this), row, 1);
         const QString control = result.control.toString();
         m_rows[i] = {valueLabel(u"A_"_s + control, this), valueLabel(u"B_"_s + control, this),
                      valueLabel(u"Diff_"_s + control, this)};

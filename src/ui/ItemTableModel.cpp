@@ -20,7 +20,7 @@ namespace {
 
 QString titleOf(int result)
 {
-    return results::kResults[size_t(result)].title.toString();
+    return vocab::shown(results::kResults[size_t(result)].title);
 }
 
 enum class Source { Picture, Name, Kind, Result, SetChange, Number, PricePerBattle, SetName, Extra };
@@ -44,12 +44,12 @@ const std::vector<ColumnDef> &columns()
             d.push_back({Source::Result, u"Δ "_s + titleOf(result), {}, result});
         d.push_back({Source::SetChange, QCoreApplication::translate("ItemTableModel", "Δ Комплект"), {}});
         for (const QString &parameter : vocab::kParameterColumns)
-            d.push_back({Source::Number, parameter, parameter});
+            d.push_back({Source::Number, vocab::shown(parameter), parameter});
         d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "ОА"), vocab::column::AmmoPoints});
-        d.push_back({Source::Number, vocab::column::Durability, vocab::column::Durability});
+        d.push_back({Source::Number, vocab::shown(vocab::column::Durability), vocab::column::Durability});
         d.push_back({Source::PricePerBattle, QCoreApplication::translate("ItemTableModel", "Цена за бой"), {}});
         for (const QString &resource : vocab::kResourceColumns)
-            d.push_back({Source::Number, resource, resource});
+            d.push_back({Source::Number, vocab::shown(resource), resource});
         d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "Цена ремонта"),
                      vocab::column::RepairPrice});
         d.push_back({Source::SetName, QCoreApplication::translate("ItemTableModel", "Сет"), {}});

@@ -120,8 +120,9 @@ std::optional<QColor> verdictColour(comparison::Verdict verdict)
 QString iconName(Icon which)
 {
     const int index = int(which);
-    return index < vocab::kParameterCount ? vocab::kParameterColumns[size_t(index)]
-                                          : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)];
+    return vocab::shown(index < vocab::kParameterCount
+                            ? vocab::kParameterColumns[size_t(index)]
+                            : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)]);
 }
 
 QImage icon(Icon which)

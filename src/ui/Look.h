@@ -42,8 +42,7 @@ QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QStrin
 using Icon = vocab::Icon;
 // A built-in 24 x 24 icon with its bottom-left colour made transparent.
 QImage icon(Icon which);
-// What an icon stands for: the parameter or the resource, as the catalogue
-// names it.
+// What an icon stands for: the parameter or the resource, in the interface language.
 QString iconName(Icon which);
 // The picture with every pixel of its bottom-left pixel's colour transparent.
 QImage withBottomLeftTransparent(const QImage &image);

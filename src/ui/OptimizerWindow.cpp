@@ -47,11 +47,6 @@ constexpr int kRowsPerSlice = 8192;
 constexpr double kReadingShare = 0.3;
 constexpr qint64 kQuietMilliseconds = 500;
 
-QString slotCaption(int slot)
-{
-    return slot < 2 ? u"%1 %2"_s.arg(kSlotKinds[size_t(slot)]).arg(slot + 1) : kSlotKinds[size_t(slot)];
-}
-
 QString number(double value)
 {
     return QString::number(value, 'g', 15);
@@ -73,10 +68,10 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     , m_session(session)
     , m_exclude(new QPlainTextEdit)
     , m_distinctRings(new QCheckBox(tr("разные кольца")))
-    , m_onlyOwned(new QCheckBox(u"Только мои вещи"_s))
+    , m_onlyOwned(new QCheckBox(tr("Только мои вещи")))
     , m_count(new QSpinBox)
     , m_resource(new QComboBox)
-    , m_curveButton(new QPushButton(u"Кривая бюджета"_s))
+    , m_curveButton(new QPushButton(tr("Кривая бюджета")))
     , m_outfitList(new QListWidget)
     , m_chart(new QChartView)
     , m_purchases(new QListWidget)
@@ -104,7 +99,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         box->setSingleStep(0.5);
         box->setValue(defaults.weights[size_t(p)]);
         m_weights[size_t(p)] = box;
-        weightGrid->addWidget(new QLabel(kParameterColumns[size_t(p)]), p, 0);
+        weightGrid->addWidget(new QLabel(vocab::shown(kParameterColumns[size_t(p)])), p, 0);
         weightGrid->addWidget(box, p, 1);
     }
     weightGrid->setRowStretch(kParameterCount, 1);
@@ -121,14 +116,14 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     };
     addLimit(m_level, tr("Уровень"), 10);
     for (int r = 0; r < kResourceCount; ++r)
-        addLimit(m_price[size_t(r)], kResourceColumns[size_t(r)], r == Gold ? 10000 : 10);
+        addLimit(m_price[size_t(r)], vocab::shown(kResourceColumns[size_t(r)]), r == Gold ? 10000 : 10);
     addLimit(m_perBattle, tr("Цена за один бой"), 100);
-    addLimit(m_ammo, column::AmmoPoints, 30);
+    addLimit(m_ammo, vocab::shown(column::AmmoPoints), 30);
 
     auto *slots = new QGroupBox(tr("Оставить как есть"));
     auto *slotColumn = new QVBoxLayout(slots);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        m_keep[size_t(slot)] = new QCheckBox(slotCaption(slot));
+        m_keep[size_t(slot)] = new QCheckBox(vocab::slotTitle(slot));
         slotColumn->addWidget(m_keep[size_t(slot)]);
     }
     slotColumn->addWidget(m_distinctRings);
@@ -142,20 +137,21 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     slotColumn->addStretch();
 
     // Bounds on any result, each with the range the last search found it can reach.
-    auto *bounds = new QGroupBox(u"Границы результатов"_s);
+    auto *bounds = new QGroupBox(tr("Границы результатов"));
     auto *boundGrid = new QGridLayout(bounds);
     for (int b = 0; b < kBoundCount; ++b) {
         Bound &bound = m_bounds[size_t(b)];
         bound.on = new QCheckBox;
         bound.result = new QComboBox;
         for (const results::Result &result : results::kResults)
-            bound.result->addItem(result.caption.toString());
+            bound.result->addItem(vocab::shown(result.caption));
         bound.result->setCurrentIndex(results::indexOf(u"Label3"));
         bound.direction = new QComboBox;
         bound.direction->addItems({u"≥"_s, u"≤"_s});
         bound.value = wholeNumberBox(-1000000000, 1000000000, 20);
         bound.range = new QLabel;
         bound.on->setObjectName(u"bound%1"_s.arg(b));
+        bound.result->setObjectName(u"boundResult%1"_s.arg(b));
         bound.value->setObjectName(u"boundValue%1"_s.arg(b));
         bound.range->setObjectName(u"range%1"_s.arg(b));
         for (QWidget *w : std::initializer_list<QWidget *>{bound.result, bound.direction}) {
@@ -184,7 +180,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     boundRow->addWidget(bounds, 1);
     auto *more = new QVBoxLayout;
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(u"Лучших образов:"_s));
+    countRow->addWidget(new QLabel(tr("Лучших образов:")));
     countRow->addWidget(m_count);
     more->addLayout(countRow);
     more->addWidget(m_onlyOwned);
@@ -197,8 +193,8 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     auto *goalTabs = new QTabWidget;
     goalTabs->setObjectName(u"goalPages"_s);
     // The goal scrolls rather than pushing the outfits found off a small screen.
-    goalTabs->addTab(toolwindow::scrollable(goalPage), u"Цель"_s);
-    goalTabs->addTab(toolwindow::scrollable(boundPage), u"Границы и мои вещи"_s);
+    goalTabs->addTab(toolwindow::scrollable(goalPage), tr("Цель"));
+    goalTabs->addTab(toolwindow::scrollable(boundPage), tr("Границы и мои вещи"));
 
     m_start->setObjectName(u"start"_s);
     m_start->setDefault(true);
@@ -212,7 +208,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     m_count->setRange(1, 20);
     m_resource->setObjectName(u"resource"_s);
     for (const QString &resource : kResourceColumns)
-        m_resource->addItem(resource);
+        m_resource->addItem(vocab::shown(resource));
     m_curveButton->setObjectName(u"curve"_s);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_start);
@@ -264,11 +260,11 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     auto *curveColumn = new QVBoxLayout(curvePage);
     curveColumn->setContentsMargins(0, 0, 0, 0);
     curveColumn->addWidget(m_chart, 1);
-    curveColumn->addWidget(new QLabel(u"Что купить"_s));
+    curveColumn->addWidget(new QLabel(tr("Что купить")));
     curveColumn->addWidget(m_purchases);
     m_resultPages->setObjectName(u"resultPages"_s);
-    m_resultPages->addTab(outfitPage, u"Образы"_s);
-    m_resultPages->addTab(curvePage, u"Кривая бюджета"_s);
+    m_resultPages->addTab(outfitPage, tr("Образы"));
+    m_resultPages->addTab(curvePage, tr("Кривая бюджета"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(goalTabs);
@@ -356,7 +352,7 @@ void OptimizerWindow::start(bool curve)
     m_reading = true;
     m_start->setEnabled(false);
     m_curveButton->setEnabled(false);
-    m_status->setText(curve ? u"Строится кривая бюджета…"_s : tr("Подбор…"));
+    m_status->setText(curve ? tr("Строится кривая бюджета…") : tr("Подбор…"));
     m_poll->start();
     QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
 }
@@ -461,7 +457,7 @@ void OptimizerWindow::searchFinished()
         m_resultPages->setCurrentIndex(1);
         drawCurve();
         m_status->setText(m_curve.empty() ? tr("Нет подходящего образа")
-                                          : u"Ступеней на кривой бюджета: %1"_s.arg(m_curve.size()));
+                                          : tr("Ступеней на кривой бюджета: %1").arg(m_curve.size()));
         return;
     }
     m_outfits = std::move(m_found);
@@ -470,8 +466,8 @@ void OptimizerWindow::searchFinished()
         const Bound &bound = m_bounds[size_t(b)];
         const auto &range = m_foundRanges[size_t(b)];
         m_rangeTexts[size_t(b)] = !bound.on->isChecked() ? QString()
-            : range ? u"достижимо: от %1 до %2"_s.arg(range->least).arg(range->most)
-                    : u"недостижимо"_s;
+            : range ? tr("достижимо: от %1 до %2").arg(range->least).arg(range->most)
+                    : tr("недостижимо");
         bound.range->setText(m_rangeTexts[size_t(b)]);
     }
     const QSignalBlocker quiet(m_outfitList);
@@ -482,9 +478,10 @@ void OptimizerWindow::searchFinished()
             if (m_outfits[i].slots[size_t(slot)] != m_session.wornItems()[size_t(slot)]
                 && m_outfits[i].slots[size_t(slot)] != kEmptySlot)
                 changed << m_outfits[i].slots[size_t(slot)];
-        m_outfitList->addItem(u"%1. оценка %2%3"_s.arg(i + 1)
+        m_outfitList->addItem(tr("%1. оценка %2%3")
+                                  .arg(i + 1)
                                   .arg(number(m_outfits[i].score()))
-                                  .arg(changed.isEmpty() ? QString() : u" — сменить: "_s + changed.join(u", "_s)));
+                                  .arg(changed.isEmpty() ? QString() : tr(" — сменить: ") + changed.join(u", "_s)));
     }
     m_outfitList->setCurrentRow(m_outfits.empty() ? -1 : 0);
     showOutfit(m_outfits.empty() ? -1 : 0);
@@ -498,7 +495,7 @@ void OptimizerWindow::showOutfit(int index)
         m_optimum.reset();
     showOptimum();
     m_status->setText(!m_optimum                 ? tr("Нет подходящего образа")
-                          : m_outfits.size() > 1 ? u"Лучшие образы найдены"_s
+                          : m_outfits.size() > 1 ? tr("Лучшие образы найдены")
                                                  : tr("Лучший образ найден"));
 }
 
@@ -544,8 +541,8 @@ void OptimizerWindow::drawCurve()
     markWornOnCurve();
     auto *x = new QValueAxis;
     auto *y = new QValueAxis;
-    x->setTitleText(u"Бюджет: %1"_s.arg(kResourceColumns[size_t(m_curveResource)]));
-    y->setTitleText(u"Лучшая оценка"_s);
+    x->setTitleText(tr("Бюджет: %1").arg(vocab::shown(kResourceColumns[size_t(m_curveResource)])));
+    y->setTitleText(tr("Лучшая оценка"));
     for (QValueAxis *axis : {x, y}) {
         axis->setLabelsFont(look::sansSerif(9));
         axis->setTitleFont(look::sansSerif(9));
@@ -595,7 +592,8 @@ void OptimizerWindow::chooseStep(int index)
             bought.emplace_back(evaluator.purchasePrice({name})[size_t(m_curveResource)], name);
         std::stable_sort(bought.begin(), bought.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[price, name] : bought)
-            m_purchases->addItem(u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(kResourceColumns[size_t(m_curveResource)]));
+            m_purchases->addItem(
+                u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(vocab::shown(kResourceColumns[size_t(m_curveResource)])));
     });
     showOptimum();
     wear();
@@ -676,11 +674,11 @@ void OptimizerWindow::showOptimum()
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
         const QString &now = m_session.wornItems()[size_t(slot)];
-        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"),
+        addRow(vocab::slotTitle(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"),
                Qt::AlignLeft, Verdict::Same);
     }
     for (const comparison::Row &row : compared.rows)
-        addRow(row.result.caption.toString(), row.b, row.a,
+        addRow(vocab::shown(row.result.caption), row.b, row.a,
                row.difference != 0 ? presentation::changeText(row.result, row.difference) : QString(), Qt::AlignRight,
                row.verdict);
     addRow(tr("Комплект"), compared.setB.section(u'\n', 1), compared.setA.section(u'\n', 1), QString(), Qt::AlignLeft,
