@@ -5,8 +5,10 @@
 #include "ui/ItemBrowserWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/OptimizerWindow.h"
+#include "ui/OwnedItemsWindow.h"
 #include "ui/SetProgressWindow.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMenu>
@@ -65,16 +67,20 @@ void TestLanguage::windowsSpeakTheChosenLanguage_data()
     QTest::addColumn<QStringList>("menus");
     QTest::addColumn<QString>("mainTitle");
     QTest::addColumn<QString>("resetButton");
-    QTest::addColumn<QStringList>("toolTitles"); // browser, sets, optimizer, comparison
+    QTest::addColumn<QStringList>("toolTitles"); // browser, sets, optimizer, comparison, owned items
+    // The first faction, slot and result as the main window, the browser and the optimizer list them.
+    QTest::addColumn<QStringList>("names");
     QTest::addRow("Russian, the designed texts")
         << interfacelanguage::kRussian << QStringList{u"&Файл"_s, u"&Правка"_s, u"&Образ"_s, u"&Справка"_s}
         << u"Примерочная (Varnhold)"_s << u"СБРОС"_s
-        << QStringList{u"Каталог вещей"_s, u"Комплекты"_s, u"Подобрать образ"_s, u"Сравнение образов"_s};
+        << QStringList{u"Каталог вещей"_s, u"Комплекты"_s, u"Подобрать образ"_s, u"Сравнение образов"_s, u"Мои вещи"_s}
+        << QStringList{u"Рыцарь"_s, u"Кольцо 1"_s, u"Золото"_s};
     QTest::addRow("English") << interfacelanguage::kEnglish
                              << QStringList{u"&File"_s, u"&Edit"_s, u"&Outfit"_s, u"&Help"_s}
                              << u"Fitting Room (Varnhold)"_s << u"RESET"_s
-                             << QStringList{u"Item catalogue"_s, u"Sets"_s, u"Find an outfit"_s,
-                                            u"Outfit comparison"_s};
+                             << QStringList{u"Item catalogue"_s, u"Sets"_s, u"Find an outfit"_s, u"Outfit comparison"_s,
+                                            u"My items"_s}
+                             << QStringList{u"Knight"_s, u"Ring 1"_s, u"Gold"_s};
 }
 
 void TestLanguage::windowsSpeakTheChosenLanguage()
@@ -84,6 +90,7 @@ void TestLanguage::windowsSpeakTheChosenLanguage()
     QFETCH(QString, mainTitle);
     QFETCH(QString, resetButton);
     QFETCH(QStringList, toolTitles);
+    QFETCH(QStringList, names);
     const Speaking speaking(language);
     CatalogueFixture fx;
     addElementRings(fx);
@@ -104,9 +111,15 @@ void TestLanguage::windowsSpeakTheChosenLanguage()
     const SetProgressWindow sets(session, &main);
     const OptimizerWindow optimizer(session, &main);
     const ComparisonWindow comparison(session, &main);
-    QCOMPARE((QStringList{browser.windowTitle(), sets.windowTitle(), optimizer.windowTitle(),
-                          comparison.windowTitle()}),
+    const OwnedItemsWindow owned(session, &main);
+    QCOMPARE((QStringList{browser.windowTitle(), sets.windowTitle(), optimizer.windowTitle(), comparison.windowTitle(),
+                          owned.windowTitle()}),
              toolTitles);
+    const auto first = [](const QObject &window, const QString &list) {
+        return window.findChild<QComboBox *>(list)->itemText(0);
+    };
+    QCOMPARE((QStringList{first(main, u"ComboBox1"_s), first(browser, u"slot"_s), first(optimizer, u"boundResult0"_s)}),
+             names);
 }
 
 void TestLanguage::qtOwnButtonsFollowTheLanguage_data()

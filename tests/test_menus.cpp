@@ -6,10 +6,12 @@
 #include "ui/FittingSettings.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
+#include "ui/OptimizerWindow.h"
 #include "ui/SetChooserDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTableWidget>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -130,6 +133,15 @@ private:
     QString m_text;
 };
 
+// The window besides the main one that is open.
+QWidget *openedToolWindow(const QWidget &main)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != &main && window->isVisible())
+            return window;
+    return nullptr;
+}
+
 // Settings written to `location` for as long as this lives.
 class SettingsLocation {
 public:
@@ -163,8 +175,11 @@ private Q_SLOTS:
     void settingsThatCannotBeWritten_data();
     void settingsThatCannotBeWritten();
     void comparison();
+    void optimizerFollowsTheOutfit();
     void setChooserAboutAndQuit();
     void toolWindowsAsTheirMenuEntries();
+    void toolWindowsFitSmallScreens_data();
+    void toolWindowsFitSmallScreens();
 
 private:
     QStringList m_errors;
@@ -448,6 +463,55 @@ void TestMenus::comparison()
     }
 }
 
+// The optimizer's "Сейчас" column and its "Надеть" follow the outfit worn:
+// wearing the optimum, undoing it in the main window, and while it was closed.
+void TestMenus::optimizerFollowsTheOutfit()
+{
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.trigger(u"Подобрать образ…"_s);
+    auto *window = w.main.findChild<OptimizerWindow *>();
+    window->findChild<QCheckBox *>(u"distinctRings"_s)->setChecked(true); // so that the set is the best
+    window->startSearch();
+    QTRY_VERIFY(!window->searching());
+    const auto *table = window->findChild<QTableWidget *>(u"result"_s);
+    auto *wear = window->findChild<QPushButton *>(u"wear"_s);
+    const auto wornColumn = [&] {
+        QStringList worn;
+        for (int slot = 0; slot < vocab::kSlotCount; ++slot)
+            worn << table->item(1 + slot, 2)->text();
+        return worn;
+    };
+    const auto wornSet = [&] { return table->item(table->rowCount() - 1, 2)->text(); };
+    QStringList nothingWorn(vocab::kSlotCount, u"—"_s);
+    QCOMPARE(wornColumn(), nothingWorn);
+    QVERIFY(wear->isEnabled());
+
+    wear->click();
+    QStringList optimumWorn = nothingWorn;
+    optimumWorn[0] = u"Кольцо огня"_s;
+    optimumWorn[1] = u"Кольцо льда"_s;
+    QCOMPARE(wornColumn(), optimumWorn);
+    QCOMPARE(wornSet(), u"Стихии"_s);
+    QCOMPARE(table->item(1, 3)->text(), QString()); // nothing left to change
+    QVERIFY(!wear->isEnabled());
+
+    w.main.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &w.main);
+    QTest::keyClick(&w.main, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.session().wornItems()[0], vocab::kEmptySlot);
+    QCOMPARE(wornColumn(), nothingWorn);
+    QCOMPARE(wornSet(), QString());
+    QVERIFY(wear->isEnabled());
+
+    window->close();
+    w.wear(u"Кольцо льда"_s);
+    w.trigger(u"Подобрать образ…"_s);
+    QCOMPARE(table->item(1, 2)->text(), u"Кольцо льда"_s);
+    QCOMPARE(m_errors, QStringList());
+}
+
 void TestMenus::setChooserAboutAndQuit()
 {
     CatalogueFixture fx;
@@ -482,10 +546,7 @@ void TestMenus::toolWindowsAsTheirMenuEntries()
     const QStringList entries{u"Сравнение образов"_s, u"Каталог вещей…"_s, u"Комплекты…"_s, u"Подобрать образ…"_s};
     for (const QString &entry : entries) {
         w.trigger(entry);
-        QWidget *opened = nullptr;
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window != &w.main && window->isVisible())
-                opened = window;
+        QWidget *opened = openedToolWindow(w.main);
         QVERIFY2(opened, qPrintable(entry));
         QCOMPARE(opened->windowTitle() + (entry.endsWith(u'…') ? u"…"_s : QString()), entry);
         // Within the screen, however small, and beside the main window where there is room.
@@ -498,6 +559,30 @@ void TestMenus::toolWindowsAsTheirMenuEntries()
         QTest::keyClick(opened->focusWidget() ? opened->focusWidget() : opened, Qt::Key_Escape);
         QVERIFY2(!opened->isVisible(), qPrintable(entry));
     }
+}
+
+void TestMenus::toolWindowsFitSmallScreens_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char *entry : {"Сравнение образов", "Каталог вещей…", "Комплекты…", "Подобрать образ…", "Мои вещи…"})
+        QTest::addRow("%s", entry) << QString::fromUtf8(entry);
+}
+
+// Each tool window can shrink to the room a 1920 x 1080 screen at double scale
+// leaves, its title bar and frame included; its tables scroll instead.
+void TestMenus::toolWindowsFitSmallScreens()
+{
+    QFETCH(QString, entry);
+    CatalogueFixture fx;
+    addCatalogue(fx);
+    Window w(fx.dir());
+    w.trigger(entry);
+    const QWidget *opened = openedToolWindow(w.main);
+    QVERIFY(opened);
+    const QSize room = QSize(1920, 1080) / 2 - QSize(8, 32);
+    const QSize least = opened->minimumSizeHint().expandedTo(opened->minimumSize());
+    QVERIFY2(least.width() <= room.width() && least.height() <= room.height(),
+             qPrintable(u"%1 x %2"_s.arg(least.width()).arg(least.height())));
 }
 
 QTEST_MAIN(TestMenus)

@@ -75,7 +75,6 @@ void TestOptimizerWindow::searchAndWear()
     QCOMPARE(m_actions, 1);
     QCOMPARE(m_session->wornItems(), optimum.slots);
     QCOMPARE(m_session->totals(), optimum.totals);
-    QCOMPARE(table->item(1, 3)->text(), QString()); // nothing left to change
 }
 
 void TestOptimizerWindow::cancelledSearchKeepsNothing()

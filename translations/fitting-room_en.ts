@@ -142,6 +142,14 @@
         <source>Показано %1 из %2</source>
         <translation>Showing %1 of %2</translation>
     </message>
+    <message>
+        <source>Столбцы</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>«%1» не надевается ни в один слот</source>
+        <translation>“%1” goes into no slot</translation>
+    </message>
 </context>
 <context>
     <name>ItemChooserDialog</name>
@@ -493,6 +501,74 @@
         <source>Лучший образ найден</source>
         <translation>Best outfit found</translation>
     </message>
+    <message>
+        <source>Только мои вещи</source>
+        <translation>Only my items</translation>
+    </message>
+    <message>
+        <source>Кривая бюджета</source>
+        <translation>Budget curve</translation>
+    </message>
+    <message>
+        <source>Границы результатов</source>
+        <translation>Bounds on results</translation>
+    </message>
+    <message>
+        <source>Лучших образов:</source>
+        <translation>Best outfits:</translation>
+    </message>
+    <message>
+        <source>Цель</source>
+        <translation>Goal</translation>
+    </message>
+    <message>
+        <source>Границы и мои вещи</source>
+        <translation>Bounds and my items</translation>
+    </message>
+    <message>
+        <source>Что купить</source>
+        <translation>What to buy</translation>
+    </message>
+    <message>
+        <source>Образы</source>
+        <translation>Outfits</translation>
+    </message>
+    <message>
+        <source>Строится кривая бюджета…</source>
+        <translation>Drawing the budget curve…</translation>
+    </message>
+    <message>
+        <source>Ступеней на кривой бюджета: %1</source>
+        <translation>Steps on the budget curve: %1</translation>
+    </message>
+    <message>
+        <source>достижимо: от %1 до %2</source>
+        <translation>reachable: from %1 to %2</translation>
+    </message>
+    <message>
+        <source>недостижимо</source>
+        <translation>out of reach</translation>
+    </message>
+    <message>
+        <source>%1. оценка %2%3</source>
+        <translation>%1. score %2%3</translation>
+    </message>
+    <message>
+        <source> — сменить: </source>
+        <translation> — change: </translation>
+    </message>
+    <message>
+        <source>Лучшие образы найдены</source>
+        <translation>Best outfits found</translation>
+    </message>
+    <message>
+        <source>Бюджет: %1</source>
+        <translation>Budget: %1</translation>
+    </message>
+    <message>
+        <source>Лучшая оценка</source>
+        <translation>Best score</translation>
+    </message>
 </context>
 <context>
     <name>OutfitCode</name>
@@ -570,6 +646,73 @@
     <message>
         <source>Код образа</source>
         <translation>Outfit code</translation>
+    </message>
+    <message>
+        <source>Образ</source>
+        <translation>Outfit</translation>
+    </message>
+</context>
+<context>
+    <name>OwnedItemsWindow</name>
+    <message>
+        <source>Мои вещи</source>
+        <translation>My items</translation>
+    </message>
+    <message>
+        <source>Поиск по названию</source>
+        <translation>Search by name</translation>
+    </message>
+    <message>
+        <source>Добавить →</source>
+        <translation>Add →</translation>
+    </message>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Взять надетое</source>
+        <translation>Take the worn ones</translation>
+    </message>
+    <message>
+        <source>Импорт…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>Экспорт…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Каталог</source>
+        <translation>Catalogue</translation>
+    </message>
+    <message>
+        <source>Мои вещи (название дважды — два экземпляра)</source>
+        <translation>My items (a name twice — two copies)</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать %1: %2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>Импорт моих вещей</source>
+        <translation>Import my items</translation>
+    </message>
+    <message>
+        <source>Текст (*.txt);;Все файлы (*)</source>
+        <translation>Text (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>Экспорт моих вещей</source>
+        <translation>Export my items</translation>
+    </message>
+    <message>
+        <source>мои вещи.txt</source>
+        <translation>my items.txt</translation>
     </message>
 </context>
 <context>
@@ -662,12 +805,175 @@
         <source>нет</source>
         <translation>no</translation>
     </message>
+    <message>
+        <source>Двойной щелчок или Enter надевает недостающие предметы комплекта.</source>
+        <translation>Double-click or Enter puts on the missing pieces of a set.</translation>
+    </message>
+    <message>
+        <source>Комплект «%1»</source>
+        <translation>Set “%1”</translation>
+    </message>
+    <message>
+        <source>Комплект «%1»: %2</source>
+        <translation>Set “%1”: %2</translation>
+    </message>
 </context>
 <context>
     <name>StartupCatalogue</name>
     <message>
         <source>образец каталога</source>
         <translation>sample catalogue</translation>
+    </message>
+</context>
+<context>
+    <name>vocab</name>
+    <message>
+        <source>Золото</source>
+        <translation>Gold</translation>
+    </message>
+    <message>
+        <source>Древесина</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>Руда</source>
+        <translation>Ore</translation>
+    </message>
+    <message>
+        <source>Ртуть</source>
+        <translation>Mercury</translation>
+    </message>
+    <message>
+        <source>Сера</source>
+        <translation>Sulfur</translation>
+    </message>
+    <message>
+        <source>Кристаллы</source>
+        <translation>Crystals</translation>
+    </message>
+    <message>
+        <source>Самоцветы</source>
+        <translation>Gems</translation>
+    </message>
+    <message>
+        <source>Нападение</source>
+        <translation>Attack</translation>
+    </message>
+    <message>
+        <source>Защита</source>
+        <translation>Defence</translation>
+    </message>
+    <message>
+        <source>Сила магии</source>
+        <translation>Spell power</translation>
+    </message>
+    <message>
+        <source>Знания</source>
+        <translation>Knowledge</translation>
+    </message>
+    <message>
+        <source>Инициатива</source>
+        <translation>Initiative</translation>
+    </message>
+    <message>
+        <source>Боевой дух</source>
+        <translation>Morale</translation>
+    </message>
+    <message>
+        <source>Удача</source>
+        <translation>Luck</translation>
+    </message>
+    <message>
+        <source>ОА</source>
+        <translation>AP</translation>
+    </message>
+    <message>
+        <source>Очки аммуниции</source>
+        <translation>Ammunition points</translation>
+    </message>
+    <message>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <source>Цена починки</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <source>Цена ремонта</source>
+        <translation>Repair price</translation>
+    </message>
+    <message>
+        <source>Цена за бой</source>
+        <translation>Per battle</translation>
+    </message>
+    <message>
+        <source>Цена за один бой</source>
+        <translation>Price per battle</translation>
+    </message>
+    <message>
+        <source>Кольцо</source>
+        <translation>Ring</translation>
+    </message>
+    <message>
+        <source>Оружие</source>
+        <translation>Weapon</translation>
+    </message>
+    <message>
+        <source>Головной убор</source>
+        <translation>Headwear</translation>
+    </message>
+    <message>
+        <source>Броня</source>
+        <translation>Armour</translation>
+    </message>
+    <message>
+        <source>Обувь</source>
+        <translation>Boots</translation>
+    </message>
+    <message>
+        <source>Предмет на шею</source>
+        <translation>Necklace</translation>
+    </message>
+    <message>
+        <source>Плащ</source>
+        <translation>Cloak</translation>
+    </message>
+    <message>
+        <source>Щит</source>
+        <translation>Shield</translation>
+    </message>
+    <message>
+        <source>Рыцарь</source>
+        <translation>Knight</translation>
+    </message>
+    <message>
+        <source>Некромант</source>
+        <translation>Necromancer</translation>
+    </message>
+    <message>
+        <source>Маг</source>
+        <translation>Wizard</translation>
+    </message>
+    <message>
+        <source>Эльф</source>
+        <translation>Elf</translation>
+    </message>
+    <message>
+        <source>Варвар</source>
+        <translation>Barbarian</translation>
+    </message>
+    <message>
+        <source>Темный эльф</source>
+        <translation>Dark elf</translation>
+    </message>
+    <message>
+        <source>Демон</source>
+        <translation>Demon</translation>
+    </message>
+    <message>
+        <source>Прочность</source>
+        <translation>Durability</translation>
     </message>
 </context>
 </TS>

@@ -148,7 +148,9 @@ void OutfitSession::applyFactionBaseValues()
 
 void OutfitSession::chooseFaction(int index)
 {
-    const StepScope step(*this, index >= 0 && index < int(kFactions.size()) ? kFactions[size_t(index)] : QString());
+    const StepScope step(*this,
+                         index >= 0 && index < int(kFactions.size()) ? vocab::shown(kFactions[size_t(index)])
+                                                                     : QString());
     setFaction(index);
     RecalcOutfit();
 }

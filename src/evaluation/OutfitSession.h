@@ -103,7 +103,8 @@ public:
     void putOn(int slot, const QString &name);
     // Wears a whole outfit: faction (its doll and base labels), spinners and
     // slots, then one recalculation. `stepText` names the undo step.
-    void applyOutfit(const Outfit &outfit, const QString &stepText = QStringLiteral("Образ"));
+    void applyOutfit(const Outfit &outfit,
+                     const QString &stepText = QCoreApplication::translate("OutfitSession", "Образ"));
     // The outfit worn now.
     Outfit outfit() const;
 

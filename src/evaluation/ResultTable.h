@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <QUtf8StringView>
 
 #include <array>
 #include <optional>
@@ -23,8 +24,9 @@ enum class Better { More, Less };
 struct Result {
     vocab::Total total{};
     QStringView control; // the result panel's label; fitting-eval's key of the result
-    QStringView title; // short: the item table's columns and a candidate's changes
-    QStringView caption; // full: the comparison's and the optimizer's rows
+    // Both in Russian; the windows show them through vocab::shown.
+    QUtf8StringView title; // short: the item table's columns and a candidate's changes
+    QUtf8StringView caption; // full: the comparison's and the optimizer's rows
     std::optional<vocab::Icon> icon; // the icon the result panel shows beside the label
     Better better = Better::Less;
     QStringView suffix; // written after the number
@@ -37,24 +39,42 @@ inline constexpr int kCount = vocab::TotalCount - (vocab::kMaxSetNumber + 1);
 // In the order the result panel writes its labels. The item table lists the
 // hero first and the costs last.
 inline constexpr std::array<Result, kCount> kResults = {{
-    {vocab::Gold, u"Label27", u"Золото", u"Золото", vocab::Icon::Gold, Better::Less, u"", 11},
-    {vocab::Wood, u"Label22", u"Древесина", u"Древесина", vocab::Icon::Wood, Better::Less, u"", 12},
-    {vocab::Ore, u"Label17", u"Руда", u"Руда", vocab::Icon::Ore, Better::Less, u"", 13},
-    {vocab::Mercury, u"Label28", u"Ртуть", u"Ртуть", vocab::Icon::Mercury, Better::Less, u"", 14},
-    {vocab::Sulfur, u"Label25", u"Сера", u"Сера", vocab::Icon::Sulfur, Better::Less, u"", 15},
-    {vocab::Crystals, u"Label26", u"Кристаллы", u"Кристаллы", vocab::Icon::Crystals, Better::Less, u"", 16},
-    {vocab::Gems, u"Label23", u"Самоцветы", u"Самоцветы", vocab::Icon::Gems, Better::Less, u"", 17},
-    {vocab::Attack, u"Label30", u"Нападение", u"Нападение", vocab::Icon::Attack, Better::More, u"", 0},
-    {vocab::Defence, u"Label3", u"Защита", u"Защита", vocab::Icon::Defence, Better::More, u"", 1},
-    {vocab::SpellPower, u"Label4", u"Сила магии", u"Сила магии", vocab::Icon::SpellPower, Better::More, u"", 2},
-    {vocab::Knowledge, u"Label5", u"Знания", u"Знания", vocab::Icon::Knowledge, Better::More, u"", 3},
-    {vocab::Initiative, u"Label6", u"Инициатива", u"Инициатива", vocab::Icon::Initiative, Better::More, u"%", 4},
-    {vocab::Morale, u"Label7", u"Боевой дух", u"Боевой дух", vocab::Icon::Morale, Better::More, u"", 5},
-    {vocab::Luck, u"Label8", u"Удача", u"Удача", vocab::Icon::Luck, Better::More, u"", 6},
-    {vocab::AmmoPoints, u"Label19", u"ОА", u"Очки аммуниции", std::nullopt, Better::Less, u"", 7},
-    {vocab::RequiredLevel, u"Label12", u"Уровень", u"Уровень", std::nullopt, Better::Less, u"", 8},
-    {vocab::RepairPrice, u"Label10", u"Цена починки", u"Цена ремонта", vocab::Icon::Gold, Better::Less, u"", 10},
-    {vocab::PricePerBattle, u"Label21", u"Цена за бой", u"Цена за один бой", vocab::Icon::Gold, Better::Less, u"", 9},
+    {vocab::Gold, u"Label27", QT_TRANSLATE_NOOP("vocab", "Золото"), QT_TRANSLATE_NOOP("vocab", "Золото"),
+     vocab::Icon::Gold, Better::Less, u"", 11},
+    {vocab::Wood, u"Label22", QT_TRANSLATE_NOOP("vocab", "Древесина"), QT_TRANSLATE_NOOP("vocab", "Древесина"),
+     vocab::Icon::Wood, Better::Less, u"", 12},
+    {vocab::Ore, u"Label17", QT_TRANSLATE_NOOP("vocab", "Руда"), QT_TRANSLATE_NOOP("vocab", "Руда"), vocab::Icon::Ore,
+     Better::Less, u"", 13},
+    {vocab::Mercury, u"Label28", QT_TRANSLATE_NOOP("vocab", "Ртуть"), QT_TRANSLATE_NOOP("vocab", "Ртуть"),
+     vocab::Icon::Mercury, Better::Less, u"", 14},
+    {vocab::Sulfur, u"Label25", QT_TRANSLATE_NOOP("vocab", "Сера"), QT_TRANSLATE_NOOP("vocab", "Сера"),
+     vocab::Icon::Sulfur, Better::Less, u"", 15},
+    {vocab::Crystals, u"Label26", QT_TRANSLATE_NOOP("vocab", "Кристаллы"), QT_TRANSLATE_NOOP("vocab", "Кристаллы"),
+     vocab::Icon::Crystals, Better::Less, u"", 16},
+    {vocab::Gems, u"Label23", QT_TRANSLATE_NOOP("vocab", "Самоцветы"), QT_TRANSLATE_NOOP("vocab", "Самоцветы"),
+     vocab::Icon::Gems, Better::Less, u"", 17},
+    {vocab::Attack, u"Label30", QT_TRANSLATE_NOOP("vocab", "Нападение"), QT_TRANSLATE_NOOP("vocab", "Нападение"),
+     vocab::Icon::Attack, Better::More, u"", 0},
+    {vocab::Defence, u"Label3", QT_TRANSLATE_NOOP("vocab", "Защита"), QT_TRANSLATE_NOOP("vocab", "Защита"),
+     vocab::Icon::Defence, Better::More, u"", 1},
+    {vocab::SpellPower, u"Label4", QT_TRANSLATE_NOOP("vocab", "Сила магии"), QT_TRANSLATE_NOOP("vocab", "Сила магии"),
+     vocab::Icon::SpellPower, Better::More, u"", 2},
+    {vocab::Knowledge, u"Label5", QT_TRANSLATE_NOOP("vocab", "Знания"), QT_TRANSLATE_NOOP("vocab", "Знания"),
+     vocab::Icon::Knowledge, Better::More, u"", 3},
+    {vocab::Initiative, u"Label6", QT_TRANSLATE_NOOP("vocab", "Инициатива"), QT_TRANSLATE_NOOP("vocab", "Инициатива"),
+     vocab::Icon::Initiative, Better::More, u"%", 4},
+    {vocab::Morale, u"Label7", QT_TRANSLATE_NOOP("vocab", "Боевой дух"), QT_TRANSLATE_NOOP("vocab", "Боевой дух"),
+     vocab::Icon::Morale, Better::More, u"", 5},
+    {vocab::Luck, u"Label8", QT_TRANSLATE_NOOP("vocab", "Удача"), QT_TRANSLATE_NOOP("vocab", "Удача"),
+     vocab::Icon::Luck, Better::More, u"", 6},
+    {vocab::AmmoPoints, u"Label19", QT_TRANSLATE_NOOP("vocab", "ОА"), QT_TRANSLATE_NOOP("vocab", "Очки аммуниции"),
+     std::nullopt, Better::Less, u"", 7},
+    {vocab::RequiredLevel, u"Label12", QT_TRANSLATE_NOOP("vocab", "Уровень"), QT_TRANSLATE_NOOP("vocab", "Уровень"),
+     std::nullopt, Better::Less, u"", 8},
+    {vocab::RepairPrice, u"Label10", QT_TRANSLATE_NOOP("vocab", "Цена починки"),
+     QT_TRANSLATE_NOOP("vocab", "Цена ремонта"), vocab::Icon::Gold, Better::Less, u"", 10},
+    {vocab::PricePerBattle, u"Label21", QT_TRANSLATE_NOOP("vocab", "Цена за бой"),
+     QT_TRANSLATE_NOOP("vocab", "Цена за один бой"), vocab::Icon::Gold, Better::Less, u"", 9},
 }};
 
 namespace check {

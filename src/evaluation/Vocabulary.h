@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <array>
@@ -10,6 +11,13 @@
 // show them: evaluation/ResultTable.h). Defined once here; everything else,
 // tests included, uses these.
 namespace vocab {
+
+// A shared name as the player reads it, in the interface language. The names
+// themselves stay Russian: they are the catalogue's keys and fitting-eval's words.
+inline QString shown(QAnyStringView name)
+{
+    return QCoreApplication::translate("vocab", name.toString().toUtf8().constData());
+}
 
 inline constexpr int kSlotCount = 9;
 inline constexpr int kSpinnerCount = 4;
@@ -53,10 +61,23 @@ constexpr int setCounter(int setNumber)
 inline const QString kEmptySlot = QStringLiteral("NONE");
 
 // The kind of item each slot 0-8 accepts.
-inline const std::array<QString, kSlotCount> kSlotKinds
-    = {QStringLiteral("Кольцо"),         QStringLiteral("Кольцо"), QStringLiteral("Оружие"),
-       QStringLiteral("Головной убор"),  QStringLiteral("Броня"),  QStringLiteral("Обувь"),
-       QStringLiteral("Предмет на шею"), QStringLiteral("Плащ"),   QStringLiteral("Щит")};
+inline const std::array<QString, kSlotCount> kSlotKinds = {QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Кольцо")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Кольцо")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Оружие")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Головной убор")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Броня")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Обувь")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Предмет на шею")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Плащ")),
+                                                           QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Щит"))};
+
+// A slot as the windows name it, in the interface language: "Кольцо 1",
+// "Кольцо 2", "Оружие", ...
+inline QString slotTitle(int slot)
+{
+    const QString kind = shown(kSlotKinds[size_t(slot)]);
+    return slot < 2 ? QStringLiteral("%1 %2").arg(kind).arg(slot + 1) : kind;
+}
 
 // Slot index to the name of its picture control on the main window.
 inline const std::array<QString, kSlotCount> kSlotControls = {QStringLiteral("Image2"), QStringLiteral("Image6"),
@@ -68,10 +89,13 @@ inline const std::array<QString, kSlotCount> kSlotControls = {QStringLiteral("Im
 // The factions: their index is the position in the faction list (and in the
 // session's factionIndex), and faction n shows the doll "kukla<n+1>".
 enum Faction : int { Knight, Necromancer, Mage, Elf, Barbarian, DarkElf, Demon, FactionCount };
-inline const std::array<QString, FactionCount> kFactions = {QStringLiteral("Рыцарь"), QStringLiteral("Некромант"),
-                                                            QStringLiteral("Маг"),    QStringLiteral("Эльф"),
-                                                            QStringLiteral("Варвар"), QStringLiteral("Темный эльф"),
-                                                            QStringLiteral("Демон")};
+inline const std::array<QString, FactionCount> kFactions = {QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Рыцарь")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Некромант")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Маг")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Эльф")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Варвар")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Темный эльф")),
+                                                            QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Демон"))};
 
 // The built-in icons: the seven hero parameters, then the seven resources.
 enum class Icon {
@@ -109,20 +133,24 @@ inline const QString Extra = QStringLiteral("Доп");
 inline const QString SetNumber = QStringLiteral("Номер сета");
 inline const QString Level = QStringLiteral("Уровень");
 inline const QString PieceCount = QStringLiteral("Число предметов");
-inline const QString Durability = QStringLiteral("Прочность");
-inline const QString AmmoPoints = QStringLiteral("Очки аммуниции");
-inline const QString RepairPrice = QStringLiteral("Цена ремонта");
+inline const QString Durability = QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Прочность"));
+inline const QString AmmoPoints = QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Очки аммуниции"));
+inline const QString RepairPrice = QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Цена ремонта"));
 } // namespace column
 
 // Purchase price columns, totals Gold..Gems.
 inline const std::array<QString, kResourceCount> kResourceColumns
-    = {QStringLiteral("Золото"), QStringLiteral("Древесина"), QStringLiteral("Руда"),     QStringLiteral("Ртуть"),
-       QStringLiteral("Сера"),   QStringLiteral("Кристаллы"), QStringLiteral("Самоцветы")};
+    = {QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Золото")),   QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Древесина")),
+       QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Руда")),     QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Ртуть")),
+       QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Сера")),     QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Кристаллы")),
+       QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Самоцветы"))};
 
 // The seven hero parameters, totals Attack..Luck, in both tables.
 inline const std::array<QString, kParameterCount> kParameterColumns = {
-    QStringLiteral("Нападение"),  QStringLiteral("Защита"),     QStringLiteral("Сила магии"), QStringLiteral("Знания"),
-    QStringLiteral("Инициатива"), QStringLiteral("Боевой дух"), QStringLiteral("Удача")};
+    QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Нападение")),  QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Защита")),
+    QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Сила магии")), QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Знания")),
+    QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Инициатива")), QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Боевой дух")),
+    QStringLiteral(QT_TRANSLATE_NOOP("vocab", "Удача"))};
 
 // Set table columns that name the pieces for slots 0-8.
 inline const std::array<QString, kSlotCount> kSetPieceColumns = {QStringLiteral("Кольцо1"), QStringLiteral("Кольцо2"),

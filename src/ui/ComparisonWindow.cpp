@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -18,9 +19,6 @@ using namespace Qt::StringLiterals;
 using namespace vocab;
 
 namespace {
-
-const QColor kBetter(0, 128, 0);
-const QColor kWorse(192, 0, 0);
 
 QLabel *iconLabel(look::Icon which, QWidget *parent)
 {
@@ -59,12 +57,14 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     toolwindow::closeOnEscape(this);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_notice = new QLabel(this);
     m_notice->setObjectName(u"Notice"_s);
     layout->addWidget(m_notice);
 
-    auto *grid = new QGridLayout;
+    // The rows scroll where the screen is too small for them.
+    auto *rows = new QWidget;
+    auto *grid = new QGridLayout(rows);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(2);
     const QStringList headers{tr("A: запомненный"), tr("B: надетый"), u"B − A"_s};
@@ -79,7 +79,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     m_setB->setObjectName(u"SetB"_s);
     for (QLabel *set : {m_setA, m_setB}) {
         set->setFont(look::sansSerif(11, true));
-        colour(set, kBetter);
+        colour(set, look::betterColour());
     }
     grid->addWidget(m_setA, setRow, 2, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(m_setB, setRow, 3, Qt::AlignRight | Qt::AlignTop);
@@ -94,7 +94,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
         grid->setRowMinimumHeight(row, rowHeight);
         if (result.icon)
             grid->addWidget(iconLabel(*result.icon, this), row, 0);
-        grid->addWidget(new QLabel(result.caption.toString(), this), row, 1);
+        grid->addWidget(new QLabel(vocab::shown(result.caption), this), row, 1);
         const QString control = result.control.toString();
         m_rows[i] = {valueLabel(u"A_"_s + control, this), valueLabel(u"B_"_s + control, this),
                      valueLabel(u"Diff_"_s + control, this)};
@@ -102,7 +102,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
         grid->addWidget(m_rows[i].b, row, 3);
         grid->addWidget(m_rows[i].difference, row, 4);
     }
-    layout->addLayout(grid);
+    layout->addWidget(toolwindow::scrollable(rows), 1);
 
     // The price of switching: one row of the seven resources.
     layout->addWidget(new QLabel(tr("Цена перехода от A к B (вещи B, которых нет в A):"), this));
@@ -150,11 +150,7 @@ void ComparisonWindow::refresh()
         row.b->setText(values.b);
         row.difference->setText(compared->bothEvaluated() ? presentation::changeText(values.result, values.difference)
                                                           : QString());
-        using comparison::Verdict;
-        colour(row.difference,
-               values.verdict == Verdict::Better      ? std::optional(kBetter)
-                   : values.verdict == Verdict::Worse ? std::optional(kWorse)
-                                                      : std::nullopt);
+        colour(row.difference, look::verdictColour(values.verdict));
     }
     for (size_t r = 0; r < m_cost.size(); ++r)
         m_cost[r]->setText(compared && !compared->costError ? QString::number(compared->switchingCost[r]) : QString());

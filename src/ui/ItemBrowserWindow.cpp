@@ -26,12 +26,6 @@
 
 using namespace Qt::StringLiterals;
 
-QString slotTitle(int slot)
-{
-    const QString &kind = vocab::kSlotKinds[size_t(slot)];
-    return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
-}
-
 BrowsingWindow::BrowsingWindow(OutfitSession &session, QWidget *parent, const QString &name, const QString &title,
                                QSize size)
     : QWidget(parent, Qt::Window)
@@ -83,7 +77,7 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
 
     m_slot->setObjectName(u"slot"_s);
     for (int slot = 0; slot < vocab::kSlotCount; ++slot)
-        m_slot->addItem(slotTitle(slot));
+        m_slot->addItem(vocab::slotTitle(slot));
     m_allKinds->setObjectName(u"allKinds"_s);
     m_name->setObjectName(u"name"_s);
     m_name->setPlaceholderText(tr("часть названия"));
@@ -111,7 +105,7 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     limits->addWidget(m_count);
     auto *columnsButton = new QToolButton(this);
     columnsButton->setObjectName(u"columns"_s);
-    columnsButton->setText(u"Столбцы"_s);
+    columnsButton->setText(tr("Столбцы"));
     columnsButton->setMenu(m_columns);
     columnsButton->setPopupMode(QToolButton::InstantPopup);
     m_columns->setObjectName(u"columnMenu"_s);
@@ -215,7 +209,7 @@ void ItemBrowserWindow::putOn(const QModelIndex &index)
         // With every kind listed, the item goes into a slot of its own kind, never the target's.
         const std::optional<int> slot = m_browser.slotFor(m_model->targetSlot(), row);
         if (!slot)
-            throw AppError(u"«%1» не надевается ни в один слот"_s.arg(name));
+            throw AppError(tr("«%1» не надевается ни в один слот").arg(name));
         m_session.putOn(*slot, name);
     });
     outfitChanged();

@@ -62,6 +62,3 @@ private:
     QMenu *m_columns;
     QLabel *m_count;
 };
-
-// The name of a slot as the windows show it ("Кольцо 1", "Оружие", ...).
-QString slotTitle(int slot);

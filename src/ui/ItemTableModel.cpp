@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 #include "catalogue/PictureStore.h"
+#include "ui/Look.h"
 
 #include <QColor>
 #include <QCursor>
@@ -19,7 +20,7 @@ namespace {
 
 QString titleOf(int result)
 {
-    return results::kResults[size_t(result)].title.toString();
+    return vocab::shown(results::kResults[size_t(result)].title);
 }
 
 enum class Source { Picture, Name, Kind, Result, SetChange, Number, PricePerBattle, SetName, Extra };
@@ -43,12 +44,12 @@ const std::vector<ColumnDef> &columns()
             d.push_back({Source::Result, u"Δ "_s + titleOf(result), {}, result});
         d.push_back({Source::SetChange, QCoreApplication::translate("ItemTableModel", "Δ Комплект"), {}});
         for (const QString &parameter : vocab::kParameterColumns)
-            d.push_back({Source::Number, parameter, parameter});
+            d.push_back({Source::Number, vocab::shown(parameter), parameter});
         d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "ОА"), vocab::column::AmmoPoints});
-        d.push_back({Source::Number, vocab::column::Durability, vocab::column::Durability});
+        d.push_back({Source::Number, vocab::shown(vocab::column::Durability), vocab::column::Durability});
         d.push_back({Source::PricePerBattle, QCoreApplication::translate("ItemTableModel", "Цена за бой"), {}});
         for (const QString &resource : vocab::kResourceColumns)
-            d.push_back({Source::Number, resource, resource});
+            d.push_back({Source::Number, vocab::shown(resource), resource});
         d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "Цена ремонта"),
                      vocab::column::RepairPrice});
         d.push_back({Source::SetName, QCoreApplication::translate("ItemTableModel", "Сет"), {}});
@@ -283,7 +284,7 @@ QVariant ItemTableModel::changeColour(int column, int row) const
 {
     const ColumnDef &def = columns()[size_t(column)];
     CatalogueBrowser &b = m_browser;
-    const QColor better(0, 128, 0), worse(192, 0, 0);
+    const QColor better = look::betterColour(), worse = look::worseColour();
     if (def.source == Source::Result) {
         const CandidateEffect &e = b.effect(m_slot, row);
         if (e.error)

@@ -99,11 +99,30 @@ QImage withBottomLeftTransparent(const QImage &image)
     return out;
 }
 
+QColor betterColour()
+{
+    return {0, 128, 0};
+}
+
+QColor worseColour()
+{
+    return {192, 0, 0};
+}
+
+std::optional<QColor> verdictColour(comparison::Verdict verdict)
+{
+    using comparison::Verdict;
+    return verdict == Verdict::Better ? std::optional(betterColour())
+        : verdict == Verdict::Worse   ? std::optional(worseColour())
+                                      : std::nullopt;
+}
+
 QString iconName(Icon which)
 {
     const int index = int(which);
-    return index < vocab::kParameterCount ? vocab::kParameterColumns[size_t(index)]
-                                          : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)];
+    return vocab::shown(index < vocab::kParameterCount
+                            ? vocab::kParameterColumns[size_t(index)]
+                            : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)]);
 }
 
 QImage icon(Icon which)

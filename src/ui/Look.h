@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "evaluation/OutfitComparison.h"
 #include "evaluation/Vocabulary.h"
 
 #include <QColor>
@@ -9,6 +10,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+
+#include <optional>
 
 class PictureBox;
 class QGroupBox;
@@ -24,6 +27,11 @@ QFont sansSerif(int pixelHeight, bool bold = false);
 QFont valueFont();
 QColor infoBackground(); // tooltip background
 QColor buttonFace();
+// A change for the better and for the worse, in every window that compares.
+QColor betterColour();
+QColor worseColour();
+// The colour of a change judged so; none when it is the same.
+std::optional<QColor> verdictColour(comparison::Verdict verdict);
 void setBackground(QWidget *w, const QColor &colour);
 // A group box drawn the classic way: a thin frame whose top line runs
 // through the middle of the caption, so that contents placed from the box's
@@ -34,8 +42,7 @@ QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QStrin
 using Icon = vocab::Icon;
 // A built-in 24 x 24 icon with its bottom-left colour made transparent.
 QImage icon(Icon which);
-// What an icon stands for: the parameter or the resource, as the catalogue
-// names it.
+// What an icon stands for: the parameter or the resource, in the interface language.
 QString iconName(Icon which);
 // The picture with every pixel of its bottom-left pixel's colour transparent.
 QImage withBottomLeftTransparent(const QImage &image);

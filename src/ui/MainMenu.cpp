@@ -263,7 +263,9 @@ void MainMenu::showSetProgress()
 
 void MainMenu::showOptimizer()
 {
-    toolwindow::showBeside(windowOnce(m_optimizer), &m_window);
+    if (!m_optimizer)
+        connect(&m_window, &MainWindow::sessionChanged, windowOnce(m_optimizer), &OptimizerWindow::outfitChanged);
+    toolwindow::showBeside(m_optimizer, &m_window);
 }
 
 void MainMenu::showOwnedItems()

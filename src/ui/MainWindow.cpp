@@ -108,7 +108,7 @@ void MainWindow::buildBaseParameters()
     m_faction->setObjectName(u"ComboBox1"_s);
     m_faction->setGeometry(192, 24, 145, 21);
     for (const QString &faction : vocab::kFactions)
-        m_faction->addItem(faction);
+        m_faction->addItem(vocab::shown(faction));
     connect(m_faction, &QComboBox::activated, this, &MainWindow::factionChosen);
     look::addLabel(this, u"Label2"_s, tr("Начальные параметры:"), QPoint(192, 48), windowFont);
     const std::array<I, 4> icons = {I::Attack, I::Defence, I::SpellPower, I::Knowledge};

@@ -6,6 +6,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
 #include "ui/Look.h"
+#include "ui/ToolWindow.h"
 
 #include <QChart>
 #include <QChartView>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -44,11 +46,6 @@ constexpr int kRowsPerSlice = 8192;
 // The share of the progress bar that reading the catalogue takes.
 constexpr double kReadingShare = 0.3;
 constexpr qint64 kQuietMilliseconds = 500;
-
-QString slotCaption(int slot)
-{
-    return slot < 2 ? u"%1 %2"_s.arg(kSlotKinds[size_t(slot)]).arg(slot + 1) : kSlotKinds[size_t(slot)];
-}
 
 QString number(double value)
 {
@@ -71,10 +68,10 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     , m_session(session)
     , m_exclude(new QPlainTextEdit)
     , m_distinctRings(new QCheckBox(tr("разные кольца")))
-    , m_onlyOwned(new QCheckBox(u"Только мои вещи"_s))
+    , m_onlyOwned(new QCheckBox(tr("Только мои вещи")))
     , m_count(new QSpinBox)
     , m_resource(new QComboBox)
-    , m_curveButton(new QPushButton(u"Кривая бюджета"_s))
+    , m_curveButton(new QPushButton(tr("Кривая бюджета")))
     , m_outfitList(new QListWidget)
     , m_chart(new QChartView)
     , m_purchases(new QListWidget)
@@ -102,7 +99,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
         box->setSingleStep(0.5);
         box->setValue(defaults.weights[size_t(p)]);
         m_weights[size_t(p)] = box;
-        weightGrid->addWidget(new QLabel(kParameterColumns[size_t(p)]), p, 0);
+        weightGrid->addWidget(new QLabel(vocab::shown(kParameterColumns[size_t(p)])), p, 0);
         weightGrid->addWidget(box, p, 1);
     }
     weightGrid->setRowStretch(kParameterCount, 1);
@@ -119,17 +116,18 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     };
     addLimit(m_level, tr("Уровень"), 10);
     for (int r = 0; r < kResourceCount; ++r)
-        addLimit(m_price[size_t(r)], kResourceColumns[size_t(r)], r == Gold ? 10000 : 10);
+        addLimit(m_price[size_t(r)], vocab::shown(kResourceColumns[size_t(r)]), r == Gold ? 10000 : 10);
     addLimit(m_perBattle, tr("Цена за один бой"), 100);
-    addLimit(m_ammo, column::AmmoPoints, 30);
+    addLimit(m_ammo, vocab::shown(column::AmmoPoints), 30);
 
     auto *slots = new QGroupBox(tr("Оставить как есть"));
     auto *slotColumn = new QVBoxLayout(slots);
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        m_keep[size_t(slot)] = new QCheckBox(slotCaption(slot));
+        m_keep[size_t(slot)] = new QCheckBox(vocab::slotTitle(slot));
         slotColumn->addWidget(m_keep[size_t(slot)]);
     }
     slotColumn->addWidget(m_distinctRings);
+    m_distinctRings->setObjectName(u"distinctRings"_s);
     m_onlyOwned->setObjectName(u"onlyOwned"_s);
     slotColumn->addWidget(new QLabel(tr("Не брать (по названию в строке):")));
     m_exclude->setObjectName(u"exclude"_s);
@@ -139,20 +137,21 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     slotColumn->addStretch();
 
     // Bounds on any result, each with the range the last search found it can reach.
-    auto *bounds = new QGroupBox(u"Границы результатов"_s);
+    auto *bounds = new QGroupBox(tr("Границы результатов"));
     auto *boundGrid = new QGridLayout(bounds);
     for (int b = 0; b < kBoundCount; ++b) {
         Bound &bound = m_bounds[size_t(b)];
         bound.on = new QCheckBox;
         bound.result = new QComboBox;
         for (const results::Result &result : results::kResults)
-            bound.result->addItem(result.caption.toString());
+            bound.result->addItem(vocab::shown(result.caption));
         bound.result->setCurrentIndex(results::indexOf(u"Label3"));
         bound.direction = new QComboBox;
         bound.direction->addItems({u"≥"_s, u"≤"_s});
         bound.value = wholeNumberBox(-1000000000, 1000000000, 20);
         bound.range = new QLabel;
         bound.on->setObjectName(u"bound%1"_s.arg(b));
+        bound.result->setObjectName(u"boundResult%1"_s.arg(b));
         bound.value->setObjectName(u"boundValue%1"_s.arg(b));
         bound.range->setObjectName(u"range%1"_s.arg(b));
         for (QWidget *w : std::initializer_list<QWidget *>{bound.result, bound.direction}) {
@@ -181,7 +180,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     boundRow->addWidget(bounds, 1);
     auto *more = new QVBoxLayout;
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(new QLabel(u"Лучших образов:"_s));
+    countRow->addWidget(new QLabel(tr("Лучших образов:")));
     countRow->addWidget(m_count);
     more->addLayout(countRow);
     more->addWidget(m_onlyOwned);
@@ -193,8 +192,9 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     boundRow->addLayout(more);
     auto *goalTabs = new QTabWidget;
     goalTabs->setObjectName(u"goalPages"_s);
-    goalTabs->addTab(goalPage, u"Цель"_s);
-    goalTabs->addTab(boundPage, u"Границы и мои вещи"_s);
+    // The goal scrolls rather than pushing the outfits found off a small screen.
+    goalTabs->addTab(toolwindow::scrollable(goalPage), tr("Цель"));
+    goalTabs->addTab(toolwindow::scrollable(boundPage), tr("Границы и мои вещи"));
 
     m_start->setObjectName(u"start"_s);
     m_start->setDefault(true);
@@ -208,7 +208,7 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     m_count->setRange(1, 20);
     m_resource->setObjectName(u"resource"_s);
     for (const QString &resource : kResourceColumns)
-        m_resource->addItem(resource);
+        m_resource->addItem(vocab::shown(resource));
     m_curveButton->setObjectName(u"curve"_s);
     auto *searchRow = new QHBoxLayout;
     searchRow->addWidget(m_start);
@@ -260,11 +260,11 @@ OptimizerWindow::OptimizerWindow(OutfitSession &session, QWidget *parent)
     auto *curveColumn = new QVBoxLayout(curvePage);
     curveColumn->setContentsMargins(0, 0, 0, 0);
     curveColumn->addWidget(m_chart, 1);
-    curveColumn->addWidget(new QLabel(u"Что купить"_s));
+    curveColumn->addWidget(new QLabel(tr("Что купить")));
     curveColumn->addWidget(m_purchases);
     m_resultPages->setObjectName(u"resultPages"_s);
-    m_resultPages->addTab(outfitPage, u"Образы"_s);
-    m_resultPages->addTab(curvePage, u"Кривая бюджета"_s);
+    m_resultPages->addTab(outfitPage, tr("Образы"));
+    m_resultPages->addTab(curvePage, tr("Кривая бюджета"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(goalTabs);
@@ -352,7 +352,7 @@ void OptimizerWindow::start(bool curve)
     m_reading = true;
     m_start->setEnabled(false);
     m_curveButton->setEnabled(false);
-    m_status->setText(curve ? u"Строится кривая бюджета…"_s : tr("Подбор…"));
+    m_status->setText(curve ? tr("Строится кривая бюджета…") : tr("Подбор…"));
     m_poll->start();
     QTimer::singleShot(0, this, &OptimizerWindow::readSlice);
 }
@@ -457,7 +457,7 @@ void OptimizerWindow::searchFinished()
         m_resultPages->setCurrentIndex(1);
         drawCurve();
         m_status->setText(m_curve.empty() ? tr("Нет подходящего образа")
-                                          : u"Ступеней на кривой бюджета: %1"_s.arg(m_curve.size()));
+                                          : tr("Ступеней на кривой бюджета: %1").arg(m_curve.size()));
         return;
     }
     m_outfits = std::move(m_found);
@@ -466,8 +466,8 @@ void OptimizerWindow::searchFinished()
         const Bound &bound = m_bounds[size_t(b)];
         const auto &range = m_foundRanges[size_t(b)];
         m_rangeTexts[size_t(b)] = !bound.on->isChecked() ? QString()
-            : range ? u"достижимо: от %1 до %2"_s.arg(range->least).arg(range->most)
-                    : u"недостижимо"_s;
+            : range ? tr("достижимо: от %1 до %2").arg(range->least).arg(range->most)
+                    : tr("недостижимо");
         bound.range->setText(m_rangeTexts[size_t(b)]);
     }
     const QSignalBlocker quiet(m_outfitList);
@@ -478,9 +478,10 @@ void OptimizerWindow::searchFinished()
             if (m_outfits[i].slots[size_t(slot)] != m_session.wornItems()[size_t(slot)]
                 && m_outfits[i].slots[size_t(slot)] != kEmptySlot)
                 changed << m_outfits[i].slots[size_t(slot)];
-        m_outfitList->addItem(u"%1. оценка %2%3"_s.arg(i + 1)
+        m_outfitList->addItem(tr("%1. оценка %2%3")
+                                  .arg(i + 1)
                                   .arg(number(m_outfits[i].score()))
-                                  .arg(changed.isEmpty() ? QString() : u" — сменить: "_s + changed.join(u", "_s)));
+                                  .arg(changed.isEmpty() ? QString() : tr(" — сменить: ") + changed.join(u", "_s)));
     }
     m_outfitList->setCurrentRow(m_outfits.empty() ? -1 : 0);
     showOutfit(m_outfits.empty() ? -1 : 0);
@@ -493,6 +494,9 @@ void OptimizerWindow::showOutfit(int index)
     else
         m_optimum.reset();
     showOptimum();
+    m_status->setText(!m_optimum                 ? tr("Нет подходящего образа")
+                          : m_outfits.size() > 1 ? tr("Лучшие образы найдены")
+                                                 : tr("Лучший образ найден"));
 }
 
 QString OptimizerWindow::rangeText(int bound) const
@@ -506,6 +510,7 @@ void OptimizerWindow::drawCurve()
 {
     QChart *chart = m_chart->chart();
     chart->removeAllSeries();
+    m_wornMark = nullptr;
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
     if (m_curve.empty())
@@ -528,28 +533,16 @@ void OptimizerWindow::drawCurve()
     steps->append(reach, m_curve.back().score());
     chart->addSeries(steps);
     chart->addSeries(points);
-    // The outfit worn now: what its items to buy cost, and its score.
-    auto *now = new QScatterSeries;
-    now->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
-    now->setMarkerSize(11);
-    now->setColor(Qt::red);
-    runUserAction([&] {
-        OutfitEvaluator evaluator(m_session.catalogue());
-        const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
-        if (!current.complete())
-            return;
-        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.wornItems()));
-        std::array<qint64, kParameterCount> weights{};
-        for (int p = 0; p < kParameterCount; ++p)
-            weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
-        now->append(double(cost[size_t(m_curveResource)]),
-                    double(scaledScore(current.totals, weights)) / double(kWeightScale));
-    });
-    chart->addSeries(now);
+    m_wornMark = new QScatterSeries;
+    m_wornMark->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
+    m_wornMark->setMarkerSize(11);
+    m_wornMark->setColor(Qt::red);
+    chart->addSeries(m_wornMark);
+    markWornOnCurve();
     auto *x = new QValueAxis;
     auto *y = new QValueAxis;
-    x->setTitleText(u"Бюджет: %1"_s.arg(kResourceColumns[size_t(m_curveResource)]));
-    y->setTitleText(u"Лучшая оценка"_s);
+    x->setTitleText(tr("Бюджет: %1").arg(vocab::shown(kResourceColumns[size_t(m_curveResource)])));
+    y->setTitleText(tr("Лучшая оценка"));
     for (QValueAxis *axis : {x, y}) {
         axis->setLabelsFont(look::sansSerif(9));
         axis->setTitleFont(look::sansSerif(9));
@@ -569,6 +562,23 @@ void OptimizerWindow::drawCurve()
     });
 }
 
+// The outfit worn now: what its items to buy cost, and its score.
+void OptimizerWindow::markWornOnCurve()
+{
+    if (!m_wornMark)
+        return;
+    m_wornMark->clear();
+    runUserAction([&] {
+        OutfitEvaluator evaluator(m_session.catalogue());
+        const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+        if (!current.complete())
+            return;
+        const auto cost = evaluator.purchasePrice(comparison::itemsNotOwned(ownedItems(), m_session.wornItems()));
+        m_wornMark->append(double(cost[size_t(m_curveResource)]),
+                           double(scaledScore(current.totals, scaledWeights())) / double(kWeightScale));
+    });
+}
+
 void OptimizerWindow::chooseStep(int index)
 {
     if (index < 0 || size_t(index) >= m_curve.size())
@@ -582,8 +592,10 @@ void OptimizerWindow::chooseStep(int index)
             bought.emplace_back(evaluator.purchasePrice({name})[size_t(m_curveResource)], name);
         std::stable_sort(bought.begin(), bought.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[price, name] : bought)
-            m_purchases->addItem(u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(kResourceColumns[size_t(m_curveResource)]));
+            m_purchases->addItem(
+                u"%1 — %2 (%3)"_s.arg(name).arg(price).arg(vocab::shown(kResourceColumns[size_t(m_curveResource)])));
     });
+    showOptimum();
     wear();
 }
 
@@ -604,65 +616,86 @@ void OptimizerWindow::showProgress()
     m_progress->setValue(int(m_share * m_progress->maximum()));
 }
 
-void OptimizerWindow::showOptimum()
+void OptimizerWindow::outfitChanged()
 {
-    m_wear->setEnabled(m_optimum.has_value());
-    m_result->setRowCount(0);
-    if (!m_optimum) {
-        m_status->setText(tr("Нет подходящего образа"));
-        return;
-    }
-    BaseParameters base = m_session.base();
-    base.spinners = m_optimumFrom.spinners;
-    OutfitEvaluator evaluator(m_session.catalogue());
-    const Evaluation found = evaluator.evaluate(m_optimum->slots, base);
-    const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+    showOptimum();
+    markWornOnCurve();
+}
+
+std::array<qint64, kParameterCount> OptimizerWindow::scaledWeights() const
+{
     std::array<qint64, kParameterCount> weights{};
     for (int p = 0; p < kParameterCount; ++p)
         weights[size_t(p)] = scaledWeight(m_weights[size_t(p)]->value());
+    return weights;
+}
 
-    const auto addRow = [&](const QString &caption, const QString &mine, const QString &now, const QString &change) {
+// The optimum beside the outfit worn now, each change coloured as the comparison colours it.
+void OptimizerWindow::showOptimum()
+{
+    m_result->setRowCount(0);
+    m_wear->setEnabled(m_optimum && outfitToWear() != m_session.outfit());
+    if (!m_optimum)
+        return;
+    BaseParameters base = m_session.base();
+    base.spinners = m_optimumFrom.spinners;
+    OutfitEvaluator evaluator(m_session.catalogue());
+    const Evaluation current = evaluator.evaluate(m_session.wornItems(), m_session.base());
+    const comparison::Comparison compared = comparison::compare(current, evaluator.evaluate(m_optimum->slots, base));
+
+    const auto addRow = [&](const QString &caption, const QString &mine, const QString &now, const QString &change,
+                            Qt::Alignment alignment, comparison::Verdict verdict) {
         const int row = m_result->rowCount();
         m_result->insertRow(row);
         const QString texts[] = {caption, mine, now, change};
-        for (int column = 0; column < 4; ++column)
-            m_result->setItem(row, column, new QTableWidgetItem(texts[column]));
+        for (int column = 0; column < 4; ++column) {
+            auto *cell = new QTableWidgetItem(texts[column]);
+            if (column > 0)
+                cell->setTextAlignment(alignment | Qt::AlignVCenter);
+            m_result->setItem(row, column, cell);
+        }
+        if (const std::optional<QColor> colour = look::verdictColour(verdict))
+            m_result->item(row, 3)->setForeground(*colour);
     };
+    using comparison::Verdict;
     const double score = m_optimum->score();
     if (current.complete()) {
-        const double now = double(scaledScore(current.totals, weights)) / double(kWeightScale);
+        const double now = double(scaledScore(current.totals, scaledWeights())) / double(kWeightScale);
         const double change = score - now;
         addRow(tr("Оценка"), number(score), number(now),
-               change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change));
+               change == 0 ? QString() : (change > 0 ? u"+"_s : QString()) + number(change), Qt::AlignRight,
+               change > 0       ? Verdict::Better
+                   : change < 0 ? Verdict::Worse
+                                : Verdict::Same);
     } else {
-        addRow(tr("Оценка"), number(score), QString(), QString());
+        addRow(tr("Оценка"), number(score), QString(), QString(), Qt::AlignRight, Verdict::Same);
     }
     const auto shownName = [](const QString &name) { return name == kEmptySlot ? u"—"_s : name; };
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &mine = m_optimum->slots[size_t(slot)];
         const QString &now = m_session.wornItems()[size_t(slot)];
-        addRow(slotCaption(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"));
+        addRow(vocab::slotTitle(slot), shownName(mine), shownName(now), mine == now ? QString() : tr("сменить"),
+               Qt::AlignLeft, Verdict::Same);
     }
-    const ResultCaptions mine = presentation::resultCaptions(found.totals);
-    const ResultCaptions now = presentation::resultCaptions(current.totals);
-    for (size_t i = 0; i < results::kResults.size(); ++i) {
-        const results::Result &result = results::kResults[i];
-        const qint64 change = qint64(found.totals[size_t(result.total)]) - current.totals[size_t(result.total)];
-        addRow(result.caption.toString(), mine[i].text, current.complete() ? now[i].text : QString(),
-               current.complete() && change != 0 ? presentation::changeText(result, change) : QString());
-    }
-    addRow(tr("Комплект"), found.setLabel.value_or(QString()).section(u'\n', 1), QString(), QString());
-    m_status->setText(m_outfits.size() > 1 ? u"Лучшие образы найдены"_s : tr("Лучший образ найден"));
+    for (const comparison::Row &row : compared.rows)
+        addRow(vocab::shown(row.result.caption), row.b, row.a,
+               row.difference != 0 ? presentation::changeText(row.result, row.difference) : QString(), Qt::AlignRight,
+               row.verdict);
+    addRow(tr("Комплект"), compared.setB.section(u'\n', 1), compared.setA.section(u'\n', 1), QString(), Qt::AlignLeft,
+           Verdict::Same);
+}
+
+Outfit OptimizerWindow::outfitToWear() const
+{
+    Outfit outfit = m_optimumFrom;
+    outfit.slots = m_optimum->slots;
+    return outfit;
 }
 
 void OptimizerWindow::wear()
 {
-    if (!m_optimum)
-        return;
-    Outfit outfit = m_optimumFrom;
-    outfit.slots = m_optimum->slots;
-    runUserAction([&] { m_session.applyOutfit(outfit); });
-    showOptimum();
+    if (m_optimum)
+        runUserAction([&] { m_session.applyOutfit(outfitToWear()); });
 }
 
 void OptimizerWindow::closeEvent(QCloseEvent *event)

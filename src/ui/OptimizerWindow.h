@@ -12,6 +12,7 @@
 #include <optional>
 
 class QChartView;
+class QScatterSeries;
 class QCheckBox;
 class QComboBox;
 class QListWidget;
@@ -63,18 +64,28 @@ public:
     QString rangeText(int bound) const;
     static constexpr int kBoundCount = 3;
 
+public Q_SLOTS:
+    // Follows the outfit worn: the "Сейчас" column, whether "Надеть" would
+    // change anything, and the worn outfit's mark on the curve.
+    void outfitChanged();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     OptimizerGoal goal() const;
+    // The weights as the window shows them, scaled as the search scores.
+    std::array<qint64, vocab::kParameterCount> scaledWeights() const;
     void start(bool curve);
     void readSlice();
     void runTask();
     void drawCurve();
+    void markWornOnCurve();
     void searchFinished();
     void showProgress();
     void showOptimum();
+    // What "Надеть" puts on: the optimum's items with the base of the search.
+    Outfit outfitToWear() const;
     void wear();
     void stopThread();
 
@@ -104,6 +115,7 @@ private:
     QPushButton *m_curveButton;
     QListWidget *m_outfitList;
     QChartView *m_chart;
+    QScatterSeries *m_wornMark = nullptr;
     QListWidget *m_purchases;
     QTabWidget *m_resultPages;
     QPushButton *m_start;

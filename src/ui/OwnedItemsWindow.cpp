@@ -30,13 +30,13 @@ OwnedItemsWindow::OwnedItemsWindow(OutfitSession &session, QWidget *parent)
     , m_ownedList(new QListWidget)
 {
     setObjectName(u"OwnedItemsWindow"_s);
-    setWindowTitle(u"Мои вещи"_s);
+    setWindowTitle(tr("Мои вещи"));
     setFont(look::sansSerif(11));
     look::setBackground(this, look::buttonFace());
     toolwindow::closeOnEscape(this);
 
     m_search->setObjectName(u"search"_s);
-    m_search->setPlaceholderText(u"Поиск по названию"_s);
+    m_search->setPlaceholderText(tr("Поиск по названию"));
     m_search->setClearButtonEnabled(true);
     m_catalogue->setObjectName(u"catalogue"_s);
     m_ownedList->setObjectName(u"owned"_s);
@@ -47,19 +47,19 @@ OwnedItemsWindow::OwnedItemsWindow(OutfitSession &session, QWidget *parent)
         list->setMinimumSize(260, 320);
     }
 
-    auto *add = new QPushButton(u"Добавить →"_s);
-    auto *remove = new QPushButton(u"Убрать"_s);
-    auto *worn = new QPushButton(u"Взять надетое"_s);
-    auto *importButton = new QPushButton(u"Импорт…"_s);
-    auto *exportButton = new QPushButton(u"Экспорт…"_s);
-    auto *close = new QPushButton(u"Закрыть"_s);
+    auto *add = new QPushButton(tr("Добавить →"));
+    auto *remove = new QPushButton(tr("Убрать"));
+    auto *worn = new QPushButton(tr("Взять надетое"));
+    auto *importButton = new QPushButton(tr("Импорт…"));
+    auto *exportButton = new QPushButton(tr("Экспорт…"));
+    auto *close = new QPushButton(tr("Закрыть"));
     add->setObjectName(u"add"_s);
     remove->setObjectName(u"remove"_s);
     worn->setObjectName(u"takeWorn"_s);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(u"Каталог"_s), 0, 0);
-    grid->addWidget(new QLabel(u"Мои вещи (название дважды — два экземпляра)"_s), 0, 2);
+    grid->addWidget(new QLabel(tr("Каталог")), 0, 0);
+    grid->addWidget(new QLabel(tr("Мои вещи (название дважды — два экземпляра)")), 0, 2);
     grid->addWidget(m_search, 1, 0);
     grid->addWidget(m_catalogue, 2, 0);
     auto *middle = new QVBoxLayout;
@@ -162,7 +162,7 @@ void OwnedItemsWindow::importFrom(const QString &path)
     QFile file(path);
     const QString reason = wholefile::openRegular(file);
     if (!reason.isEmpty())
-        throw AppError(u"Не удалось прочитать %1: %2"_s.arg(path, reason));
+        throw AppError(tr("Не удалось прочитать %1: %2").arg(path, reason));
     QStringList owned;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n'))
         if (!line.trimmed().isEmpty())
@@ -180,8 +180,8 @@ void OwnedItemsWindow::exportTo(const QString &path) const
 
 void OwnedItemsWindow::askImport()
 {
-    const QString path = QFileDialog::getOpenFileName(this, u"Импорт моих вещей"_s, QString(),
-                                                      u"Текст (*.txt);;Все файлы (*)"_s, nullptr,
+    const QString path = QFileDialog::getOpenFileName(this, tr("Импорт моих вещей"), QString(),
+                                                      tr("Текст (*.txt);;Все файлы (*)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         runUserAction([&] { importFrom(path); });
@@ -189,8 +189,8 @@ void OwnedItemsWindow::askImport()
 
 void OwnedItemsWindow::askExport()
 {
-    const QString path = QFileDialog::getSaveFileName(this, u"Экспорт моих вещей"_s, u"мои вещи.txt"_s,
-                                                      u"Текст (*.txt);;Все файлы (*)"_s, nullptr,
+    const QString path = QFileDialog::getSaveFileName(this, tr("Экспорт моих вещей"), tr("мои вещи.txt"),
+                                                      tr("Текст (*.txt);;Все файлы (*)"), nullptr,
                                                       QFileDialog::DontUseNativeDialog);
     if (!path.isEmpty())
         runUserAction([&] { exportTo(path); });

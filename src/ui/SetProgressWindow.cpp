@@ -53,7 +53,7 @@ SetProgressWindow::SetProgressWindow(OutfitSession &session, QWidget *parent)
     m_tree->setColumnWidth(1, 110);
     m_tree->setColumnWidth(2, 70);
 
-    auto *hint = new QLabel(u"Двойной щелчок или Enter надевает недостающие предметы комплекта."_s, this);
+    auto *hint = new QLabel(tr("Двойной щелчок или Enter надевает недостающие предметы комплекта."), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_summary);
     layout->addWidget(m_tree, 1);
@@ -106,7 +106,7 @@ void SetProgressWindow::outfitChanged()
             auto *child = new QTreeWidgetItem(item);
             child->setText(0, piece.name);
             child->setText(2, piece.worn ? tr("надет") : tr("нет"));
-            child->setText(1, slotTitle(piece.slot));
+            child->setText(1, vocab::slotTitle(piece.slot));
             child->setForeground(2, piece.worn ? QColor(0, 128, 0) : QColor(192, 0, 0));
             child->setData(0, Qt::UserRole, row.row);
         }
@@ -129,8 +129,8 @@ void SetProgressWindow::putOnMissingPieces(QTreeWidgetItem *item)
             missing << piece.name;
     const Outfit outfit = m_browser.withMissingPieces(set);
     // The undo step names the pieces it puts on.
-    const QString step = missing.isEmpty() ? u"Комплект «%1»"_s.arg(set.name)
-                                           : u"Комплект «%1»: %2"_s.arg(set.name, missing.join(u", "_s));
+    const QString step = missing.isEmpty() ? tr("Комплект «%1»").arg(set.name)
+                                           : tr("Комплект «%1»: %2").arg(set.name, missing.join(u", "_s));
     runUserAction([&] { m_session.applyOutfit(outfit, step); });
     outfitChanged();
 }

@@ -3,6 +3,8 @@
 
 #include <QAction>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
 #include <algorithm>
@@ -44,7 +46,37 @@ QPoint besidePosition(QSize size, const QRect &main, const QRect &screen)
     return best;
 }
 
+// A scroll area's own size hint is capped at a few dozen lines; this one
+// asks for its whole content, and for its content's whole width at least:
+// it scrolls only up and down.
+class WholeContentScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget()->sizeHint() + besideContent(); }
+    QSize minimumSizeHint() const override
+    {
+        return {widget()->minimumSizeHint().width() + besideContent().width(), QScrollArea::minimumSizeHint().height()};
+    }
+
+private:
+    QSize besideContent() const
+    {
+        return {verticalScrollBar()->sizeHint().width() + 2 * frameWidth(), 2 * frameWidth()};
+    }
+};
+
 } // namespace
+
+QScrollArea *scrollable(QWidget *content)
+{
+    auto *area = new WholeContentScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+    return area;
+}
 
 void closeOnEscape(QWidget *window)
 {
@@ -69,7 +101,9 @@ void showBeside(QWidget *window, const QWidget *mainWindow)
         const QSize frame = window->frameGeometry().size() == window->size()
             ? QSize(8, 32)
             : window->frameGeometry().size() - window->size();
-        window->resize(window->size().boundedTo(available.size() - frame));
+        // As large as its contents ask where the screen has room: the desktop's
+        // first size leaves a third of the screen unused.
+        window->resize(window->size().expandedTo(window->sizeHint()).boundedTo(available.size() - frame));
         window->move(besidePosition(window->size() + frame, mainWindow->frameGeometry(), available));
     }
     window->raise();
