@@ -5,14 +5,19 @@
 #include "catalogue/SqliteStatement.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,11 +42,180 @@ size_t hashBytes(std::string_view bytes)
     return std::hash<std::string_view>{}(bytes);
 }
 
+enum Tag : std::uint8_t { NullCell, SmallInt, BigInt, Real, Text, Blob };
+
+// Append-only storage in blocks of 4096 elements: growing never moves
+// what is stored beyond the first block, and only memory in use is
+// touched. The first block starts small, so a small table stays small.
+template<typename T> class Blocks {
+public:
+    static constexpr unsigned kShift = 12;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    void push_back(T v)
+    {
+        if (m_next == m_end)
+            grow();
+        *m_next++ = v;
+        ++m_size;
+    }
+    T operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+    size_t size() const { return m_size; }
+    // Element i and the ones after it in its block: `length` of them at
+    // most, fewer when the block ends the storage.
+    const T *run(size_t i, size_t &length) const
+    {
+        length = kMask + 1 - (i & kMask);
+        return &m_blocks[i >> kShift][i & kMask];
+    }
+
+private:
+    void grow()
+    {
+        const size_t used = m_size & kMask;
+        if (m_blocks.size() == 1 && used != 0) { // the first block, not yet full size
+            const size_t capacity = 2 * used;
+            auto bigger = std::make_unique_for_overwrite<T[]>(capacity);
+            std::copy_n(m_blocks[0].get(), used, bigger.get());
+            m_blocks[0] = std::move(bigger);
+            m_next = m_blocks[0].get() + used;
+            m_end = m_blocks[0].get() + capacity;
+            return;
+        }
+        const size_t capacity = m_blocks.empty() ? 64 : kMask + 1;
+        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(capacity));
+        m_next = m_blocks.back().get();
+        m_end = m_next + capacity;
+    }
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    T *m_next = nullptr;
+    T *m_end = nullptr;
+    size_t m_size = 0;
+};
+
+// The texts (and blobs) of the table, by number.
+class TextStore {
+public:
+    std::uint32_t add(std::string_view bytes);
+    std::string_view at(std::uint32_t id) const { return {m_data[id], m_size[id]}; }
+    size_t count() const { return m_size.size(); }
+
+private:
+    Blocks<const char *> m_data;
+    Blocks<std::uint32_t> m_size;
+    std::vector<std::unique_ptr<char[]>> m_pool;
+    char *m_poolNext = nullptr; // free bytes of the block being filled
+    size_t m_poolFree = 0;
+    size_t m_poolBlock = 1024; // the size of the next block, doubling up to a limit
+};
+
+// The texts one column had lately, so that a text repeated from row to
+// row (a kind, an empty extra, a "0" piece) is stored once; names, which
+// never repeat, only pass through. Forgets everything when half full, so
+// it stays small and quick.
+class RecentTexts {
+public:
+    std::uint32_t intern(TextStore &store, std::string_view bytes);
+
+private:
+    // The upper half of a slot holds the upper half of the text's hash,
+    // the lower half its number + 1; 0 is an empty slot.
+    std::array<std::uint64_t, 256> m_slots{};
+    size_t m_used = 0;
+};
+
+// A column's cells: a tag and a 32-bit payload each (the number itself, or
+// where the wider number or the text is kept).
+struct Column {
+    Blocks<std::uint8_t> tags;
+    Blocks<std::int32_t> payload;
+};
+
+// The cells of a table being read, row by row, in the compact form.
+class CellStore {
+public:
+    CellStore(const QString &tableName, size_t columns);
+    // Stores column c of the statement's current row.
+    void add(sqlite3_stmt *s, int c);
+
+    std::vector<Column> cells;
+    std::vector<qint64> bigInts;
+    std::vector<double> reals;
+    TextStore texts;
+
+private:
+    std::int32_t addBytes(int column, const void *data, int size);
+    const QString &m_tableName;
+    std::vector<std::unique_ptr<RecentTexts>> m_recent; // made for the columns that hold texts
+    quint64 m_textBytes = 0;
+};
+
+// Per lookup column: the rows with a text form ordered by case-folded
+// value. Entry e (in stored order) is row rows[e] with folded value
+// keyPool[keyStart[e], keyStart[e + 1]); order lists the entries ascending.
+struct OrderedView {
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> keyStart;
+    std::vector<std::uint32_t> order;
+    std::string keyPool;
+};
+
 } // namespace
+
+// The cells column by column, so a pass over one column reads it in a row;
+// wider numbers and texts in side stores, texts as UTF-8 and a text that
+// repeats from row to row (a kind) once. Beside them what reading fills in.
+struct Dataset::Storage {
+    QHash<QString, int> columns; // case-folded name -> index
+    std::vector<Column> cells;
+    std::vector<qint64> bigInts;
+    std::vector<double> reals;
+    TextStore texts;
+
+    std::uint8_t tagAt(int row, int column) const { return cells[size_t(column)].tags[size_t(row)]; }
+    std::int32_t payloadAt(int row, int column) const { return cells[size_t(column)].payload[size_t(row)]; }
+    Value cell(int row, int column) const;
+    // A text cell's value, decoded once and kept.
+    const QString &decodedText(std::uint32_t id) const;
+    // Raises for a column the table lacks, naming the dataset.
+    int columnIndex(const QString &dataset, const QString &column) const;
+    // The row a key locates in a column, remembered.
+    std::optional<int> lookup(int rowCount, int column, const QString &key) const;
+
+    static constexpr unsigned kDecodedShift = 8;
+    mutable std::vector<std::unique_ptr<QString[]>> decoded; // by text number, in blocks made on first use
+
+private:
+    // Column names as callers spell them, found by where their characters
+    // lie and confirmed by comparing them: most callers pass the same
+    // constant texts again and again. Open addressing, emptied when full.
+    struct ColumnMemo {
+        const QChar *data = nullptr;
+        QString spelling;
+        int index = 0;
+    };
+    mutable std::array<ColumnMemo, 128> m_columnMemo;
+
+    // Built at a column's first lookup.
+    mutable QHash<int, OrderedView> m_views;
+    const OrderedView &orderedView(int rowCount, int column) const;
+    // The row a key locates in a column, searched in its ordered view.
+    std::optional<int> search(int rowCount, int column, const QString &key) const;
+
+    // The outcomes of recent lookups: every recalculation looks up the same
+    // few names again, and folding a key costs more than the search. One
+    // entry a hash value, the newest lookup replacing the older.
+    struct LookupMemo {
+        int column = -1;
+        QString key;
+        std::optional<int> row; // none: no row matched
+    };
+    mutable std::array<LookupMemo, 256> m_lookupMemo;
+};
+namespace {
 
 // --- the text store
 
-std::uint32_t Dataset::TextStore::add(std::string_view bytes)
+std::uint32_t TextStore::add(std::string_view bytes)
 {
     const size_t size = bytes.size();
     const char *stored = kNoBytes;
@@ -71,7 +245,7 @@ std::uint32_t Dataset::TextStore::add(std::string_view bytes)
     return std::uint32_t(count() - 1);
 }
 
-std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view bytes)
+std::uint32_t RecentTexts::intern(TextStore &store, std::string_view bytes)
 {
     const std::uint64_t hash = std::uint64_t(hashBytes(bytes)) >> 32 << 32;
     const size_t mask = m_slots.size() - 1;
@@ -92,15 +266,13 @@ std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view by
     return id;
 }
 
-// --- opening and closing
-
-Dataset::CellStore::CellStore(const QString &tableName, size_t columns)
+CellStore::CellStore(const QString &tableName, size_t columns)
     : cells(columns)
     , m_tableName(tableName)
     , m_recent(columns)
 {}
 
-std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size)
+std::int32_t CellStore::addBytes(int column, const void *data, int size)
 {
     m_textBytes += quint64(size);
     if (m_textBytes > std::numeric_limits<std::uint32_t>::max())
@@ -112,7 +284,7 @@ std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size
     return std::int32_t(seen->intern(texts, bytes));
 }
 
-void Dataset::CellStore::add(sqlite3_stmt *s, int c)
+void CellStore::add(sqlite3_stmt *s, int c)
 {
     Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
     Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
@@ -151,6 +323,15 @@ void Dataset::CellStore::add(sqlite3_stmt *s, int c)
         payload.push_back(0);
     }
 }
+
+} // namespace
+
+// --- opening and closing
+
+Dataset::Dataset(QString name) : m_name(std::move(name)), m_storage(std::make_unique<Storage>())
+{}
+
+Dataset::~Dataset() = default;
 
 namespace {
 
@@ -237,13 +418,14 @@ void Dataset::open(sqlite3 *db, const QString &table)
 
     store.bigInts.shrink_to_fit();
     store.reals.shrink_to_fit();
-    m_columns = std::move(names);
+    Storage &kept = storage();
+    kept.columns = std::move(names);
+    kept.cells = std::move(store.cells);
+    kept.bigInts = std::move(store.bigInts);
+    kept.reals = std::move(store.reals);
+    kept.decoded.resize((store.texts.count() >> Storage::kDecodedShift) + 1);
+    kept.texts = std::move(store.texts);
     m_rowCount = rows;
-    m_cells = std::move(store.cells);
-    m_bigInts = std::move(store.bigInts);
-    m_reals = std::move(store.reals);
-    m_decoded.resize((store.texts.count() >> kDecodedShift) + 1);
-    m_texts = std::move(store.texts);
     m_current = 0;
     m_open = true;
     ++m_layoutVersion;
@@ -254,15 +436,69 @@ void Dataset::close()
     ++m_layoutVersion;
     m_open = false;
     m_rowCount = m_current = 0;
-    m_columns.clear();
-    m_cells.clear();
-    m_bigInts.clear();
-    m_reals.clear();
-    m_texts = {};
-    m_decoded.clear();
-    m_columnMemo.fill({});
-    m_views.clear();
-    m_lookupMemo.fill({});
+    m_storage = std::make_unique<Storage>();
+}
+
+// --- the storage
+
+int Dataset::Storage::columnIndex(const QString &dataset, const QString &column) const
+{
+    // Open addressing on the address of the characters; the spelling decides.
+    const QChar *data = column.constData();
+    const size_t mask = m_columnMemo.size() - 1;
+    size_t i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    for (size_t probes = 0; probes <= mask && m_columnMemo[i].data; ++probes, i = (i + 1) & mask) {
+        if (m_columnMemo[i].data == data) {
+            if (m_columnMemo[i].spelling == column)
+                return m_columnMemo[i].index;
+            break; // the address now holds another text: look it up again, in this entry
+        }
+    }
+    const auto it = columns.constFind(folded(column));
+    if (it == columns.cend())
+        throw AppError(QStringLiteral("%1: Field '%2' not found").arg(dataset, column));
+    if (m_columnMemo[i].data && m_columnMemo[i].data != data) {
+        // Full: callers that build their column names afresh each time are rare; start over.
+        m_columnMemo.fill({});
+        i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    }
+    // A copy of its own, so a caller's buffer changing later cannot fool the memo.
+    m_columnMemo[i] = {data, QString(data, column.size()), it.value()};
+    return it.value();
+}
+
+const QString &Dataset::Storage::decodedText(std::uint32_t id) const
+{
+    std::unique_ptr<QString[]> &block = decoded[id >> kDecodedShift];
+    if (!block)
+        block = std::make_unique<QString[]>(size_t(1) << kDecodedShift);
+    QString &text = block[id & ((1u << kDecodedShift) - 1)];
+    if (text.isNull()) {
+        const std::string_view bytes = texts.at(id);
+        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+    return text;
+}
+
+Value Dataset::Storage::cell(int row, int column) const
+{
+    const std::int32_t p = payloadAt(row, column);
+    switch (tagAt(row, column)) {
+    case SmallInt:
+        return Value::integer(p);
+    case BigInt:
+        return Value::integer(bigInts[size_t(p)]);
+    case Real:
+        return Value::real(reals[size_t(p)]);
+    case Text:
+        return Value::text(decodedText(std::uint32_t(p)));
+    case Blob: {
+        const std::string_view b = texts.at(std::uint32_t(p));
+        return Value::blob(QByteArray(b.data(), qsizetype(b.size())));
+    }
+    default:
+        return Value();
+    }
 }
 
 // --- record operations
@@ -292,73 +528,25 @@ int Dataset::RecordCount() const
     return m_rowCount;
 }
 
-int Dataset::columnIndex(const QString &column) const
-{
-    // Open addressing on the address of the characters; the spelling decides.
-    const QChar *data = column.constData();
-    const size_t mask = m_columnMemo.size() - 1;
-    size_t i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    for (size_t probes = 0; probes <= mask && m_columnMemo[i].data; ++probes, i = (i + 1) & mask) {
-        if (m_columnMemo[i].data == data) {
-            if (m_columnMemo[i].spelling == column)
-                return m_columnMemo[i].index;
-            break; // the address now holds another text: look it up again, in this entry
-        }
-    }
-    const auto it = m_columns.constFind(folded(column));
-    if (it == m_columns.cend())
-        throw AppError(QStringLiteral("%1: Field '%2' not found").arg(m_name, column));
-    if (m_columnMemo[i].data && m_columnMemo[i].data != data) {
-        // Full: callers that build their column names afresh each time are rare; start over.
-        m_columnMemo.fill({});
-        i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    }
-    // A copy of its own, so a caller's buffer changing later cannot fool the memo.
-    m_columnMemo[i] = {data, QString(data, column.size()), it.value()};
-    return it.value();
-}
-
-const QString &Dataset::decodedText(std::uint32_t id) const
-{
-    std::unique_ptr<QString[]> &block = m_decoded[id >> kDecodedShift];
-    if (!block)
-        block = std::make_unique<QString[]>(size_t(1) << kDecodedShift);
-    QString &text = block[id & ((1u << kDecodedShift) - 1)];
-    if (text.isNull()) {
-        const std::string_view bytes = m_texts.at(id);
-        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    }
-    return text;
-}
-
 Value Dataset::cell(int row, int column) const
 {
-    const std::int32_t p = payloadAt(row, column);
-    switch (tagAt(row, column)) {
-    case SmallInt:
-        return Value::integer(p);
-    case BigInt:
-        return Value::integer(m_bigInts[size_t(p)]);
-    case Real:
-        return Value::real(m_reals[size_t(p)]);
-    case Text:
-        return Value::text(decodedText(std::uint32_t(p)));
-    case Blob: {
-        const std::string_view b = m_texts.at(std::uint32_t(p));
-        return Value::blob(QByteArray(b.data(), qsizetype(b.size())));
-    }
-    default:
-        return Value();
-    }
+    return storage().cell(row, column);
+}
+
+int Dataset::columnOf(const QString &column) const
+{
+    requireOpen();
+    return storage().columnIndex(m_name, column);
 }
 
 Value Dataset::GetFieldValue(const QString &column) const
 {
     requireOpen();
-    const int c = columnIndex(column);
+    const Storage &s = storage();
+    const int c = s.columnIndex(m_name, column);
     if (m_rowCount == 0)
         return Value();
-    return cell(m_current, c);
+    return s.cell(m_current, c);
 }
 
 void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn,
@@ -367,15 +555,16 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     requireOpen();
     if (m_rowCount == 0)
         return;
+    const Storage &s = storage();
     // Looked up where the pass would first read them; the table cannot change meanwhile.
-    const int k = columnIndex(keyColumn);
+    const int k = s.columnIndex(m_name, keyColumn);
     int v = -1;
     const auto append = [&](int row) {
         m_current = row;
         if (v < 0)
-            v = columnIndex(valueColumn);
-        out.append(tagAt(row, v) == Text ? decodedText(std::uint32_t(payloadAt(row, v)))
-                                         : conv::textForm(cell(row, v)));
+            v = s.columnIndex(m_name, valueColumn);
+        out.append(s.tagAt(row, v) == Text ? s.decodedText(std::uint32_t(s.payloadAt(row, v)))
+                                           : conv::textForm(s.cell(row, v)));
     };
     // Whether a text of the key column equals the key, for the texts seen last
     // (a kind column holds few distinct texts).
@@ -386,7 +575,7 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     // block of the column; then the last row again for every row the pass
     // started after the first (Next stays on the last row).
     const int first = m_current;
-    const Column &keys = m_cells[size_t(k)];
+    const Column &keys = s.cells[size_t(k)];
     for (int row = first; row < m_rowCount;) {
         size_t length = 0;
         const std::uint8_t *tags = keys.tags.run(size_t(row), length);
@@ -399,13 +588,13 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
                 if (seen[slot] != id + 1) {
                     m_current = row;
                     seen[slot] = id + 1;
-                    equalsKey[slot] = decodedText(id) == key;
+                    equalsKey[slot] = s.decodedText(id) == key;
                 }
                 if (!equalsKey[slot])
                     continue;
             } else {
                 m_current = row;
-                if (conv::textForm(cell(row, k)) != key)
+                if (conv::textForm(s.cell(row, k)) != key)
                     continue;
             }
             append(row);
@@ -413,13 +602,13 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     }
     m_current = m_rowCount - 1;
     for (int step = m_rowCount - first; step < m_rowCount; ++step)
-        if (conv::textForm(cell(m_current, k)) == key)
+        if (conv::textForm(s.cell(m_current, k)) == key)
             append(m_current);
 }
 
 // --- lookup by name
 
-const Dataset::OrderedView &Dataset::orderedView(int column)
+const OrderedView &Dataset::Storage::orderedView(int rowCount, int column) const
 {
     auto it = m_views.find(column);
     if (it != m_views.end())
@@ -427,13 +616,13 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
 
     OrderedView view;
     size_t textBytes = 0;
-    for (int r = 0; r < m_rowCount; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         if (tagAt(r, column) == Text)
-            textBytes += m_texts.at(std::uint32_t(payloadAt(r, column))).size();
+            textBytes += texts.at(std::uint32_t(payloadAt(r, column))).size();
     }
     view.keyPool.reserve(textBytes + textBytes / 8 + 16);
     view.keyStart.push_back(0);
-    for (int r = 0; r < m_rowCount; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         QString text;
         switch (tagAt(r, column)) {
         case NullCell:
@@ -441,7 +630,7 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
             continue; // no text form: it cannot match any key
         case Text: {
             // Not kept decoded: a lookup column holds mostly texts nobody reads again.
-            const std::string_view bytes = m_texts.at(std::uint32_t(payloadAt(r, column)));
+            const std::string_view bytes = texts.at(std::uint32_t(payloadAt(r, column)));
             text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             break;
         }
@@ -471,22 +660,9 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
     return *m_views.emplace(column, std::move(view));
 }
 
-bool Dataset::Locate(const QString &column, const QString &key)
+std::optional<int> Dataset::Storage::search(int rowCount, int column, const QString &key) const
 {
-    requireOpen();
-    const int c = columnIndex(column);
-    LookupMemo &memo = m_lookupMemo[(qHash(key) ^ size_t(c)) % m_lookupMemo.size()];
-    if (memo.column != c || memo.key != key)
-        memo = {c, key, search(c, key)};
-    if (!memo.row)
-        return false;
-    m_current = *memo.row;
-    return true;
-}
-
-std::optional<int> Dataset::search(int column, const QString &key)
-{
-    const OrderedView &view = orderedView(column);
+    const OrderedView &view = orderedView(rowCount, column);
     const QByteArray wantedBytes = foldedUtf8(key);
     const std::string_view wanted(wantedBytes.constData(), size_t(wantedBytes.size()));
     const std::string_view pool(view.keyPool);
@@ -511,4 +687,28 @@ std::optional<int> Dataset::search(int column, const QString &key)
     if (!matches)
         return std::nullopt;
     return int(view.rows[view.order[lo]]);
+}
+
+std::optional<int> Dataset::Storage::lookup(int rowCount, int column, const QString &key) const
+{
+    LookupMemo &memo = m_lookupMemo[(qHash(key) ^ size_t(column)) % m_lookupMemo.size()];
+    if (memo.column != column || memo.key != key)
+        memo = {column, key, search(rowCount, column, key)};
+    return memo.row;
+}
+
+std::optional<int> Dataset::rowOf(const QString &column, const QString &key) const
+{
+    requireOpen();
+    const Storage &s = storage();
+    return s.lookup(m_rowCount, s.columnIndex(m_name, column), key);
+}
+
+bool Dataset::Locate(const QString &column, const QString &key)
+{
+    const std::optional<int> row = rowOf(column, key);
+    if (!row)
+        return false;
+    m_current = *row;
+    return true;
 }

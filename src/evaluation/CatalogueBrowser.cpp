@@ -62,7 +62,9 @@ bool isTextColumn(const QString &column)
 
 } // namespace
 
-CatalogueBrowser::CatalogueBrowser(OutfitSession &session) : m_session(session), m_evaluator(session.catalogue())
+CatalogueBrowser::CatalogueBrowser(OutfitSession &session)
+    : m_session(session)
+    , m_evaluator(std::as_const(session.catalogue()))
 {}
 
 void CatalogueBrowser::invalidate()
@@ -444,18 +446,6 @@ QString CatalogueBrowser::setName(int row)
     return set >= 0 ? m_index.setNames[size_t(set)] : QString();
 }
 
-Evaluation CatalogueBrowser::evaluate(const SlotItems &slots)
-{
-    Dataset &items = m_session.catalogue().ADOTable1;
-    Dataset &sets = m_session.catalogue().ADOTable2;
-    const int itemRow = items.currentRow();
-    const int setRow = sets.currentRow();
-    Evaluation e = m_evaluator.evaluate(slots, m_base);
-    items.restoreRow(itemRow);
-    sets.restoreRow(setRow);
-    return e;
-}
-
 const Evaluation &CatalogueBrowser::current()
 {
     checkOutfit();
@@ -465,7 +455,7 @@ const Evaluation &CatalogueBrowser::current()
 const Evaluation &CatalogueBrowser::currentOfChecked()
 {
     if (!m_current)
-        m_current = evaluate(m_outfit);
+        m_current = m_evaluator.evaluate(m_outfit, m_base);
     return *m_current;
 }
 
@@ -497,7 +487,7 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
     // The candidate goes into the remembered outfit and out again: no copy of the outfit per candidate.
     const int into = slotForChecked(slot, row).value_or(slot);
     QString worn = std::exchange(m_outfit[size_t(into)], m_index.names[size_t(row)]);
-    const Evaluation e = evaluate(m_outfit);
+    const Evaluation e = m_evaluator.evaluate(m_outfit, m_base);
     m_outfit[size_t(into)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {
