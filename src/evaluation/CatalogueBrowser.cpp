@@ -202,13 +202,14 @@ std::optional<int> CatalogueBrowser::slotForChecked(int slot, int row)
     const qint8 kind = m_index.kind[size_t(row)];
     if (kind < 0)
         return std::nullopt;
-    const QString &kindName = kSlotKinds[size_t(kind)];
+    const int firstSlot = quint8(kind);
+    const QString &kindName = kSlotKinds[size_t(firstSlot)];
     if (kSlotKinds[size_t(slot)] == kindName)
         return slot;
-    for (int other = kind; other < kSlotCount; ++other)
+    for (int other = firstSlot; other < kSlotCount; ++other)
         if (kSlotKinds[size_t(other)] == kindName && m_outfit[size_t(other)] == kEmptySlot)
             return other;
-    return int(kind);
+    return firstSlot;
 }
 
 std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const Filter &filter)
