@@ -2,6 +2,7 @@
 #include "catalogue/Dataset.h"
 
 #include "catalogue/AppError.h"
+#include "catalogue/CellStore.h"
 #include "catalogue/SqliteStatement.h"
 
 #include <QElapsedTimer>
@@ -12,12 +13,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
-#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
+
+using namespace cellstore;
 
 namespace {
 
@@ -31,124 +32,6 @@ QByteArray foldedUtf8(const QString &s)
     return folded(s).toUtf8();
 }
 
-// Texts share blocks of this size; longer ones get a block of their own.
-constexpr size_t kPoolBlock = size_t{16} * 1024;
-constexpr size_t kOwnBlock = kPoolBlock / 4;
-// Where every empty text points: a stored text always has an address.
-const char kNoBytes[1] = {0};
-
-size_t hashBytes(std::string_view bytes)
-{
-    return std::hash<std::string_view>{}(bytes);
-}
-
-enum Tag : std::uint8_t { NullCell, SmallInt, BigInt, Real, Text, Blob };
-
-// Append-only storage in blocks of 4096 elements: growing never moves
-// what is stored beyond the first block, and only memory in use is
-// touched. The first block starts small, so a small table stays small.
-template<typename T> class Blocks {
-public:
-    static constexpr unsigned kShift = 12;
-    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
-    void push_back(T v)
-    {
-        if (m_next == m_end)
-            grow();
-        *m_next++ = v;
-        ++m_size;
-    }
-    T operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
-    size_t size() const { return m_size; }
-    // Element i and the ones after it in its block: `length` of them at
-    // most, fewer when the block ends the storage.
-    const T *run(size_t i, size_t &length) const
-    {
-        length = kMask + 1 - (i & kMask);
-        return &m_blocks[i >> kShift][i & kMask];
-    }
-
-private:
-    void grow()
-    {
-        const size_t used = m_size & kMask;
-        if (m_blocks.size() == 1 && used != 0) { // the first block, not yet full size
-            const size_t capacity = 2 * used;
-            auto bigger = std::make_unique_for_overwrite<T[]>(capacity);
-            std::copy_n(m_blocks[0].get(), used, bigger.get());
-            m_blocks[0] = std::move(bigger);
-            m_next = m_blocks[0].get() + used;
-            m_end = m_blocks[0].get() + capacity;
-            return;
-        }
-        const size_t capacity = m_blocks.empty() ? 64 : kMask + 1;
-        m_blocks.push_back(std::make_unique_for_overwrite<T[]>(capacity));
-        m_next = m_blocks.back().get();
-        m_end = m_next + capacity;
-    }
-    std::vector<std::unique_ptr<T[]>> m_blocks;
-    T *m_next = nullptr;
-    T *m_end = nullptr;
-    size_t m_size = 0;
-};
-
-// The texts (and blobs) of the table, by number.
-class TextStore {
-public:
-    std::uint32_t add(std::string_view bytes);
-    std::string_view at(std::uint32_t id) const { return {m_data[id], m_size[id]}; }
-    size_t count() const { return m_size.size(); }
-
-private:
-    Blocks<const char *> m_data;
-    Blocks<std::uint32_t> m_size;
-    std::vector<std::unique_ptr<char[]>> m_pool;
-    char *m_poolNext = nullptr; // free bytes of the block being filled
-    size_t m_poolFree = 0;
-    size_t m_poolBlock = 1024; // the size of the next block, doubling up to a limit
-};
-
-// The texts one column had lately, so that a text repeated from row to
-// row (a kind, an empty extra, a "0" piece) is stored once; names, which
-// never repeat, only pass through. Forgets everything when half full, so
-// it stays small and quick.
-class RecentTexts {
-public:
-    std::uint32_t intern(TextStore &store, std::string_view bytes);
-
-private:
-    // The upper half of a slot holds the upper half of the text's hash,
-    // the lower half its number + 1; 0 is an empty slot.
-    std::array<std::uint64_t, 256> m_slots{};
-    size_t m_used = 0;
-};
-
-// A column's cells: a tag and a 32-bit payload each (the number itself, or
-// where the wider number or the text is kept).
-struct Column {
-    Blocks<std::uint8_t> tags;
-    Blocks<std::int32_t> payload;
-};
-
-// The cells of a table being read, row by row, in the compact form.
-class CellStore {
-public:
-    CellStore(const QString &tableName, size_t columns);
-    // Stores column c of the statement's current row.
-    void add(sqlite3_stmt *s, int c);
-
-    std::vector<Column> cells;
-    std::vector<qint64> bigInts;
-    std::vector<double> reals;
-    TextStore texts;
-
-private:
-    std::int32_t addBytes(int column, const void *data, int size);
-    const QString &m_tableName;
-    std::vector<std::unique_ptr<RecentTexts>> m_recent; // made for the columns that hold texts
-    quint64 m_textBytes = 0;
-};
-
 // Per lookup column: the rows with a text form ordered by case-folded
 // value. Entry e (in stored order) is row rows[e] with folded value
 // keyPool[keyStart[e], keyStart[e + 1]); order lists the entries ascending.
@@ -161,9 +44,8 @@ struct OrderedView {
 
 } // namespace
 
-// The cells column by column, so a pass over one column reads it in a row;
-// wider numbers and texts in side stores, texts as UTF-8 and a text that
-// repeats from row to row (a kind) once. Beside them what reading fills in.
+// The cells column by column, so a pass over one column reads it in a row,
+// and beside them what reading fills in.
 struct Dataset::Storage {
     QHash<QString, int> columns; // case-folded name -> index
     std::vector<Column> cells;
@@ -211,121 +93,6 @@ private:
     };
     mutable std::array<LookupMemo, 256> m_lookupMemo;
 };
-namespace {
-
-// --- the text store
-
-std::uint32_t TextStore::add(std::string_view bytes)
-{
-    const size_t size = bytes.size();
-    const char *stored = kNoBytes;
-    if (size > 0) {
-        char *target;
-        if (size >= kOwnBlock) {
-            m_pool.push_back(std::make_unique_for_overwrite<char[]>(size));
-            target = m_pool.back().get();
-        } else {
-            if (size > m_poolFree) {
-                while (m_poolBlock < size)
-                    m_poolBlock *= 2;
-                m_pool.push_back(std::make_unique_for_overwrite<char[]>(m_poolBlock));
-                m_poolNext = m_pool.back().get();
-                m_poolFree = m_poolBlock;
-                m_poolBlock = std::min(2 * m_poolBlock, kPoolBlock);
-            }
-            target = m_poolNext;
-            m_poolNext += size;
-            m_poolFree -= size;
-        }
-        std::memcpy(target, bytes.data(), size);
-        stored = target;
-    }
-    m_data.push_back(stored);
-    m_size.push_back(std::uint32_t(size));
-    return std::uint32_t(count() - 1);
-}
-
-std::uint32_t RecentTexts::intern(TextStore &store, std::string_view bytes)
-{
-    const std::uint64_t hash = std::uint64_t(hashBytes(bytes)) >> 32 << 32;
-    const size_t mask = m_slots.size() - 1;
-    size_t i = size_t(hash >> 32) & mask;
-    for (; m_slots[i] != 0; i = (i + 1) & mask) {
-        const std::uint64_t slot = m_slots[i];
-        if ((slot & ~std::uint64_t(0xFFFFFFFF)) == hash && store.at(std::uint32_t(slot) - 1) == bytes)
-            return std::uint32_t(slot) - 1;
-    }
-    if (2 * m_used >= m_slots.size()) {
-        m_slots.fill(0);
-        m_used = 0;
-        i = size_t(hash >> 32) & mask;
-    }
-    const std::uint32_t id = store.add(bytes);
-    m_slots[i] = hash | (std::uint64_t(id) + 1);
-    ++m_used;
-    return id;
-}
-
-CellStore::CellStore(const QString &tableName, size_t columns)
-    : cells(columns)
-    , m_tableName(tableName)
-    , m_recent(columns)
-{}
-
-std::int32_t CellStore::addBytes(int column, const void *data, int size)
-{
-    m_textBytes += quint64(size);
-    if (m_textBytes > std::numeric_limits<std::uint32_t>::max())
-        throw AppError(QStringLiteral("%1: table too large").arg(m_tableName));
-    const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
-    std::unique_ptr<RecentTexts> &seen = m_recent[size_t(column)];
-    if (!seen)
-        seen = std::make_unique<RecentTexts>();
-    return std::int32_t(seen->intern(texts, bytes));
-}
-
-void CellStore::add(sqlite3_stmt *s, int c)
-{
-    Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
-    Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(s, c);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-            tags.push_back(SmallInt);
-            payload.push_back(std::int32_t(v));
-        } else {
-            tags.push_back(BigInt);
-            payload.push_back(std::int32_t(bigInts.size()));
-            bigInts.push_back(v);
-        }
-        break;
-    }
-    case SQLITE_FLOAT:
-        tags.push_back(Real);
-        payload.push_back(std::int32_t(reals.size()));
-        reals.push_back(sqlite3_column_double(s, c));
-        break;
-    case SQLITE_TEXT: {
-        const auto *text = sqlite3_column_text(s, c);
-        tags.push_back(Text);
-        payload.push_back(addBytes(c, text, sqlite3_column_bytes(s, c)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_column_blob(s, c);
-        tags.push_back(Blob);
-        payload.push_back(addBytes(c, blob, sqlite3_column_bytes(s, c)));
-        break;
-    }
-    default:
-        tags.push_back(NullCell);
-        payload.push_back(0);
-    }
-}
-
-} // namespace
-
 // --- opening and closing
 
 Dataset::Dataset(QString name) : m_name(std::move(name)), m_storage(std::make_unique<Storage>())
