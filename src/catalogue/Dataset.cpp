@@ -55,7 +55,8 @@ struct Dataset::Storage {
 
     std::uint8_t tagAt(int row, int column) const { return cells[size_t(column)].tags[size_t(row)]; }
     std::int32_t payloadAt(int row, int column) const { return cells[size_t(column)].payload[size_t(row)]; }
-    Value cell(int row, int column) const;
+    // Inlined: it is the whole of Dataset::cell, which every whole-table reader calls per cell.
+    Q_ALWAYS_INLINE Value cell(int row, int column) const;
     // A text cell's value, decoded once and kept.
     const QString &decodedText(std::uint32_t id) const;
     // Raises for a column the table lacks, naming the dataset.
@@ -247,7 +248,7 @@ const QString &Dataset::Storage::decodedText(std::uint32_t id) const
     return text;
 }
 
-Value Dataset::Storage::cell(int row, int column) const
+Q_ALWAYS_INLINE Value Dataset::Storage::cell(int row, int column) const
 {
     const std::int32_t p = payloadAt(row, column);
     switch (tagAt(row, column)) {
