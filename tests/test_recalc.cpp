@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +87,9 @@ private Q_SLOTS:
     void nullCellInTheItemPass();
     void setLabelAfterFailures_data();
     void setLabelAfterFailures();
+    void currentRowsAfterAnEvaluation_data();
+    void currentRowsAfterAnEvaluation();
+    void currentRowAfterAPurchasePrice();
     void mendedFaults_data();
     void mendedFaults();
     void closedCatalogue();
@@ -348,6 +353,80 @@ void TestRecalc::setLabelAfterFailures()
     // The session shows what the evaluation left, over its start label.
     QCOMPARE(errorOf([&] { wearItems(*s, {u"A1"_s}); }), error);
     QCOMPARE(s->setLabel(), evaluation.setLabel.value_or(QString()));
+}
+
+namespace {
+
+// Items NONE, A1, A2, B (rows 0-3); sets "Двойка" and "Двойка полная" of
+// set 1 (rows 0, 1) and "Другой" (row 2). The current rows start on B and
+// "Другой", where no evaluation leaves them.
+std::unique_ptr<OutfitSession> startOnRowsNoEvaluationLeaves(CatalogueFixture &fx)
+{
+    fx.addBasics();
+    fx.addItem({.name = u"A1"_s, .set = 1});
+    fx.addItem({.name = u"A2"_s, .set = 1});
+    fx.addItem({.name = u"B"_s});
+    fx.addSet({.name = u"Двойка"_s, .number = 1, .count = 2});
+    fx.addSet({.name = u"Двойка полная"_s, .number = 1, .count = 3});
+    fx.addSet({.name = u"Другой"_s, .number = 2, .count = 5});
+    auto s = start(fx);
+    s->catalogue().ADOTable1.Locate(vocab::column::Name, u"B"_s);
+    s->catalogue().ADOTable2.Locate(vocab::column::Name, u"Другой"_s);
+    return s;
+}
+
+} // namespace
+
+void TestRecalc::currentRowsAfterAnEvaluation_data()
+{
+    QTest::addColumn<QStringList>("items"); // slots 0-8, the rest empty
+    QTest::addColumn<int>("itemRow");
+    QTest::addColumn<int>("setRow");
+    QTest::addRow("empty: the last lookup of NONE, the last set row read") << QStringList{} << 0 << 2;
+    QTest::addRow("a set held on its own row") << QStringList{u"A1"_s, u"A2"_s} << 0 << 0;
+    QTest::addRow("the step to the next tier") << QStringList{u"A1"_s, u"A2"_s, u"A2"_s} << 0 << 1;
+    QTest::addRow("an unknown item: the last found, sets untouched") << QStringList{u"A1"_s, u"Нет такой"_s} << 1 << 2;
+    QTest::addRow("an unknown first item: both untouched") << QStringList{u"Нет такой"_s, u"A1"_s} << 3 << 2;
+}
+
+// The session's evaluation leaves the current rows where the record
+// operations of the recalculation would; one over the catalogue as const
+// comes to the same evaluation and leaves them alone.
+void TestRecalc::currentRowsAfterAnEvaluation()
+{
+    QFETCH(QStringList, items);
+    QFETCH(int, itemRow);
+    QFETCH(int, setRow);
+    CatalogueFixture fx;
+    auto s = startOnRowsNoEvaluationLeaves(fx);
+    Catalogue &catalogue = s->catalogue();
+    SlotItems worn = s->wornItems();
+    std::copy(items.begin(), items.end(), worn.begin());
+
+    const Evaluation aside = OutfitEvaluator(std::as_const(catalogue)).evaluate(worn, s->base());
+    QCOMPARE(catalogue.ADOTable1.currentRow(), 3);
+    QCOMPARE(catalogue.ADOTable2.currentRow(), 2);
+    const Evaluation e = OutfitEvaluator(catalogue).evaluate(worn, s->base());
+    QCOMPARE(catalogue.ADOTable1.currentRow(), itemRow);
+    QCOMPARE(catalogue.ADOTable2.currentRow(), setRow);
+    QCOMPARE(aside.totals, e.totals);
+    QCOMPARE(aside.bonusRow, e.bonusRow);
+    QCOMPARE(aside.error, e.error);
+}
+
+void TestRecalc::currentRowAfterAPurchasePrice()
+{
+    CatalogueFixture fx;
+    auto s = startOnRowsNoEvaluationLeaves(fx);
+    OutfitEvaluator evaluator(s->catalogue());
+    QCOMPARE(errorOf([&] {
+                 evaluator.purchasePrice({u"A2"_s, u"Нет такой"_s});
+             }),
+             u"ADOTable1: no item named \"Нет такой\""_s);
+    QCOMPARE(s->catalogue().ADOTable1.currentRow(), 2);
+    evaluator.purchasePrice({u"A1"_s});
+    QCOMPARE(s->catalogue().ADOTable1.currentRow(), 1);
+    QCOMPARE(s->catalogue().ADOTable2.currentRow(), 2);
 }
 
 void TestRecalc::mendedFaults_data()

@@ -2,17 +2,23 @@
 #include "catalogue/Dataset.h"
 
 #include "catalogue/AppError.h"
+#include "catalogue/CellStore.h"
 #include "catalogue/SqliteStatement.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
+#include <array>
+#include <cstdint>
 #include <limits>
-#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace cellstore;
 
 namespace {
 
@@ -26,131 +32,74 @@ QByteArray foldedUtf8(const QString &s)
     return folded(s).toUtf8();
 }
 
-// Texts share blocks of this size; longer ones get a block of their own.
-constexpr size_t kPoolBlock = size_t{16} * 1024;
-constexpr size_t kOwnBlock = kPoolBlock / 4;
-// Where every empty text points: a stored text always has an address.
-const char kNoBytes[1] = {0};
-
-size_t hashBytes(std::string_view bytes)
-{
-    return std::hash<std::string_view>{}(bytes);
-}
+// Per lookup column: the rows with a text form ordered by case-folded
+// value. Entry e (in stored order) is row rows[e] with folded value
+// keyPool[keyStart[e], keyStart[e + 1]); order lists the entries ascending.
+struct OrderedView {
+    std::vector<std::uint32_t> rows;
+    std::vector<std::uint32_t> keyStart;
+    std::vector<std::uint32_t> order;
+    std::string keyPool;
+};
 
 } // namespace
 
-// --- the text store
+// The cells column by column, so a pass over one column reads it in a row,
+// and beside them what reading fills in.
+struct Dataset::Storage {
+    QHash<QString, int> columns; // case-folded name -> index
+    std::vector<Column> cells;
+    std::vector<qint64> bigInts;
+    std::vector<double> reals;
+    TextStore texts;
 
-std::uint32_t Dataset::TextStore::add(std::string_view bytes)
-{
-    const size_t size = bytes.size();
-    const char *stored = kNoBytes;
-    if (size > 0) {
-        char *target;
-        if (size >= kOwnBlock) {
-            m_pool.push_back(std::make_unique_for_overwrite<char[]>(size));
-            target = m_pool.back().get();
-        } else {
-            if (size > m_poolFree) {
-                while (m_poolBlock < size)
-                    m_poolBlock *= 2;
-                m_pool.push_back(std::make_unique_for_overwrite<char[]>(m_poolBlock));
-                m_poolNext = m_pool.back().get();
-                m_poolFree = m_poolBlock;
-                m_poolBlock = std::min(2 * m_poolBlock, kPoolBlock);
-            }
-            target = m_poolNext;
-            m_poolNext += size;
-            m_poolFree -= size;
-        }
-        std::memcpy(target, bytes.data(), size);
-        stored = target;
-    }
-    m_data.push_back(stored);
-    m_size.push_back(std::uint32_t(size));
-    return std::uint32_t(count() - 1);
-}
+    std::uint8_t tagAt(int row, int column) const { return cells[size_t(column)].tags[size_t(row)]; }
+    std::int32_t payloadAt(int row, int column) const { return cells[size_t(column)].payload[size_t(row)]; }
+    // Inlined: it is the whole of Dataset::cell, which every whole-table reader calls per cell.
+    Q_ALWAYS_INLINE Value cell(int row, int column) const;
+    // A text cell's value, decoded once and kept.
+    const QString &decodedText(std::uint32_t id) const;
+    // Raises for a column the table lacks, naming the dataset.
+    int columnIndex(const QString &dataset, const QString &column) const;
+    // The row a key locates in a column, remembered.
+    std::optional<int> lookup(int rowCount, int column, const QString &key) const;
 
-std::uint32_t Dataset::RecentTexts::intern(TextStore &store, std::string_view bytes)
-{
-    const std::uint64_t hash = std::uint64_t(hashBytes(bytes)) >> 32 << 32;
-    const size_t mask = m_slots.size() - 1;
-    size_t i = size_t(hash >> 32) & mask;
-    for (; m_slots[i] != 0; i = (i + 1) & mask) {
-        const std::uint64_t slot = m_slots[i];
-        if ((slot & ~std::uint64_t(0xFFFFFFFF)) == hash && store.at(std::uint32_t(slot) - 1) == bytes)
-            return std::uint32_t(slot) - 1;
-    }
-    if (2 * m_used >= m_slots.size()) {
-        m_slots.fill(0);
-        m_used = 0;
-        i = size_t(hash >> 32) & mask;
-    }
-    const std::uint32_t id = store.add(bytes);
-    m_slots[i] = hash | (std::uint64_t(id) + 1);
-    ++m_used;
-    return id;
-}
+    static constexpr unsigned kDecodedShift = 8;
+    mutable std::vector<std::unique_ptr<QString[]>> decoded; // by text number, in blocks made on first use
 
+private:
+    // Column names as callers spell them, found by where their characters
+    // lie and confirmed by comparing them: most callers pass the same
+    // constant texts again and again. Open addressing, emptied when full.
+    struct ColumnMemo {
+        const QChar *data = nullptr;
+        QString spelling;
+        int index = 0;
+    };
+    mutable std::array<ColumnMemo, 128> m_columnMemo;
+
+    // Built at a column's first lookup.
+    mutable QHash<int, OrderedView> m_views;
+    const OrderedView &orderedView(int rowCount, int column) const;
+    // The row a key locates in a column, searched in its ordered view.
+    std::optional<int> search(int rowCount, int column, const QString &key) const;
+
+    // The outcomes of recent lookups: every recalculation looks up the same
+    // few names again, and folding a key costs more than the search. One
+    // entry a hash value, the newest lookup replacing the older.
+    struct LookupMemo {
+        int column = -1;
+        QString key;
+        std::optional<int> row; // none: no row matched
+    };
+    mutable std::array<LookupMemo, 256> m_lookupMemo;
+};
 // --- opening and closing
 
-Dataset::CellStore::CellStore(const QString &tableName, size_t columns)
-    : cells(columns)
-    , m_tableName(tableName)
-    , m_recent(columns)
+Dataset::Dataset(QString name) : m_name(std::move(name)), m_storage(std::make_unique<Storage>())
 {}
 
-std::int32_t Dataset::CellStore::addBytes(int column, const void *data, int size)
-{
-    m_textBytes += quint64(size);
-    if (m_textBytes > std::numeric_limits<std::uint32_t>::max())
-        throw AppError(QStringLiteral("%1: table too large").arg(m_tableName));
-    const std::string_view bytes(size > 0 ? static_cast<const char *>(data) : kNoBytes, size_t(size));
-    std::unique_ptr<RecentTexts> &seen = m_recent[size_t(column)];
-    if (!seen)
-        seen = std::make_unique<RecentTexts>();
-    return std::int32_t(seen->intern(texts, bytes));
-}
-
-void Dataset::CellStore::add(sqlite3_stmt *s, int c)
-{
-    Blocks<std::uint8_t> &tags = cells[size_t(c)].tags;
-    Blocks<std::int32_t> &payload = cells[size_t(c)].payload;
-    switch (sqlite3_column_type(s, c)) {
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(s, c);
-        if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max()) {
-            tags.push_back(SmallInt);
-            payload.push_back(std::int32_t(v));
-        } else {
-            tags.push_back(BigInt);
-            payload.push_back(std::int32_t(bigInts.size()));
-            bigInts.push_back(v);
-        }
-        break;
-    }
-    case SQLITE_FLOAT:
-        tags.push_back(Real);
-        payload.push_back(std::int32_t(reals.size()));
-        reals.push_back(sqlite3_column_double(s, c));
-        break;
-    case SQLITE_TEXT: {
-        const auto *text = sqlite3_column_text(s, c);
-        tags.push_back(Text);
-        payload.push_back(addBytes(c, text, sqlite3_column_bytes(s, c)));
-        break;
-    }
-    case SQLITE_BLOB: {
-        const void *blob = sqlite3_column_blob(s, c);
-        tags.push_back(Blob);
-        payload.push_back(addBytes(c, blob, sqlite3_column_bytes(s, c)));
-        break;
-    }
-    default:
-        tags.push_back(NullCell);
-        payload.push_back(0);
-    }
-}
+Dataset::~Dataset() = default;
 
 namespace {
 
@@ -237,13 +186,14 @@ void Dataset::open(sqlite3 *db, const QString &table)
 
     store.bigInts.shrink_to_fit();
     store.reals.shrink_to_fit();
-    m_columns = std::move(names);
+    Storage &kept = storage();
+    kept.columns = std::move(names);
+    kept.cells = std::move(store.cells);
+    kept.bigInts = std::move(store.bigInts);
+    kept.reals = std::move(store.reals);
+    kept.decoded.resize((store.texts.count() >> Storage::kDecodedShift) + 1);
+    kept.texts = std::move(store.texts);
     m_rowCount = rows;
-    m_cells = std::move(store.cells);
-    m_bigInts = std::move(store.bigInts);
-    m_reals = std::move(store.reals);
-    m_decoded.resize((store.texts.count() >> kDecodedShift) + 1);
-    m_texts = std::move(store.texts);
     m_current = 0;
     m_open = true;
     ++m_layoutVersion;
@@ -254,15 +204,69 @@ void Dataset::close()
     ++m_layoutVersion;
     m_open = false;
     m_rowCount = m_current = 0;
-    m_columns.clear();
-    m_cells.clear();
-    m_bigInts.clear();
-    m_reals.clear();
-    m_texts = {};
-    m_decoded.clear();
-    m_columnMemo.fill({});
-    m_views.clear();
-    m_lookupMemo.fill({});
+    m_storage = std::make_unique<Storage>();
+}
+
+// --- the storage
+
+int Dataset::Storage::columnIndex(const QString &dataset, const QString &column) const
+{
+    // Open addressing on the address of the characters; the spelling decides.
+    const QChar *data = column.constData();
+    const size_t mask = m_columnMemo.size() - 1;
+    size_t i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    for (size_t probes = 0; probes <= mask && m_columnMemo[i].data; ++probes, i = (i + 1) & mask) {
+        if (m_columnMemo[i].data == data) {
+            if (m_columnMemo[i].spelling == column)
+                return m_columnMemo[i].index;
+            break; // the address now holds another text: look it up again, in this entry
+        }
+    }
+    const auto it = columns.constFind(folded(column));
+    if (it == columns.cend())
+        throw AppError(QStringLiteral("%1: Field '%2' not found").arg(dataset, column));
+    if (m_columnMemo[i].data && m_columnMemo[i].data != data) {
+        // Full: callers that build their column names afresh each time are rare; start over.
+        m_columnMemo.fill({});
+        i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+    }
+    // A copy of its own, so a caller's buffer changing later cannot fool the memo.
+    m_columnMemo[i] = {data, QString(data, column.size()), it.value()};
+    return it.value();
+}
+
+const QString &Dataset::Storage::decodedText(std::uint32_t id) const
+{
+    std::unique_ptr<QString[]> &block = decoded[id >> kDecodedShift];
+    if (!block)
+        block = std::make_unique<QString[]>(size_t(1) << kDecodedShift);
+    QString &text = block[id & ((1u << kDecodedShift) - 1)];
+    if (text.isNull()) {
+        const std::string_view bytes = texts.at(id);
+        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
+    return text;
+}
+
+Q_ALWAYS_INLINE Value Dataset::Storage::cell(int row, int column) const
+{
+    const std::int32_t p = payloadAt(row, column);
+    switch (tagAt(row, column)) {
+    case SmallInt:
+        return Value::integer(p);
+    case BigInt:
+        return Value::integer(bigInts[size_t(p)]);
+    case Real:
+        return Value::real(reals[size_t(p)]);
+    case Text:
+        return Value::text(decodedText(std::uint32_t(p)));
+    case Blob: {
+        const std::string_view b = texts.at(std::uint32_t(p));
+        return Value::blob(QByteArray(b.data(), qsizetype(b.size())));
+    }
+    default:
+        return Value();
+    }
 }
 
 // --- record operations
@@ -292,73 +296,25 @@ int Dataset::RecordCount() const
     return m_rowCount;
 }
 
-int Dataset::columnIndex(const QString &column) const
-{
-    // Open addressing on the address of the characters; the spelling decides.
-    const QChar *data = column.constData();
-    const size_t mask = m_columnMemo.size() - 1;
-    size_t i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    for (size_t probes = 0; probes <= mask && m_columnMemo[i].data; ++probes, i = (i + 1) & mask) {
-        if (m_columnMemo[i].data == data) {
-            if (m_columnMemo[i].spelling == column)
-                return m_columnMemo[i].index;
-            break; // the address now holds another text: look it up again, in this entry
-        }
-    }
-    const auto it = m_columns.constFind(folded(column));
-    if (it == m_columns.cend())
-        throw AppError(QStringLiteral("%1: Field '%2' not found").arg(m_name, column));
-    if (m_columnMemo[i].data && m_columnMemo[i].data != data) {
-        // Full: callers that build their column names afresh each time are rare; start over.
-        m_columnMemo.fill({});
-        i = size_t((quint64(quintptr(data)) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
-    }
-    // A copy of its own, so a caller's buffer changing later cannot fool the memo.
-    m_columnMemo[i] = {data, QString(data, column.size()), it.value()};
-    return it.value();
-}
-
-const QString &Dataset::decodedText(std::uint32_t id) const
-{
-    std::unique_ptr<QString[]> &block = m_decoded[id >> kDecodedShift];
-    if (!block)
-        block = std::make_unique<QString[]>(size_t(1) << kDecodedShift);
-    QString &text = block[id & ((1u << kDecodedShift) - 1)];
-    if (text.isNull()) {
-        const std::string_view bytes = m_texts.at(id);
-        text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    }
-    return text;
-}
-
 Value Dataset::cell(int row, int column) const
 {
-    const std::int32_t p = payloadAt(row, column);
-    switch (tagAt(row, column)) {
-    case SmallInt:
-        return Value::integer(p);
-    case BigInt:
-        return Value::integer(m_bigInts[size_t(p)]);
-    case Real:
-        return Value::real(m_reals[size_t(p)]);
-    case Text:
-        return Value::text(decodedText(std::uint32_t(p)));
-    case Blob: {
-        const std::string_view b = m_texts.at(std::uint32_t(p));
-        return Value::blob(QByteArray(b.data(), qsizetype(b.size())));
-    }
-    default:
-        return Value();
-    }
+    return storage().cell(row, column);
+}
+
+int Dataset::columnOf(const QString &column) const
+{
+    requireOpen();
+    return storage().columnIndex(m_name, column);
 }
 
 Value Dataset::GetFieldValue(const QString &column) const
 {
     requireOpen();
-    const int c = columnIndex(column);
+    const Storage &s = storage();
+    const int c = s.columnIndex(m_name, column);
     if (m_rowCount == 0)
         return Value();
-    return cell(m_current, c);
+    return s.cell(m_current, c);
 }
 
 void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, const QString &valueColumn,
@@ -367,15 +323,16 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     requireOpen();
     if (m_rowCount == 0)
         return;
+    const Storage &s = storage();
     // Looked up where the pass would first read them; the table cannot change meanwhile.
-    const int k = columnIndex(keyColumn);
+    const int k = s.columnIndex(m_name, keyColumn);
     int v = -1;
     const auto append = [&](int row) {
         m_current = row;
         if (v < 0)
-            v = columnIndex(valueColumn);
-        out.append(tagAt(row, v) == Text ? decodedText(std::uint32_t(payloadAt(row, v)))
-                                         : conv::textForm(cell(row, v)));
+            v = s.columnIndex(m_name, valueColumn);
+        out.append(s.tagAt(row, v) == Text ? s.decodedText(std::uint32_t(s.payloadAt(row, v)))
+                                           : conv::textForm(s.cell(row, v)));
     };
     // Whether a text of the key column equals the key, for the texts seen last
     // (a kind column holds few distinct texts).
@@ -386,7 +343,7 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     // block of the column; then the last row again for every row the pass
     // started after the first (Next stays on the last row).
     const int first = m_current;
-    const Column &keys = m_cells[size_t(k)];
+    const Column &keys = s.cells[size_t(k)];
     for (int row = first; row < m_rowCount;) {
         size_t length = 0;
         const std::uint8_t *tags = keys.tags.run(size_t(row), length);
@@ -399,13 +356,13 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
                 if (seen[slot] != id + 1) {
                     m_current = row;
                     seen[slot] = id + 1;
-                    equalsKey[slot] = decodedText(id) == key;
+                    equalsKey[slot] = s.decodedText(id) == key;
                 }
                 if (!equalsKey[slot])
                     continue;
             } else {
                 m_current = row;
-                if (conv::textForm(cell(row, k)) != key)
+                if (conv::textForm(s.cell(row, k)) != key)
                     continue;
             }
             append(row);
@@ -413,13 +370,13 @@ void Dataset::appendTextsWhere(const QString &keyColumn, const QString &key, con
     }
     m_current = m_rowCount - 1;
     for (int step = m_rowCount - first; step < m_rowCount; ++step)
-        if (conv::textForm(cell(m_current, k)) == key)
+        if (conv::textForm(s.cell(m_current, k)) == key)
             append(m_current);
 }
 
 // --- lookup by name
 
-const Dataset::OrderedView &Dataset::orderedView(int column)
+const OrderedView &Dataset::Storage::orderedView(int rowCount, int column) const
 {
     auto it = m_views.find(column);
     if (it != m_views.end())
@@ -427,13 +384,13 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
 
     OrderedView view;
     size_t textBytes = 0;
-    for (int r = 0; r < m_rowCount; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         if (tagAt(r, column) == Text)
-            textBytes += m_texts.at(std::uint32_t(payloadAt(r, column))).size();
+            textBytes += texts.at(std::uint32_t(payloadAt(r, column))).size();
     }
     view.keyPool.reserve(textBytes + textBytes / 8 + 16);
     view.keyStart.push_back(0);
-    for (int r = 0; r < m_rowCount; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         QString text;
         switch (tagAt(r, column)) {
         case NullCell:
@@ -441,7 +398,7 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
             continue; // no text form: it cannot match any key
         case Text: {
             // Not kept decoded: a lookup column holds mostly texts nobody reads again.
-            const std::string_view bytes = m_texts.at(std::uint32_t(payloadAt(r, column)));
+            const std::string_view bytes = texts.at(std::uint32_t(payloadAt(r, column)));
             text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
             break;
         }
@@ -471,22 +428,9 @@ const Dataset::OrderedView &Dataset::orderedView(int column)
     return *m_views.emplace(column, std::move(view));
 }
 
-bool Dataset::Locate(const QString &column, const QString &key)
+std::optional<int> Dataset::Storage::search(int rowCount, int column, const QString &key) const
 {
-    requireOpen();
-    const int c = columnIndex(column);
-    LookupMemo &memo = m_lookupMemo[(qHash(key) ^ size_t(c)) % m_lookupMemo.size()];
-    if (memo.column != c || memo.key != key)
-        memo = {c, key, search(c, key)};
-    if (!memo.row)
-        return false;
-    m_current = *memo.row;
-    return true;
-}
-
-std::optional<int> Dataset::search(int column, const QString &key)
-{
-    const OrderedView &view = orderedView(column);
+    const OrderedView &view = orderedView(rowCount, column);
     const QByteArray wantedBytes = foldedUtf8(key);
     const std::string_view wanted(wantedBytes.constData(), size_t(wantedBytes.size()));
     const std::string_view pool(view.keyPool);
@@ -511,4 +455,28 @@ std::optional<int> Dataset::search(int column, const QString &key)
     if (!matches)
         return std::nullopt;
     return int(view.rows[view.order[lo]]);
+}
+
+std::optional<int> Dataset::Storage::lookup(int rowCount, int column, const QString &key) const
+{
+    LookupMemo &memo = m_lookupMemo[(qHash(key) ^ size_t(column)) % m_lookupMemo.size()];
+    if (memo.column != column || memo.key != key)
+        memo = {column, key, search(rowCount, column, key)};
+    return memo.row;
+}
+
+std::optional<int> Dataset::rowOf(const QString &column, const QString &key) const
+{
+    requireOpen();
+    const Storage &s = storage();
+    return s.lookup(m_rowCount, s.columnIndex(m_name, column), key);
+}
+
+bool Dataset::Locate(const QString &column, const QString &key)
+{
+    const std::optional<int> row = rowOf(column, key);
+    if (!row)
+        return false;
+    m_current = *row;
+    return true;
 }

@@ -127,7 +127,7 @@ void Checker::open()
         throw AppError(messages.join(u"; "_s));
 }
 
-std::vector<ColumnUse> Checker::presentColumns(Dataset &table, const QString &tableName,
+std::vector<ColumnUse> Checker::presentColumns(const Dataset &table, const QString &tableName,
                                                const std::vector<ColumnUse> &wanted)
 {
     std::vector<ColumnUse> present;
@@ -229,7 +229,7 @@ void Checker::checkSetNumber(const Where &where, const Value &v, std::optional<i
 
 void Checker::readItems()
 {
-    Dataset &items = m_catalogue.ADOTable1;
+    const Dataset &items = m_catalogue.ADOTable1;
     const std::vector<ColumnUse> columns = presentColumns(items, kItemTable, itemColumns());
     const int nameColumn = indexOf(columns, column::Name);
     m_itemsNamed = nameColumn >= 0;
@@ -237,16 +237,15 @@ void Checker::readItems()
     const int count = items.RecordCount();
     m_findings.items = count;
     m_items.resize(size_t(count));
-    items.First();
-    for (int r = 0; r < count; ++r, items.Next()) {
+    for (int r = 0; r < count; ++r) {
         ItemRow &item = m_items[size_t(r)];
-        Value name = m_itemsNamed ? items.currentValue(nameColumn) : Value();
+        Value name = m_itemsNamed ? items.valueAt(r, nameColumn) : Value();
         if (m_itemsNamed)
             item.name = attempt<QString>([&] { return conv::textForm(name); });
         const Where where{kItemTable, r + 1, itemName(r)};
         Value gold, durability;
         for (const ColumnUse &c : columns) {
-            Value v = c.column == &column::Name ? name : items.currentValue(c.index);
+            Value v = c.column == &column::Name ? name : items.valueAt(r, c.index);
             checkCell(where, c, v);
             if (c.column == &column::Kind)
                 item.kind = attempt<QString>([&] { return conv::textForm(v); });
@@ -268,20 +267,19 @@ void Checker::readItems()
 
 void Checker::readSets()
 {
-    Dataset &sets = m_catalogue.ADOTable2;
+    const Dataset &sets = m_catalogue.ADOTable2;
     const std::vector<ColumnUse> columns = presentColumns(sets, kSetTable, setColumns());
     const int nameColumn = indexOf(columns, column::Name);
     const int count = sets.RecordCount();
     m_findings.setRows = count;
     m_sets.resize(size_t(count));
-    sets.First();
-    for (int r = 0; r < count; ++r, sets.Next()) {
+    for (int r = 0; r < count; ++r) {
         SetRow &set = m_sets[size_t(r)];
         if (nameColumn >= 0)
-            set.name = attempt<QString>([&] { return conv::textForm(sets.currentValue(nameColumn)); });
+            set.name = attempt<QString>([&] { return conv::textForm(sets.valueAt(r, nameColumn)); });
         const Where where{kSetTable, r + 1, setName(r)};
         for (const ColumnUse &c : columns) {
-            const Value v = sets.currentValue(c.index);
+            const Value v = sets.valueAt(r, c.index);
             checkCell(where, c, v);
             if (c.column == &column::SetNumber) {
                 checkSetNumber(where, v, set.setNumber);

@@ -119,7 +119,7 @@ private:
     }
 
     void open();
-    std::vector<ColumnUse> presentColumns(Dataset &table, const QString &tableName,
+    std::vector<ColumnUse> presentColumns(const Dataset &table, const QString &tableName,
                                           const std::vector<ColumnUse> &wanted);
     void checkCell(const Where &where, const ColumnUse &c, const Value &v);
     void checkDurability(const Where &where, const Value &durability, const Value &gold);
@@ -127,7 +127,7 @@ private:
     void readItems();
     void readSets();
 
-    std::optional<int> lookup(Dataset &table, const NameIndex &index, const QString &key);
+    std::optional<int> lookup(const Dataset &table, const NameIndex &index, const QString &key);
     void checkPrefixes(const QString &table, const std::vector<std::optional<QString>> &names, const NameIndex &index);
     void checkItemNames(const std::vector<std::optional<QString>> &names);
     void checkSetNames(const std::vector<std::optional<QString>> &names);

@@ -32,13 +32,11 @@ QString countsText(const std::vector<int> &counts)
 // equal to the key ignoring case follows from the order alone; which of the
 // names a key only begins comes first depends on the collation, so the
 // dataset's own lookup answers that.
-std::optional<int> Checker::lookup(Dataset &table, const NameIndex &index, const QString &key)
+std::optional<int> Checker::lookup(const Dataset &table, const NameIndex &index, const QString &key)
 {
     if (const std::optional<int> row = index.equalRow(key.toCaseFolded()))
         return row;
-    if (table.Locate(column::Name, key))
-        return table.currentRow();
-    return std::nullopt;
+    return table.rowOf(column::Name, key);
 }
 
 // Names that begin other names: the lookup by name of such a name finds its
@@ -145,7 +143,7 @@ void Checker::checkPieces()
 {
     if (!m_itemsNamed)
         return;
-    Dataset &items = m_catalogue.ADOTable1;
+    const Dataset &items = m_catalogue.ADOTable1;
     for (size_t r = 0; r < m_sets.size(); ++r) {
         const SetRow &set = m_sets[r];
         const Where where{kSetTable, int(r) + 1, setName(int(r))};

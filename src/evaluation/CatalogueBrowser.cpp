@@ -62,7 +62,9 @@ bool isTextColumn(const QString &column)
 
 } // namespace
 
-CatalogueBrowser::CatalogueBrowser(OutfitSession &session) : m_session(session), m_evaluator(session.catalogue())
+CatalogueBrowser::CatalogueBrowser(OutfitSession &session)
+    : m_session(session)
+    , m_evaluator(std::as_const(session.catalogue()))
 {}
 
 void CatalogueBrowser::invalidate()
@@ -200,13 +202,14 @@ std::optional<int> CatalogueBrowser::slotForChecked(int slot, int row)
     const qint8 kind = m_index.kind[size_t(row)];
     if (kind < 0)
         return std::nullopt;
-    const QString &kindName = kSlotKinds[size_t(kind)];
+    const int firstSlot = quint8(kind);
+    const QString &kindName = kSlotKinds[size_t(firstSlot)];
     if (kSlotKinds[size_t(slot)] == kindName)
         return slot;
-    for (int other = kind; other < kSlotCount; ++other)
+    for (int other = firstSlot; other < kSlotCount; ++other)
         if (kSlotKinds[size_t(other)] == kindName && m_outfit[size_t(other)] == kEmptySlot)
             return other;
-    return int(kind);
+    return firstSlot;
 }
 
 std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const Filter &filter)
@@ -444,18 +447,6 @@ QString CatalogueBrowser::setName(int row)
     return set >= 0 ? m_index.setNames[size_t(set)] : QString();
 }
 
-Evaluation CatalogueBrowser::evaluate(const SlotItems &slots)
-{
-    Dataset &items = m_session.catalogue().ADOTable1;
-    Dataset &sets = m_session.catalogue().ADOTable2;
-    const int itemRow = items.currentRow();
-    const int setRow = sets.currentRow();
-    Evaluation e = m_evaluator.evaluate(slots, m_base);
-    items.restoreRow(itemRow);
-    sets.restoreRow(setRow);
-    return e;
-}
-
 const Evaluation &CatalogueBrowser::current()
 {
     checkOutfit();
@@ -465,7 +456,7 @@ const Evaluation &CatalogueBrowser::current()
 const Evaluation &CatalogueBrowser::currentOfChecked()
 {
     if (!m_current)
-        m_current = evaluate(m_outfit);
+        m_current = m_evaluator.evaluate(m_outfit, m_base);
     return *m_current;
 }
 
@@ -497,7 +488,7 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
     // The candidate goes into the remembered outfit and out again: no copy of the outfit per candidate.
     const int into = slotForChecked(slot, row).value_or(slot);
     QString worn = std::exchange(m_outfit[size_t(into)], m_index.names[size_t(row)]);
-    const Evaluation e = evaluate(m_outfit);
+    const Evaluation e = m_evaluator.evaluate(m_outfit, m_base);
     m_outfit[size_t(into)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {

@@ -146,10 +146,9 @@ private:
     bool indexCurrent() const;
     // Drops what belongs to another outfit or catalogue.
     void checkOutfit();
-    Evaluation evaluate(const SlotItems &slots);
 
     OutfitSession &m_session;
-    OutfitEvaluator m_evaluator;
+    OutfitEvaluator m_evaluator; // over the catalogue as const: browsing leaves its current rows alone
     Index m_index;
     SlotItems m_outfit;
     BaseParameters m_base;

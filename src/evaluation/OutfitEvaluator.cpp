@@ -19,6 +19,7 @@ constexpr size_t kKeptItemRecords = 1024;
 Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameters &base)
 {
     m_result = {};
+    m_currentRows = {};
     try {
         rules::resetTotals(m_result.totals, base);
         itemPass(slots);
@@ -27,6 +28,7 @@ Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameter
     } catch (const AppError &e) {
         m_result.error = e.message();
     }
+    leaveCurrentRows();
     return std::move(m_result);
 }
 
@@ -45,7 +47,7 @@ const rules::ItemRecord &OutfitEvaluator::itemRecord(int row)
 
 const rules::SetRecord &OutfitEvaluator::setRecord(int row)
 {
-    Dataset &sets = m_catalogue.ADOTable2;
+    const Dataset &sets = m_catalogue.ADOTable2;
     if (m_setsLayout != sets.layoutVersion()) {
         m_setsLayout = sets.layoutVersion();
         m_setRecords.assign(size_t(sets.RecordCount()), std::nullopt);
@@ -53,9 +55,8 @@ const rules::SetRecord &OutfitEvaluator::setRecord(int row)
     std::optional<rules::SetRecord> &record = m_setRecords[size_t(row)];
     if (!record) {
         record = m_sets.set(row);
-        // The lookup moves the current row; set detection puts it where its reading ended.
-        if (record->name && sets.Locate(column::Name, *record->name))
-            record->located = sets.currentRow();
+        if (const std::optional<int> located = record->name ? sets.rowOf(column::Name, *record->name) : std::nullopt)
+            record->located = *located;
     }
     return *record;
 }
@@ -64,29 +65,35 @@ const rules::SetRecord &OutfitEvaluator::setRecord(int row)
 // the catalogue lacks is an error here.
 void OutfitEvaluator::itemPass(const SlotItems &slots)
 {
-    const Dataset &items = m_catalogue.ADOTable1;
     for (const QString &name : slots) {
         if (name == kEmptySlot)
             continue;
-        locateItem(name);
-        rules::addItem(m_result.totals, itemRecord(items.currentRow()), &m_result.memo);
+        rules::addItem(m_result.totals, itemRecord(locateItem(name)), &m_result.memo);
     }
 }
 
-void OutfitEvaluator::locateItem(const QString &name)
+int OutfitEvaluator::locateItem(const QString &name)
 {
-    Dataset &items = m_catalogue.ADOTable1;
-    if (!items.Locate(column::Name, name))
+    const Dataset &items = m_catalogue.ADOTable1;
+    const std::optional<int> row = items.rowOf(column::Name, name);
+    if (!row)
         throw AppError(u"%1: no item named \"%2\""_s.arg(items.name(), name));
+    m_currentRows.items = row;
+    return *row;
 }
 
 std::array<qint32, kResourceCount> OutfitEvaluator::purchasePrice(const QStringList &names)
 {
+    m_currentRows = {};
     Totals totals{};
-    for (const QString &name : names) {
-        locateItem(name);
-        rules::addPrices(totals, itemRecord(m_catalogue.ADOTable1.currentRow()));
+    try {
+        for (const QString &name : names)
+            rules::addPrices(totals, itemRecord(locateItem(name)));
+    } catch (const AppError &) {
+        leaveCurrentRows();
+        throw;
     }
+    leaveCurrentRows();
     std::array<qint32, kResourceCount> price{};
     std::copy_n(totals.begin() + kFirstResource, kResourceCount, price.begin());
     return price;
@@ -100,23 +107,26 @@ std::array<qint32, kResourceCount> OutfitEvaluator::purchasePrice(const QStringL
 // current and is counted in its place.
 void OutfitEvaluator::setAndLevelPass(const SlotItems &slots)
 {
-    Dataset &items = m_catalogue.ADOTable1;
+    const Dataset &items = m_catalogue.ADOTable1;
     for (const QString &name : slots) {
-        items.First();
-        items.Locate(column::Name, name);
-        rules::countItem(m_result.totals, itemRecord(items.currentRow()));
+        items.requireOpen();
+        m_currentRows.items = 0; // First: a lookup that finds nothing, or raises, leaves it there
+        if (const std::optional<int> row = items.rowOf(column::Name, name))
+            m_currentRows.items = row;
+        rules::countItem(m_result.totals, itemRecord(*m_currentRows.items));
     }
 }
 
 void OutfitEvaluator::setDetection()
 {
-    Dataset &sets = m_catalogue.ADOTable2;
-    sets.First();
+    const Dataset &sets = m_catalogue.ADOTable2;
+    sets.requireOpen();
+    m_currentRows.sets = 0; // First
     const rules::SetRows rows{sets.RecordCount(),
                               [this](int row) -> const rules::SetRecord & { return setRecord(row); }};
     rules::SetDetection detection;
     const auto keep = [&] {
-        sets.restoreRow(detection.row);
+        m_currentRows.sets = detection.row;
         m_result.setLabel = detection.label;
         m_result.bonusRow = detection.bonusRow;
     };
@@ -127,4 +137,14 @@ void OutfitEvaluator::setDetection()
         throw;
     }
     keep();
+}
+
+void OutfitEvaluator::leaveCurrentRows()
+{
+    if (!m_movedCatalogue)
+        return;
+    if (m_currentRows.items)
+        m_movedCatalogue->ADOTable1.setCurrentRow(*m_currentRows.items);
+    if (m_currentRows.sets)
+        m_movedCatalogue->ADOTable2.setCurrentRow(*m_currentRows.sets);
 }

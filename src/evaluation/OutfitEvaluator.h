@@ -31,10 +31,16 @@ struct Evaluation {
 
 // The recalculation of the outfit's totals from the worn items, the base
 // parameters and the catalogue: reset, item pass, set-and-level pass, set
-// detection with the set bonus. Moves the tables' current rows as it reads.
+// detection with the set bonus. It reads the tables by row number; what it
+// does to their current rows depends on the catalogue it is given.
 class OutfitEvaluator {
 public:
-    explicit OutfitEvaluator(Catalogue &catalogue) : m_catalogue(catalogue) {}
+    // Leaves the tables' current rows where the recalculation's record
+    // operations (First, Locate, Next) would, an error too: the session's
+    // recalculation.
+    explicit OutfitEvaluator(Catalogue &catalogue) : m_catalogue(catalogue), m_movedCatalogue(&catalogue) {}
+    // Leaves the tables' current rows alone: a view beside the session.
+    explicit OutfitEvaluator(const Catalogue &catalogue) : m_catalogue(catalogue) {}
 
     // Never raises: an error ends the evaluation and is kept in it.
     Evaluation evaluate(const SlotItems &slots, const BaseParameters &base);
@@ -45,16 +51,25 @@ public:
     std::array<qint32, vocab::kResourceCount> purchasePrice(const QStringList &names);
 
 private:
-    // Makes the item of that name the current row of the items table.
-    void locateItem(const QString &name);
+    // The row of the item of that name, made current in the items table.
+    int locateItem(const QString &name);
     // The record of a row of the items table, read once for each opening of the table.
     const rules::ItemRecord &itemRecord(int row);
     const rules::SetRecord &setRecord(int row);
     void itemPass(const SlotItems &slots);
     void setAndLevelPass(const SlotItems &slots);
     void setDetection();
+    void leaveCurrentRows();
 
-    Catalogue &m_catalogue;
+    const Catalogue &m_catalogue;
+    Catalogue *m_movedCatalogue = nullptr; // whose current rows follow the reading
+    // Where the record operations of the evaluation under way have left each
+    // table's current row; none before the first.
+    struct CurrentRows {
+        std::optional<int> items;
+        std::optional<int> sets;
+    };
+    CurrentRows m_currentRows;
     rules::RecordReader m_items{m_catalogue.ADOTable1};
     rules::RecordReader m_sets{m_catalogue.ADOTable2};
     // Records already read, while their table's layout stays the same.
