@@ -154,6 +154,17 @@ OutfitSession &WebApp::restarted(const SessionPool::Lease &lease, QStringList &s
     return session;
 }
 
+WebAnswer WebApp::onAddressedOutfit(const WebRequest &request, OutfitPage page)
+{
+    QStringList errors;
+    const SessionPool::Lease lease = m_sessions->take();
+    OutfitSession &session = restarted(lease, errors);
+    QString code;
+    if (auto bad = wearAddressed(session, request.params, code, errors))
+        return *bad;
+    return (this->*page)(request, session, code, errors);
+}
+
 WebAnswer WebApp::handle(const WebRequest &request)
 {
     using webroute::Route;
@@ -161,19 +172,19 @@ WebAnswer WebApp::handle(const WebRequest &request)
     case Route::Health:
         return {200, "text/plain; charset=utf-8", "ok", CacheKind::None, {}, 0};
     case Route::Main:
-        return mainPage(request);
+        return onAddressedOutfit(request, &WebApp::mainPage);
     case Route::Action:
-        return action(request);
+        return onAddressedOutfit(request, &WebApp::action);
     case Route::ItemChooser:
-        return itemChooser(request);
+        return onAddressedOutfit(request, &WebApp::itemChooser);
     case Route::SetChooser:
-        return setChooser(request);
+        return onAddressedOutfit(request, &WebApp::setChooser);
     case Route::Comparison:
         return comparison(request);
     case Route::Browser:
-        return browser(request);
+        return onAddressedOutfit(request, &WebApp::browser);
     case Route::Optimizer:
-        return optimizer(request);
+        return onAddressedOutfit(request, &WebApp::optimizer);
     case Route::About:
         return about();
     case Route::Style: {
@@ -193,27 +204,17 @@ WebAnswer WebApp::handle(const WebRequest &request)
     return notFound();
 }
 
-WebAnswer WebApp::mainPage(const WebRequest &request)
+WebAnswer WebApp::mainPage(const WebRequest & /*request*/, OutfitSession &session, const QString &code,
+                           QStringList &errors)
 {
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     return htmlAnswer(200, pages::mainPage(session, code, errors));
 }
 
 // An action of the main window or a chooser on the addressed outfit, done by
 // fitting-eval's own action; answered with the address of the outfit it leads to.
-WebAnswer WebApp::action(const WebRequest &request)
+WebAnswer WebApp::action(const WebRequest &request, OutfitSession &session, const QString & /*code*/,
+                         QStringList & /*errors*/)
 {
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     const std::optional<QByteArray> line = webroute::actionLine(request.params);
     if (!line)
         return badAddress({u"Такого действия нет."_s});
@@ -226,14 +227,9 @@ WebAnswer WebApp::action(const WebRequest &request)
     return redirect;
 }
 
-WebAnswer WebApp::itemChooser(const WebRequest &request)
+WebAnswer WebApp::itemChooser(const WebRequest &request, OutfitSession &session, const QString &code,
+                              QStringList &errors)
 {
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     const std::optional<int> slot = slotParam(request.params);
     if (!slot)
         return badAddress({u"Такого места для вещи нет."_s});
@@ -253,14 +249,9 @@ WebAnswer WebApp::itemChooser(const WebRequest &request)
     return htmlAnswer(200, pages::itemChooser(session, code, view, errors));
 }
 
-WebAnswer WebApp::setChooser(const WebRequest &request)
+WebAnswer WebApp::setChooser(const WebRequest & /*request*/, OutfitSession &session, const QString &code,
+                             QStringList &errors)
 {
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     QStringList names;
     try {
         session.openSetChooser(names);
@@ -296,14 +287,8 @@ WebAnswer WebApp::comparison(const WebRequest &request)
 
 // The catalogue browser: every item a slot lists, filtered and sorted, with
 // what putting it on would change, each with the address that puts it on.
-WebAnswer WebApp::browser(const WebRequest &request)
+WebAnswer WebApp::browser(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors)
 {
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     pages::BrowseForm form;
     form.slot = hasParam(request.params, "slot") ? slotParam(request.params).value_or(-1) : 0;
     form.filter = param(request.params, "filter");
@@ -347,7 +332,7 @@ WebAnswer WebApp::browser(const WebRequest &request)
 }
 
 // The optimizer, bounded in time and in how many run at once.
-WebAnswer WebApp::optimizer(const WebRequest &request)
+WebAnswer WebApp::optimizer(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors)
 {
     pages::OptimizerForm form;
     const OptimizerGoal defaults;
@@ -360,12 +345,6 @@ WebAnswer WebApp::optimizer(const WebRequest &request)
     form.maxGold = param(request.params, "maxGold");
     form.distinctRings = hasParam(request.params, "distinctRings");
 
-    QStringList errors;
-    const SessionPool::Lease lease = m_sessions->take();
-    OutfitSession &session = restarted(lease, errors);
-    QString code;
-    if (auto bad = wearAddressed(session, request.params, code, errors))
-        return *bad;
     if (!hasParam(request.params, "run"))
         return htmlAnswer(200, pages::optimizer(code, form, std::nullopt, errors));
 

@@ -72,14 +72,20 @@ public:
 private:
     // Puts a lent session in the start state, with the start-up's error texts.
     static OutfitSession &restarted(const SessionPool::Lease &lease, QStringList &startErrors);
+    // A page of the outfit an address names: the session wearing it, its
+    // code and the errors met so far.
+    using OutfitPage = WebAnswer (WebApp::*)(const WebRequest &, OutfitSession &, const QString &, QStringList &);
+    // Lends a session wearing the addressed outfit to `page`, or answers a
+    // damaged code.
+    WebAnswer onAddressedOutfit(const WebRequest &request, OutfitPage page);
 
-    WebAnswer mainPage(const WebRequest &request);
-    WebAnswer action(const WebRequest &request);
-    WebAnswer itemChooser(const WebRequest &request);
-    WebAnswer setChooser(const WebRequest &request);
+    WebAnswer mainPage(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
+    WebAnswer action(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
+    WebAnswer itemChooser(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
+    WebAnswer setChooser(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
     WebAnswer comparison(const WebRequest &request);
-    WebAnswer browser(const WebRequest &request);
-    WebAnswer optimizer(const WebRequest &request);
+    WebAnswer browser(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
+    WebAnswer optimizer(const WebRequest &request, OutfitSession &session, const QString &code, QStringList &errors);
     WebAnswer about();
     WebAnswer picture(const std::string &path);
     WebAnswer icon(const std::string &path);
