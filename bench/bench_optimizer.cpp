@@ -139,6 +139,12 @@ void standoutSearch(benchmark::State &state)
 constexpr int kPlanningSizes[] = {10000, 100000};
 constexpr int kTopCount = 20;
 
+// The result the planned goal bounds: "Защита >= 10".
+int boundedResult()
+{
+    return results::indexOf(u"Label3");
+}
+
 const OutfitOptimizer &plannedOptimizer(int items)
 {
     static std::map<int, std::unique_ptr<OutfitOptimizer>> made;
@@ -146,7 +152,7 @@ const OutfitOptimizer &plannedOptimizer(int items)
     if (!optimizer) {
         OutfitSession &s = bench::sharedSession(items);
         OptimizerGoal g = goal();
-        g.atLeast[size_t(results::indexOf(u"Label3"))] = 10; // "Защита >= 10"
+        g.atLeast[size_t(boundedResult())] = 10;
         optimizer = std::make_unique<OutfitOptimizer>(s.catalogue(), s.wornItems(), s.base(), g);
     }
     return *optimizer;
@@ -164,6 +170,13 @@ void planningTop(benchmark::State &state)
     const OutfitOptimizer &optimizer = plannedOptimizer(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(optimizer.solveTop(kTopCount));
+}
+
+void planningRange(benchmark::State &state)
+{
+    const OutfitOptimizer &optimizer = plannedOptimizer(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(optimizer.range(boundedResult()));
 }
 
 void planningFrontier(benchmark::State &state)
@@ -254,6 +267,7 @@ int main(int argc, char **argv)
         for (int n : kPlanningSizes) {
             benchmark::RegisterBenchmark("planning_one", planningOne)->Arg(n)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("planning_top", planningTop)->Arg(n)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark("planning_range", planningRange)->Arg(n)->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark("planning_frontier", planningFrontier)
                 ->Arg(n)
                 ->Unit(benchmark::kMillisecond)
@@ -282,6 +296,8 @@ int main(int argc, char **argv)
                         "< " + bench::formatted(seconds, bench::Unit::Time));
                 t.ratio("best 20 outfits", size, r.seconds("planning_top", n), r.seconds("planning_one", n), 5.0,
                         "<= 5 x one optimization");
+                t.ratio("range of a bounded result", size, r.seconds("planning_range", n), r.seconds("planning_one", n),
+                        2.0, "<= 2 x one optimization");
             }
             const std::map<int, double> goals = {{1000, 0.5}, {10000, 3}, {100000, 30}};
             int largest = 0;

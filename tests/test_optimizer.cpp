@@ -356,6 +356,9 @@ void TestOptimizer::knownOptimum_data()
     QTest::newRow("a set bonus beats two better single items")
         << singles + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Клинок ордена"_s << u"Шлем ордена"_s << 17.0
         << QStringList() << -1;
+    QTest::newRow("more pieces than its row asks step up to the next tier")
+        << singles + setSql(u"Орден"_s, 1, 1, u"1"_s) + setSql(u"Орден"_s, 1, 3, u"10"_s) << u"1,1;"_s
+        << u"Клинок ордена"_s << u"Шлем ордена"_s << 17.0 << QStringList() << -1;
     QTest::newRow("a set needing no pieces holds first and shuts the later set out")
         << singles + setSql(u"Всегда"_s, 7, 0, u"3"_s) + setSql(u"Орден"_s, 1, 2, u"10"_s) << u"1,1;"_s << u"Меч"_s
         << u"Шлем"_s << 14.0 << QStringList() << -1;

@@ -17,48 +17,6 @@ std::optional<double> pieceNumber(const SetRecord &s)
     return guarded([&] { return conv::numberForArithmetic(*s.pieceCount); });
 }
 
-int dimOfResult(int result)
-{
-    const Total total = results::kResults[size_t(result)].total;
-    if (total >= kFirstResource && total < kFirstResource + kResourceCount)
-        return total - kFirstResource;
-    switch (total) {
-    case PricePerBattle:
-        return kPerBattleDim;
-    case AmmoPoints:
-        return kAmmoDim;
-    case RepairPrice:
-        return kRepairDim;
-    default:
-        return -1;
-    }
-}
-
-int parameterOfResult(int result)
-{
-    const Total total = results::kResults[size_t(result)].total;
-    return total >= kFirstParameter && total < kFirstParameter + kParameterCount ? total - kFirstParameter : -1;
-}
-
-bool isLevelResult(int result)
-{
-    return results::kResults[size_t(result)].total == RequiredLevel;
-}
-
-int resultOfDim(int dim)
-{
-    for (int r = 0; r < results::kCount; ++r)
-        if (dimOfResult(r) == dim)
-            return r;
-    Q_UNREACHABLE();
-    return 0;
-}
-
-int resultOfParameter(int parameter)
-{
-    return results::indexOf(results::of(Total(kFirstParameter + parameter)).control);
-}
-
 namespace {
 
 // The tighter of two upper bounds.
@@ -140,10 +98,10 @@ void Snapshot::read(Catalogue &catalogue, const SlotItems &worn, const BaseParam
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const QString &name = goal.keep[size_t(slot)] ? worn[size_t(slot)] : kEmptySlot;
         if (name == kEmptySlot) {
-            slotNames[size_t(slot)].push_back(-1);
+            offer(slot, -1);
         } else if (guarded([&] { return items.Locate(column::Name, name); }).value_or(false)) {
             bool isNew = false;
-            slotNames[size_t(slot)].push_back(nameIndex(name, items.currentRow(), isNew));
+            offer(slot, nameIndex(name, items.currentRow(), isNew));
         } else {
             possible = false; // a kept item the catalogue lacks: every evaluation fails
         }
@@ -195,7 +153,7 @@ void Snapshot::readRows(int count)
             std::vector<qint32> &list = slotNames[size_t(slot)];
             if (!goal.keep[size_t(slot)] && kSlotKinds[size_t(slot)] == kSlotKinds[size_t(kindSlot)]
                 && (isNew || std::find(list.begin(), list.end(), index) == list.end()))
-                list.push_back(index);
+                offer(slot, index);
         }
     }
 }
@@ -211,24 +169,43 @@ qint32 Snapshot::nameIndex(const QString &name, int row, bool &isNew)
     recordOfName.push_back(recordAt(row));
     ownedOfName.push_back(ownedCopies.value(name));
     indexOfName.insert(name, index);
+    choiceOfName.push_back(readChoice(index));
     return index;
 }
 
-Choice Snapshot::choice(int name) const
+void Snapshot::offer(int slot, qint32 name)
+{
+    slotNames[size_t(slot)].push_back(name);
+    if (name < 0)
+        return;
+    const ItemRecord &r = items[size_t(recordOfName[size_t(name)])];
+    auto &reach = slotReach[size_t(slot)];
+    for (int a = 0; a < kAddendCount; ++a)
+        reach[size_t(a)] = std::max(reach[size_t(a)], std::fabs(add(r, a)));
+    slotPerBattleReach[size_t(slot)] = std::max(slotPerBattleReach[size_t(slot)], std::fabs(perBattle(r)));
+}
+
+Choice Snapshot::emptyChoice() const
+{
+    Choice c;
+    c.record = emptyRecord;
+    c.set = items[size_t(emptyRecord)].rules.setNumber();
+    return c;
+}
+
+Choice Snapshot::readChoice(int name) const
 {
     Choice c;
     c.name = name;
-    c.record = name < 0 ? emptyRecord : recordOfName[size_t(name)];
+    c.record = recordOfName[size_t(name)];
     const ItemRecord &r = items[size_t(c.record)];
     c.set = r.rules.setNumber();
-    if (name >= 0) {
-        for (int dim = 0; dim < kDimCount; ++dim)
-            c.low[size_t(dim)] = clampContribution(std::floor(double(raw(r, dim))));
-        // An owned copy may cost nothing.
-        if (ownedOfName[size_t(name)] > 0)
-            for (int dim = 0; dim < kResourceCount; ++dim)
-                c.low[size_t(dim)] = std::min<qint64>(0, c.low[size_t(dim)]);
-    }
+    for (int dim = 0; dim < kDimCount; ++dim)
+        c.low[size_t(dim)] = clampContribution(std::floor(double(raw(r, dim))));
+    // An owned copy may cost nothing.
+    if (ownedOfName[size_t(name)] > 0)
+        for (int dim = 0; dim < kResourceCount; ++dim)
+            c.low[size_t(dim)] = std::min<qint64>(0, c.low[size_t(dim)]);
     return c;
 }
 

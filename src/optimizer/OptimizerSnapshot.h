@@ -32,12 +32,72 @@ constexpr int kAmmoDim = vocab::kResourceCount + 1;
 constexpr int kRepairDim = vocab::kResourceCount + 2;
 
 // Where each result lives in the search: one of those quantities, a
-// parameter, or the required level (-1 where it is not that).
-int dimOfResult(int result);
-int parameterOfResult(int result);
-bool isLevelResult(int result);
-int resultOfDim(int dim);
-int resultOfParameter(int parameter);
+// parameter, or the required level (-1 where it is not that). Tables made
+// once, since the search asks for every item it compares.
+struct ResultPlaces {
+    std::array<int, results::kCount> dimOfResult{};
+    std::array<int, results::kCount> parameterOfResult{};
+    std::array<int, kDimCount> resultOfDim{};
+    std::array<int, vocab::kParameterCount> resultOfParameter{};
+    int levelResult = -1;
+};
+
+constexpr int dimOfTotal(vocab::Total total)
+{
+    if (total >= vocab::kFirstResource && total < vocab::kFirstResource + vocab::kResourceCount)
+        return total - vocab::kFirstResource;
+    switch (total) {
+    case vocab::PricePerBattle:
+        return kPerBattleDim;
+    case vocab::AmmoPoints:
+        return kAmmoDim;
+    case vocab::RepairPrice:
+        return kRepairDim;
+    default:
+        return -1;
+    }
+}
+
+inline constexpr ResultPlaces kResultPlaces = [] {
+    ResultPlaces places;
+    for (int r = 0; r < results::kCount; ++r) {
+        const vocab::Total total = results::kResults[size_t(r)].total;
+        const int dim = dimOfTotal(total);
+        const int p = total >= vocab::kFirstParameter && total < vocab::kFirstParameter + vocab::kParameterCount
+            ? total - vocab::kFirstParameter
+            : -1;
+        places.dimOfResult[size_t(r)] = dim;
+        places.parameterOfResult[size_t(r)] = p;
+        if (dim >= 0)
+            places.resultOfDim[size_t(dim)] = r;
+        if (p >= 0)
+            places.resultOfParameter[size_t(p)] = r;
+        if (total == vocab::RequiredLevel)
+            places.levelResult = r;
+    }
+    return places;
+}();
+
+constexpr int dimOfResult(int result)
+{
+    return kResultPlaces.dimOfResult[size_t(result)];
+}
+constexpr int parameterOfResult(int result)
+{
+    return kResultPlaces.parameterOfResult[size_t(result)];
+}
+constexpr bool isLevelResult(int result)
+{
+    return result == kResultPlaces.levelResult;
+}
+constexpr int resultOfDim(int dim)
+{
+    return kResultPlaces.resultOfDim[size_t(dim)];
+}
+constexpr int resultOfParameter(int parameter)
+{
+    return kResultPlaces.resultOfParameter[size_t(parameter)];
+}
 
 constexpr qint64 kNoScore = std::numeric_limits<qint64>::min();
 // The score a slot gives up to wear a piece of a set it has none of.
@@ -113,6 +173,7 @@ struct Snapshot {
     QStringList names;
     std::vector<qint32> recordOfName;
     std::vector<int> ownedOfName; // the owned copies of each name
+    std::vector<Choice> choiceOfName; // what every search starts from, read once a name
     // One index a name: rows of the same name and a kept slot's item are one
     // item, so that "different rings" can tell them apart by index.
     QHash<QString, qint32> indexOfName;
@@ -122,6 +183,9 @@ struct Snapshot {
     rules::SetRows setRows{0, [this](int row) -> const rules::SetRecord & { return sets[size_t(row)]; }};
     // Each slot's choices in catalogue order: names, -1 for the empty slot.
     std::array<std::vector<qint32>, vocab::kSlotCount> slotNames;
+    // By slot: the most any choice adds to each addend and to the price per battle, in size.
+    std::array<std::array<double, kAddendCount>, vocab::kSlotCount> slotReach{};
+    std::array<long double, vocab::kSlotCount> slotPerBattleReach{};
 
     // Reading the item table, a slice at a time.
     Dataset *table = nullptr;
@@ -149,7 +213,11 @@ struct Snapshot {
             return perBattle(r);
         return add(r, dim == kAmmoDim ? kAmmoAddend : dim == kRepairDim ? rules::kRepairAddend : dim);
     }
-    Choice choice(int name) const;
+    Choice choice(int name) const { return name < 0 ? emptyChoice() : choiceOfName[size_t(name)]; }
+    Choice emptyChoice() const;
+    Choice readChoice(int name) const;
+    // Adds a name to a slot's choices.
+    void offer(int slot, qint32 name);
     // The index of a name whose lookup landed on `row`; `isNew` tells whether it was made now.
     qint32 nameIndex(const QString &name, int row, bool &isNew);
     int recordAt(int row);

@@ -126,22 +126,36 @@ bool SearchBounds::boundsReachable(int k, const Choice &c) const
     return !m_levelMin || std::max({m_partialLevel, levelHigh(c), m_restLevelHigh[size_t(k) + 1]}) >= *m_levelMin;
 }
 
-bool SearchBounds::dominates(const Choice &a, const Choice &b) const
+void SearchBounds::appendStanding(const Choice &c, Standing &standing) const
 {
-    if (!betterParameters(a, b))
-        return false;
+    const auto both = [&](long double atWorst, long double atBest) {
+        standing.atWorst.push_back(atWorst);
+        standing.atBest.push_back(atBest);
+    };
+    if (m_wholeParameters)
+        both(c.high, c.high);
+    for (int p = 0; p < kParameterCount; ++p) {
+        const qint64 w = m_wholeParameters ? 0 : t.weights[size_t(p)];
+        const int result = resultOfParameter(p);
+        const long double v = value(c, kFirstParameterAddend + p);
+        if (w > 0 || t.atLeast[size_t(result)])
+            both(v, v);
+        if (w < 0 || t.atMost[size_t(result)])
+            both(-v, -v);
+    }
     for (int dim = 0; dim < kDimCount; ++dim) {
         const qint64 w = t.dimWeights[size_t(dim)];
-        const bool less = limited(dim) || w < 0;
-        const bool more = w > 0 || t.atLeast[size_t(resultOfDim(dim))];
-        if ((less && rawHigh(a, dim) > rawLow(b, dim)) || (more && rawLow(a, dim) < rawHigh(b, dim)))
-            return false;
+        if (limited(dim) || w < 0)
+            both(-rawHigh(c, dim), -rawLow(c, dim));
+        if (w > 0 || t.atLeast[size_t(resultOfDim(dim))])
+            both(rawLow(c, dim), rawHigh(c, dim));
     }
-    if (!m_levelMin)
-        return true;
-    const auto levelA = wholeLevel(d.items[size_t(a.record)].rules.level());
-    const auto levelB = wholeLevel(d.items[size_t(b.record)].rules.level());
-    return levelA && levelB && *levelA >= *levelB;
+    if (m_levelMin) {
+        // A level that reads as no whole number neither replaces nor gives way.
+        constexpr long double kFar = std::numeric_limits<long double>::infinity();
+        const auto level = wholeLevel(d.items[size_t(c.record)].rules.level());
+        both(level ? (long double)(*level) : -kFar, level ? (long double)(*level) : kFar);
+    }
 }
 
 // Whether the overflow of a total is out of the question for every outfit.
@@ -149,18 +163,10 @@ bool SearchBounds::overflowImpossible() const
 {
     std::array<double, kAddendCount> reach{};
     long double perBattleReach = 0;
-    for (const auto &names : d.slotNames) {
-        std::array<double, kAddendCount> most{};
-        long double mostPerBattle = 0;
-        for (qint32 name : names) {
-            const Choice c = bare(name);
-            for (int a = 0; a < kAddendCount; ++a)
-                most[size_t(a)] = std::max(most[size_t(a)], std::fabs(value(c, a)));
-            mostPerBattle = std::max(mostPerBattle, std::fabs(raw(c, kPerBattleDim)));
-        }
+    for (int slot = 0; slot < kSlotCount; ++slot) {
         for (int a = 0; a < kAddendCount; ++a)
-            reach[size_t(a)] += most[size_t(a)] + 1;
-        perBattleReach += mostPerBattle + 1;
+            reach[size_t(a)] += d.slotReach[size_t(slot)][size_t(a)] + 1;
+        perBattleReach += d.slotPerBattleReach[size_t(slot)] + 1;
     }
     double bonusReach = 0;
     for (const SetRecord &s : d.sets)
@@ -186,18 +192,30 @@ void SearchBounds::dropDominated(int slot)
     std::vector<Choice> &list = m_lists[size_t(slot)];
     const int needed = t.count + (isRingSlot(slot) && (d.goal.distinctRings || d.goal.onlyOwned) ? 1 : 0);
     constexpr size_t kCompared = 256; // comparing with fewer kept choices only keeps more
+    // Read once a choice, as one row of a table: comparisons then only read numbers.
+    Standing standing;
+    for (const Choice &c : list)
+        appendStanding(c, standing);
+    const size_t width = list.empty() ? 0 : standing.atWorst.size() / list.size();
+    const auto dominates = [&](size_t a, size_t b) {
+        const long double *worst = standing.atWorst.data() + a * width;
+        const long double *best = standing.atBest.data() + b * width;
+        for (size_t i = 0; i < width; ++i)
+            if (!(worst[i] >= best[i]))
+                return false;
+        return true;
+    };
     std::array<std::vector<size_t>, kMaxSetNumber + 1> keptOfSet;
     std::vector<Choice> kept;
-    for (const Choice &b : list) {
-        std::vector<size_t> &same = keptOfSet[size_t(b.set)];
+    for (size_t b = 0; b < list.size(); ++b) {
+        std::vector<size_t> &same = keptOfSet[size_t(list[b].set)];
         int dominators = 0;
-        for (size_t i = 0; i < same.size() && i < kCompared && dominators < needed; ++i) {
-            dominators += dominates(kept[same[i]], b);
-        }
+        for (size_t i = 0; i < same.size() && i < kCompared && dominators < needed; ++i)
+            dominators += dominates(same[i], b);
         if (dominators >= needed)
             continue;
-        same.push_back(kept.size());
-        kept.push_back(b);
+        same.push_back(b);
+        kept.push_back(list[b]);
     }
     list = std::move(kept);
 }
@@ -300,16 +318,22 @@ void SearchBounds::prepare()
         const std::optional<double> pieces = pieceNumber(s);
         if (!s.setNumber || !pieces || *pieces > kSlotCount)
             continue;
-        // The row applied is the one its name finds or the one after it.
-        const int located = s.located;
-        qint64 high = bonusHigh(d.sets[size_t(located)]).value_or(0);
-        if (located + 1 < int(d.sets.size()))
-            high = std::max(high, bonusHigh(d.sets[size_t(located) + 1]).value_or(0));
-        if (high <= 0)
-            continue;
+        // The row applied is the one its name finds or the next tier, by the
+        // number of pieces worn: one bound row for each number of pieces that
+        // raises the bonus above what fewer pieces give.
         const int need = int(std::clamp<double>(std::ceil(*pieces), 0, kSlotCount));
-        m_bonusRows.push_back({*s.setNumber, need, high});
-        m_bonusCap = std::max(m_bonusCap, high);
+        qint64 fewer = 0;
+        for (int worn = need; worn <= kSlotCount; ++worn) {
+            const auto high = guarded([&] {
+                int row = 0;
+                return bonusHigh(d.sets[size_t(rules::bonusRow(d.setRows, s.located, worn, row))]);
+            });
+            if (!high || !*high || **high <= fewer)
+                continue;
+            fewer = **high;
+            m_bonusRows.push_back({*s.setNumber, worn, fewer});
+            m_bonusCap = std::max(m_bonusCap, fewer);
+        }
     }
     spreadRingShortfall(ringShortfall([](const Choice &c) { return c.high; }), m_ringShortfall);
     chooseMultipliers();

@@ -83,24 +83,15 @@ protected:
         return high;
     }
 
-    // Whether the parameters alone make `a` at least as good as `b` in every
-    // outfit, for the score and for the bounds on them.
-    bool betterParameters(const Choice &a, const Choice &b) const
-    {
-        if (m_wholeParameters && a.high < b.high)
-            return false;
-        for (int p = 0; p < kParameterCount; ++p) {
-            const qint64 w = m_wholeParameters ? 0 : t.weights[size_t(p)];
-            const int result = resultOfParameter(p);
-            const bool more = w > 0 || t.atLeast[size_t(result)], less = w < 0 || t.atMost[size_t(result)];
-            const double va = value(a, kFirstParameterAddend + p), vb = value(b, kFirstParameterAddend + p);
-            if ((more && va < vb) || (less && va > vb))
-                return false;
-        }
-        return true;
-    }
-    // Whether `a` in place of `b` never loses: as good a score, every bound as well met.
-    bool dominates(const Choice &a, const Choice &b) const;
+    // Where a choice stands in everything the score and the bounds watch,
+    // each larger for better: at worst, when it replaces another, and at
+    // best, when another replaces it. `a` in place of `b` never loses when it
+    // stands at worst no lower than `b` at best in every respect.
+    struct Standing {
+        std::vector<long double> atWorst;
+        std::vector<long double> atBest;
+    };
+    void appendStanding(const Choice &c, Standing &standing) const;
 
     // A choice with only what names it, for reading its values.
     Choice bare(qint32 name) const
