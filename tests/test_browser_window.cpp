@@ -3,6 +3,7 @@
 #include "ui/ComparisonWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
+#include "ui/InterfaceLanguage.h"
 #include "ui/ItemBrowserWindow.h"
 #include "ui/ItemTableModel.h"
 #include "evaluation/OutfitSession.h"
@@ -17,11 +18,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -49,6 +52,8 @@ private Q_SLOTS:
     void browserPutsTheItemOn();
     void tabLeavesTheTable();
     void browserCanBeRead();
+    void hiddenColumnsOutliveTheLanguage_data();
+    void hiddenColumnsOutliveTheLanguage();
     void everyKindGoesIntoItsOwnSlot_data();
     void everyKindGoesIntoItsOwnSlot();
     void setProgressPutsMissingPiecesOn_data();
@@ -195,6 +200,69 @@ void TestBrowserWindow::browserCanBeRead()
     auto *table = next.findChild<QTableView *>(u"items"_s);
     QVERIFY(table->isColumnHidden(table->model()->columnCount() - 2));
     QVERIFY(!table->isColumnHidden(table->model()->columnCount() - 1));
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestBrowserWindow::hiddenColumnsOutliveTheLanguage_data()
+{
+    QTest::addColumn<QString>("hiddenIn"); // empty: by an earlier version, under the Russian titles
+    QTest::addColumn<QString>("openedIn");
+    QTest::addColumn<QStringList>("hiddenTitles");
+    const QStringList russian{u"Δ Золото"_s, u"Сет"_s};
+    const QStringList english{u"Δ Gold"_s, u"Set"_s};
+    QTest::addRow("hidden in Russian, opened in English")
+        << interfacelanguage::kRussian << interfacelanguage::kEnglish << english;
+    QTest::addRow("hidden in English, opened in Russian")
+        << interfacelanguage::kEnglish << interfacelanguage::kRussian << russian;
+    QTest::addRow("earlier version's setting, opened in English")
+        << QString() << interfacelanguage::kEnglish << english;
+    QTest::addRow("earlier version's setting, opened in Russian")
+        << QString() << interfacelanguage::kRussian << russian;
+}
+
+// The menu's entries and the columns' titles change with the language; the
+// columns hidden stay hidden.
+void TestBrowserWindow::hiddenColumnsOutliveTheLanguage()
+{
+    QFETCH(QString, hiddenIn);
+    QFETCH(QString, openedIn);
+    QFETCH(QStringList, hiddenTitles);
+    const auto speak = [](const QString &language) {
+        qDeleteAll(qApp->findChildren<QTranslator *>());
+        if (!language.isEmpty())
+            interfacelanguage::install(*qApp, language);
+    };
+    const auto cleanup = qScopeGuard([&] { speak({}); });
+    fittingSettings().remove(settingskey::kHiddenBrowserColumns);
+    if (hiddenIn.isEmpty()) {
+        fittingSettings().setValue(settingskey::kHiddenBrowserColumns, QStringList{u"Сет"_s, u"Δ Золото"_s});
+    } else {
+        speak(hiddenIn);
+        const ItemBrowserWindow window(*m_session);
+        const QList<QAction *> entries = window.findChild<QMenu *>(u"columnMenu"_s)->actions();
+        entries[ItemTableModel::resultColumn(0) - 2]->trigger();
+        entries.constLast()->trigger(); // the extra properties
+        entries[entries.size() - 2]->trigger(); // the set
+        entries.constLast()->trigger(); // the extra properties shown again
+    }
+
+    speak(openedIn);
+    const ItemBrowserWindow window(*m_session);
+    const auto *table = window.findChild<QTableView *>(u"items"_s);
+    QStringList hiddenColumns;
+    QSet<QString> keys;
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
+        keys.insert(ItemTableModel::columnKey(column));
+        if (table->isColumnHidden(column))
+            hiddenColumns << table->model()->headerData(column, Qt::Horizontal).toString();
+    }
+    QCOMPARE(hiddenColumns, hiddenTitles);
+    QCOMPARE(keys.size(), table->model()->columnCount()); // no two columns hide together
+    QStringList unchecked;
+    for (const QAction *entry : window.findChild<QMenu *>(u"columnMenu"_s)->actions())
+        if (!entry->isChecked())
+            unchecked << entry->text();
+    QCOMPARE(unchecked, hiddenTitles);
     QCOMPARE(m_errors, QStringList());
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The small shared pieces of the windows: the transparency of pictures drawn
 // by their bottom-left pixel, and the spinner's arrows.
-#include "ui/Look.h"
+#include "pictures/Pictures.h"
 #include "ui/UpDown.h"
 
 #include <QLineEdit>
@@ -30,7 +30,7 @@ void TestControls::bottomLeftColourBecomesTransparent()
     picture.setPixel(1, 1, qRgb(0, 255, 0));
     picture.setPixel(2, 1, qRgb(0, 0, 0));
 
-    const QImage out = look::withBottomLeftTransparent(picture);
+    const QImage out = pictures::withBottomLeftTransparent(picture);
     QCOMPARE(out.size(), QSize(3, 2));
     QVERIFY(out.hasAlphaChannel());
     QCOMPARE(out.pixel(0, 0), qRgb(255, 0, 0));
@@ -39,7 +39,7 @@ void TestControls::bottomLeftColourBecomesTransparent()
     QCOMPARE(qAlpha(out.pixel(0, 1)), 0);
     QCOMPARE(out.pixel(1, 1), qRgb(0, 255, 0));
     QCOMPARE(out.pixel(2, 1), qRgb(0, 0, 0));
-    QVERIFY(look::withBottomLeftTransparent(QImage()).isNull());
+    QVERIFY(pictures::withBottomLeftTransparent(QImage()).isNull());
 }
 
 void TestControls::heldArrowRepeats()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CatalogueFixture.h"
 #include "ui/ErrorBox.h"
+#include "pictures/Pictures.h"
 #include "ui/Look.h"
 #include "evaluation/OutfitSession.h"
 #include "ui/ItemChooserDialog.h"
@@ -41,7 +42,7 @@ QImage iconOver(look::Icon icon, const QColor &background)
 {
     QImage expected(24, 24, QImage::Format_RGB32);
     expected.fill(background);
-    QPainter(&expected).drawImage(0, 0, look::icon(icon));
+    QPainter(&expected).drawImage(0, 0, pictures::icon(icon));
     return expected;
 }
 
@@ -174,7 +175,7 @@ void TestItemChooser::initTestCase()
     m_entries = {kStrong, kBare, kBroken, kGaps, kLarge, kEmptyCell};
 
     // The price icons are compared below; missing ones would compare equal to nothing drawn.
-    QVERIFY(!look::icon(look::Icon::Gold).isNull());
+    QVERIFY(!pictures::icon(look::Icon::Gold).isNull());
     errorbox::setInterceptor([this](const QString &text) { m_errors << text; });
     m_session = std::make_unique<OutfitSession>(fx.dir());
     m_session->startUp([this](const QString &message) { m_errors << message; });

@@ -121,6 +121,7 @@ private Q_SLOTS:
     void aboutButton();
     void fonts();
     void tooltips();
+    void sampleEmptySlotsShowNoKeyColour();
 };
 
 void TestMainWindow::designedState()
@@ -461,6 +462,24 @@ void TestMainWindow::tooltips()
     QCOMPARE(w.find(u"Image1"_s)->toolTip(), u"Головной убор: Шлем"_s);
     QCOMPARE(w.find(u"Label29"_s)->toolTip(), u"Собран комплект\nШлем хранителя северного ветра и звёздного неба"_s);
     QCOMPARE(w.errors, QStringList());
+}
+
+// Slot pictures are drawn opaque: a key colour painted into the sample's
+// empty-slot picture for leaving out would show as it is.
+void TestMainWindow::sampleEmptySlotsShowNoKeyColour()
+{
+    Windows w(QDir(qEnvironmentVariable("FITTING_SOURCE_DIR") + u"/data"_s));
+    QTest::mouseClick(w.find<QPushButton>(u"Button1"_s), Qt::LeftButton); // a recalculation fills the slots
+    QCOMPARE(w.errors, QStringList());
+    QVERIFY(!w.find<PictureBox>(u"Image2"_s)->picture().isNull());
+    const QImage window = w.form1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR"))
+        window.save(qEnvironmentVariable("FITTING_GRAB_DIR") + u"/main-sample.png"_s);
+    qsizetype magenta = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x)
+            magenta += window.pixel(x, y) == qRgb(255, 0, 255);
+    QCOMPARE(magenta, 0);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -3,6 +3,7 @@
 
 #include "catalogue/AppError.h"
 #include "evaluation/Presentation.h"
+#include "pictures/Pictures.h"
 #include "ui/Look.h"
 #include "ui/ToolWindow.h"
 
@@ -23,7 +24,7 @@ namespace {
 QLabel *iconLabel(look::Icon which, QWidget *parent)
 {
     auto *label = new QLabel(parent);
-    label->setPixmap(QPixmap::fromImage(look::icon(which)));
+    label->setPixmap(QPixmap::fromImage(pictures::icon(which)));
     return label;
 }
 
@@ -87,7 +88,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     int rowHeight = QFontMetrics(look::valueFont()).height();
     for (const results::Result &result : results::kResults)
         if (result.icon)
-            rowHeight = std::max(rowHeight, look::icon(*result.icon).height());
+            rowHeight = std::max(rowHeight, pictures::icon(*result.icon).height());
     for (size_t i = 0; i < results::kResults.size(); ++i) {
         const results::Result &result = results::kResults[i];
         const int row = int(i) + 2;

@@ -20,7 +20,7 @@ namespace settingskey {
 inline constexpr QLatin1StringView kCatalogueFolder("catalogue/folder");
 // The outfit files opened or saved lately, newest first.
 inline constexpr QLatin1StringView kRecentOutfits("outfits/recent");
-// The titles of the columns the player hid in the catalogue browser.
+// The columns the player hid in the catalogue browser, by their keys in the item table.
 inline constexpr QLatin1StringView kHiddenBrowserColumns("browser/hiddenColumns");
 // The items the player owns, a name for each copy.
 inline constexpr QLatin1StringView kOwnedItems("items/owned");

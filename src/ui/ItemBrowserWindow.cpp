@@ -226,7 +226,7 @@ void ItemBrowserWindow::fillColumnMenu()
             QStringList hidden;
             for (int c = 2; c < m_model->columnCount(); ++c)
                 if (m_table->isColumnHidden(c))
-                    hidden << m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+                    hidden << ItemTableModel::columnKey(c);
             runUserAction([&] { storeSetting(settingskey::kHiddenBrowserColumns, hidden); });
         });
     }
@@ -234,13 +234,17 @@ void ItemBrowserWindow::fillColumnMenu()
 
 void ItemBrowserWindow::restoreHiddenColumns()
 {
-    // Kept by title: a column added later shows.
+    // Kept by name: a column added later shows.
     const QStringList hidden = fittingSettings().value(settingskey::kHiddenBrowserColumns).toStringList();
     const QList<QAction *> actions = m_columns->actions();
-    for (QAction *action : actions) {
-        const QSignalBlocker blocker(action);
-        action->setChecked(!hidden.contains(action->text()));
-        m_table->setColumnHidden(int(actions.indexOf(action)) + 2, !action->isChecked());
+    for (qsizetype entry = 0; entry < actions.size(); ++entry) {
+        const int column = int(entry) + 2;
+        const bool shown = std::ranges::none_of(hidden, [column](const QString &name) {
+            return ItemTableModel::isColumnNamed(column, name);
+        });
+        const QSignalBlocker blocker(actions[entry]);
+        actions[entry]->setChecked(shown);
+        m_table->setColumnHidden(column, !shown);
     }
 }
 

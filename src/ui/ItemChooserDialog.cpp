@@ -2,6 +2,7 @@
 #include "ui/ItemChooserDialog.h"
 
 #include "ui/ErrorBox.h"
+#include "pictures/Pictures.h"
 #include "ui/Look.h"
 #include "ui/ModalResult.h"
 #include "ui/PictureBox.h"
@@ -309,7 +310,7 @@ void ItemChooserDialog::drawEntry(QPainter &painter, int index, const QRect &rec
     for (size_t r = 0; r < prices.size(); ++r) {
         if (!prices[r] || *prices[r] <= 0)
             continue;
-        painter.drawImage(QPoint(x, top + 26), look::icon(kPriceIcons[r]));
+        painter.drawImage(QPoint(x, top + 26), pictures::icon(kPriceIcons[r]));
         x += 26;
         x += write(m_controls->shapedAmounts, x, top + 30, QString::number(*prices[r])) + 2;
     }

@@ -27,37 +27,75 @@ enum class Source { Picture, Name, Kind, Result, SetChange, Number, PricePerBatt
 
 struct ColumnDef {
     Source source;
-    QString title;
+    // Names the column in the settings, whatever the interface language: the items
+    // table's column it shows, the result's control, or a word of its own.
+    QString key;
+    QString title; // in Russian, as the settings of earlier versions name the column
+    const char *titleContext = "ItemTableModel"; // where its translation is
     QString column; // the items table's column, for Kind, Number and Extra
     int result = -1;
 };
 
+// A column of the items table under a title of the browser's own.
+ColumnDef ownTitled(Source source, const QString &column, const QString &title)
+{
+    return {source, column, title, "ItemTableModel", column};
+}
+
+// A column of the items table under that column's own name.
+ColumnDef catalogueColumn(const QString &column)
+{
+    return {Source::Number, column, column, "vocab", column};
+}
+
+// A column the browser computes.
+ColumnDef computed(Source source, const QString &key, const QString &title)
+{
+    return {source, key, title, "ItemTableModel", {}};
+}
+
 const std::vector<ColumnDef> &columns()
 {
     static const std::vector<ColumnDef> defs = [] {
-        std::vector<ColumnDef> d{
-            {Source::Picture, {}, {}},
-            {Source::Name, QCoreApplication::translate("ItemTableModel", "Название"), vocab::column::Name},
-            {Source::Kind, QCoreApplication::translate("ItemTableModel", "Тип"), vocab::column::Kind},
-            {Source::Number, QCoreApplication::translate("ItemTableModel", "Уровень"), vocab::column::Level}};
-        for (int result : results::kChangeColumnOrder)
-            d.push_back({Source::Result, u"Δ "_s + titleOf(result), {}, result});
-        d.push_back({Source::SetChange, QCoreApplication::translate("ItemTableModel", "Δ Комплект"), {}});
+        std::vector<ColumnDef> d{computed(Source::Picture, {}, {}),
+                                 ownTitled(Source::Name, vocab::column::Name,
+                                           QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Название"))),
+                                 ownTitled(Source::Kind, vocab::column::Kind,
+                                           QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Тип"))),
+                                 ownTitled(Source::Number, vocab::column::Level,
+                                           QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Уровень")))};
+        for (int result : results::kChangeColumnOrder) {
+            const results::Result &r = results::kResults[size_t(result)];
+            d.push_back({Source::Result, r.control.toString(), u"Δ "_s + r.title.toString(), "vocab", {}, result});
+        }
+        d.push_back(computed(Source::SetChange, u"setChange"_s,
+                             QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Δ Комплект"))));
         for (const QString &parameter : vocab::kParameterColumns)
-            d.push_back({Source::Number, vocab::shown(parameter), parameter});
-        d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "ОА"), vocab::column::AmmoPoints});
-        d.push_back({Source::Number, vocab::shown(vocab::column::Durability), vocab::column::Durability});
-        d.push_back({Source::PricePerBattle, QCoreApplication::translate("ItemTableModel", "Цена за бой"), {}});
+            d.push_back(catalogueColumn(parameter));
+        d.push_back(ownTitled(Source::Number, vocab::column::AmmoPoints,
+                              QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "ОА"))));
+        d.push_back(catalogueColumn(vocab::column::Durability));
+        d.push_back(computed(Source::PricePerBattle, u"pricePerBattle"_s,
+                             QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Цена за бой"))));
         for (const QString &resource : vocab::kResourceColumns)
-            d.push_back({Source::Number, vocab::shown(resource), resource});
-        d.push_back({Source::Number, QCoreApplication::translate("ItemTableModel", "Цена ремонта"),
-                     vocab::column::RepairPrice});
-        d.push_back({Source::SetName, QCoreApplication::translate("ItemTableModel", "Сет"), {}});
+            d.push_back(catalogueColumn(resource));
+        d.push_back(ownTitled(Source::Number, vocab::column::RepairPrice,
+                              QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Цена ремонта"))));
         d.push_back(
-            {Source::Extra, QCoreApplication::translate("ItemTableModel", "Доп. свойства"), vocab::column::Extra});
+            computed(Source::SetName, u"setName"_s, QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Сет"))));
+        d.push_back(ownTitled(Source::Extra, vocab::column::Extra,
+                              QStringLiteral(QT_TRANSLATE_NOOP("ItemTableModel", "Доп. свойства"))));
         return d;
     }();
     return defs;
+}
+
+// The title in the interface language, read when shown: the table is made once.
+QString shownTitle(const ColumnDef &def)
+{
+    if (def.source == Source::Result)
+        return u"Δ "_s + titleOf(def.result);
+    return QCoreApplication::translate(def.titleContext, def.title.toUtf8().constData());
 }
 
 const int kFirstResultColumn = 4;
@@ -76,6 +114,17 @@ ItemTableModel::ItemTableModel(CatalogueBrowser &browser, const PictureStore &pi
     , m_browser(browser)
     , m_pictures(pictures)
 {}
+
+QString ItemTableModel::columnKey(int column)
+{
+    return columns()[size_t(column)].key;
+}
+
+bool ItemTableModel::isColumnNamed(int column, const QString &name)
+{
+    const ColumnDef &def = columns()[size_t(column)];
+    return name == def.key || name == def.title;
+}
 
 int ItemTableModel::resultColumn(int result)
 {
@@ -202,7 +251,7 @@ QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     const ColumnDef &def = columns()[size_t(section)];
     if (role == Qt::DisplayRole)
-        return def.title;
+        return shownTitle(def);
     if (role == Qt::ToolTipRole && def.source == Source::Result)
         return tr("Как изменится «%1», если надеть предмет").arg(titleOf(def.result));
     return {};

@@ -33,6 +33,11 @@ public:
     // The items table row shown in a row of the model.
     int catalogueRow(int row) const { return m_shown[size_t(row)]; }
     int listedCount() const { return int(m_listed.size()); }
+    // The column's name in the settings, the same in every interface language.
+    static QString columnKey(int column);
+    // Whether the settings' `name` stands for the column: its key, or its
+    // Russian title, by which the settings of earlier versions name it.
+    static bool isColumnNamed(int column, const QString &name);
     // The column showing the change of a result (by its index in results::kResults).
     static int resultColumn(int result);
 

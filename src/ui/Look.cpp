@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/Look.h"
 
+#include "pictures/Pictures.h"
 #include "ui/PictureBox.h"
 
 #include "evaluation/Vocabulary.h"
@@ -12,8 +13,6 @@
 #include <QScreen>
 #include <QPalette>
 #include <QWidget>
-
-#include <array>
 
 namespace look {
 
@@ -84,21 +83,6 @@ QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QStrin
     return group;
 }
 
-QImage withBottomLeftTransparent(const QImage &image)
-{
-    if (image.isNull())
-        return image;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = out.pixel(0, out.height() - 1);
-    for (int y = 0; y < out.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
-            if (line[x] == key)
-                line[x] = 0;
-    }
-    return out;
-}
-
 QColor betterColour()
 {
     return {0, 128, 0};
@@ -125,16 +109,6 @@ QString iconName(Icon which)
                             : vocab::kResourceColumns[size_t(index - vocab::kParameterCount)]);
 }
 
-QImage icon(Icon which)
-{
-    static std::array<QImage, vocab::kIconNames.size()> cache;
-    QImage &image = cache[size_t(which)];
-    if (image.isNull())
-        image = withBottomLeftTransparent(
-            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(vocab::kIconNames[size_t(which)]))));
-    return image;
-}
-
 QLabel *placeLabel(QLabel *label, const QString &name, QPoint position, const QFont &font)
 {
     label->setObjectName(name);
@@ -152,7 +126,7 @@ QLabel *addLabel(QWidget *parent, const QString &name, const QString &caption, Q
 PictureBox *addIcon(QWidget *parent, const QString &name, QPoint position, Icon which)
 {
     auto *box = new PictureBox(parent, name, position, QSize(24, 24), true);
-    box->setPicture(icon(which));
+    box->setPicture(pictures::icon(which));
     box->setToolTip(iconName(which));
     return box;
 }

@@ -40,12 +40,8 @@ void setBackground(QWidget *w, const QColor &colour);
 QGroupBox *addClassicGroupBox(QWidget *parent, const QString &name, const QString &caption, QRect geometry);
 
 using Icon = vocab::Icon;
-// A built-in 24 x 24 icon with its bottom-left colour made transparent.
-QImage icon(Icon which);
 // What an icon stands for: the parameter or the resource, in the interface language.
 QString iconName(Icon which);
-// The picture with every pixel of its bottom-left pixel's colour transparent.
-QImage withBottomLeftTransparent(const QImage &image);
 
 // Names, sets the font of, places and sizes a label made elsewhere.
 QLabel *placeLabel(QLabel *label, const QString &name, QPoint position, const QFont &font);

@@ -7,7 +7,7 @@
 #include "evaluation/OutfitSession.h"
 #include "optimizer/OutfitOptimizer.h"
 #include "protocol/EvalProtocol.h"
-#include "ui/Look.h"
+#include "pictures/Pictures.h"
 #include "web/Pages.h"
 
 #include <QBuffer>
@@ -413,7 +413,7 @@ WebAnswer WebApp::picture(const std::string &path)
         const std::optional<QImage> image = lease.session().pictures().loadIfPresent(*name);
         if (!image)
             return notFound();
-        return binary("image/png", pngOf(look::withBottomLeftTransparent(*image)));
+        return binary("image/png", pngOf(pictures::withBottomLeftTransparent(*image)));
     } catch (const AppError &) {
         return notFound();
     }
@@ -424,7 +424,7 @@ WebAnswer WebApp::icon(const std::string &path)
     const std::optional<QString> name = webroute::pictureName(path, "/icons/");
     for (size_t i = 0; i < vocab::kIconNames.size(); ++i)
         if (name && *name == QLatin1String(vocab::kIconNames[i]))
-            return binary("image/png", pngOf(look::icon(look::Icon(i))));
+            return binary("image/png", pngOf(pictures::icon(vocab::Icon(i))));
     return notFound();
 }
 

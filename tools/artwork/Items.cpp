@@ -101,12 +101,13 @@ QImage paintItem(const QString &name, const QString &kind)
     return image;
 }
 
-// An empty slot is a light frame over the doll: the fill is the colour of the
-// bottom-left pixel, which the slot pictures leave out, so the doll shows through.
+// An empty slot is a light frame on a quiet stone grey. The windows draw slot
+// pictures opaque, so the fill is what the player sees over every doll; the
+// web pages leave out the bottom-left colour, so there the doll shows through.
 QImage paintEmptySlot()
 {
     QImage image(50, 50, QImage::Format_RGB32);
-    image.fill(QColor(255, 0, 255));
+    image.fill(QColor(196, 190, 178));
     QPainter p(&image);
     p.setPen(QColor(238, 230, 208));
     p.drawRect(2, 2, 45, 45);

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#include "pictures/Pictures.h"
+
+#include <QString>
+
+#include <array>
+
+namespace pictures {
+
+QImage withBottomLeftTransparent(const QImage &image)
+{
+    if (image.isNull())
+        return image;
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = out.pixel(0, out.height() - 1);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (line[x] == key)
+                line[x] = 0;
+    }
+    return out;
+}
+
+QImage icon(vocab::Icon which)
+{
+    static std::array<QImage, vocab::kIconNames.size()> cache;
+    QImage &image = cache[size_t(which)];
+    if (image.isNull())
+        image = withBottomLeftTransparent(
+            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(vocab::kIconNames[size_t(which)]))));
+    return image;
+}
+
+} // namespace pictures
