@@ -188,16 +188,39 @@ restart() {
     start_replica "$2"
 }
 
+# The pids of nginx's worker processes, read from /proc: a minimal machine has
+# no pgrep.
+nginx_workers() {
+    local master=$1 stat line ppid
+    for stat in /proc/[0-9]*/stat; do
+        { line=$(<"$stat"); } 2>/dev/null || continue
+        # The fields after the command name: state, then the parent's pid.
+        read -r _ ppid _ <<<"${line##*) }"
+        [ "$ppid" = "$master" ] || continue
+        [[ $(tr '\0' ' ' <"${stat%/stat}/cmdline" 2>/dev/null) == *"worker process"* ]] && echo "${stat//[^0-9]/}"
+    done
+    return 0
+}
+
+# nginx on the current configuration, returning once every worker of the
+# previous one has finished: a replica taken out of the rotation gets no
+# request after that.
 reload_nginx() {
     write_nginx_conf "$(cat "$rundir/port")" "${1:-0}"
-    "$(nginx_binary)" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log" -s reload
-    # The reload is done once no worker of the previous configuration is left.
-    local master
+    local master previous pid running
     master=$(cat "$rundir/nginx.pid")
+    previous=$(nginx_workers "$master")
+    [ -n "$previous" ] || die "nginx has no workers"
+    "$(nginx_binary)" -p "$rundir" -c "$rundir/nginx.conf" -e "$rundir/nginx-error.log" -s reload
     for _ in $(seq 1 200); do
+        running=0
+        for pid in $previous; do
+            kill -0 "$pid" 2>/dev/null && running=1
+        done
+        [ "$running" = 0 ] && return 0
         sleep 0.05
-        pgrep -P "$master" -f 'shutting down' >/dev/null || return 0
     done
+    die "nginx's previous workers did not finish within 10 s"
 }
 
 roll() {
