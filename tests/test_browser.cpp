@@ -112,6 +112,8 @@ private Q_SLOTS:
     void noBonusUnlessAddedWhole_data();
     void noBonusUnlessAddedWhole();
     void anotherCatalogueOfTheSameSize();
+    void ownedItemsCostNothing_data();
+    void ownedItemsCostNothing();
 
 private:
     std::unique_ptr<CatalogueFixture> m_fx;
@@ -435,6 +437,71 @@ void TestBrowser::anotherCatalogueOfTheSameSize()
     // Worn for real: its picture is not in that folder, the slot holds it all the same.
     QCOMPARE(errorOf([&] { s.putOn(1, browser.name(ring)); }), u"Cannot open file images/Кольцо силы II.bmp"_s);
     QCOMPARE(browser.currentResults(), effect.results);
+}
+
+void TestBrowser::ownedItemsCostNothing_data()
+{
+    QTest::addColumn<QStringList>("worn");
+    QTest::addColumn<QStringList>("owned");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("maxGold"); // -1: no limit
+    QTest::addColumn<QStringList>("expected"); // per listed ring: name, gold, its change
+
+    const QString force = u"Кольцо силы"_s, agility = u"Кольцо ловкости"_s;
+    QTest::addRow("nothing owned: catalogue prices")
+        << QStringList{force} << QStringList() << 1 << 300
+        << QStringList{u"Кольцо ловкости 550 +200"_s, u"Кольцо удачи 450 +100"_s, u"битое кольцо error"_s};
+    QTest::addRow("an owned ring is free and passes the price limit")
+        << QStringList() << QStringList{force} << 0 << 150
+        << QStringList{u"Кольцо силы 0 +0"_s, u"Кольцо удачи 100 +100"_s, u"битое кольцо error"_s};
+    QTest::addRow("one owned copy covers one worn copy")
+        << QStringList{force} << QStringList{force} << 1 << -1
+        << QStringList{u"Кольцо силы 350 +350"_s, u"Кольцо ловкости 200 +200"_s, u"Кольцо удачи 100 +100"_s,
+                       u"битое кольцо error"_s};
+    QTest::addRow("an owned ring replacing a bought one")
+        << QStringList{agility} << QStringList{force, force} << 0 << 100
+        << QStringList{u"Кольцо силы 0 -200"_s, u"Кольцо удачи 100 -100"_s, u"битое кольцо error"_s};
+}
+
+// Prices count only the items to buy, in the browser and in fitting-eval's browse alike.
+void TestBrowser::ownedItemsCostNothing()
+{
+    QFETCH(QStringList, worn);
+    QFETCH(QStringList, owned);
+    QFETCH(int, slot);
+    QFETCH(int, maxGold);
+    QFETCH(QStringList, expected);
+    OutfitSession &s = *m_session;
+    wear(s, worn);
+    const int gold = results::indexOf(u"Label27");
+
+    CatalogueBrowser browser(s);
+    browser.setOwned(owned);
+    const Filter filter{{}, std::nullopt, maxGold < 0 ? std::nullopt : std::optional(maxGold), false};
+    QStringList listed;
+    for (int row : browser.filtered(browser.candidates(slot, false), filter)) {
+        const CandidateEffect &effect = browser.effect(slot, row);
+        if (effect.error) {
+            listed << browser.name(row) + u" error"_s;
+            continue;
+        }
+        const qint64 change = *effect.change(gold);
+        listed << u"%1 %2 %3%4"_s.arg(browser.name(row), QString::number(effect.results[size_t(gold)]),
+                                      change >= 0 ? u"+"_s : QString(), QString::number(change));
+    }
+    QCOMPARE(listed, expected);
+
+    QJsonObject line{{u"action"_s, u"browse"_s}, {u"slot"_s, slot}, {u"owned"_s, QJsonArray::fromStringList(owned)}};
+    if (maxGold >= 0)
+        line.insert(u"maxGold"_s, maxGold);
+    QStringList fromEval;
+    for (const QJsonValue item : parsed(evalprotocol::handleLine(s, QJsonDocument(line).toJson()))[u"browse"_s].toArray())
+        fromEval << item[u"name"_s].toString() + u' '
+                        + (item[u"error"_s].isString() ? u"error"_s : item[u"results"_s][u"Label27"_s].toString());
+    QStringList expectedFromEval;
+    for (const QString &entry : expected)
+        expectedFromEval << entry.section(u' ', 0, entry.endsWith(u"error"_s) ? -1 : -2);
+    QCOMPARE(fromEval, expectedFromEval);
 }
 
 QTEST_GUILESS_MAIN(TestBrowser)

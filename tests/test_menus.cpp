@@ -4,9 +4,11 @@
 #include "ui/ComparisonWindow.h"
 #include "ui/ErrorBox.h"
 #include "ui/FittingSettings.h"
+#include "ui/ItemBrowserWindow.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/OptimizerWindow.h"
+#include "ui/OwnedItemsWindow.h"
 #include "ui/SetChooserDialog.h"
 
 #include <QAction>
@@ -22,6 +24,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QSettings>
 #include <QTableWidget>
 #include <QStandardPaths>
@@ -456,6 +459,20 @@ void TestMenus::comparison()
     QCOMPARE(label(u"Diff_Label30"_s)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
     QCOMPARE(label(u"Cost0"_s)->text(), u"350"_s);
     QCOMPARE(label(u"Cost2"_s)->text(), u"2"_s);
+
+    // Owning the fire ring: nothing to buy, and the browser's price limit lets it through.
+    w.trigger(u"Каталог вещей…"_s);
+    auto *browser = w.main.findChild<ItemBrowserWindow *>();
+    browser->findChild<QSpinBox *>(u"maxGold"_s)->setValue(250);
+    auto *shown = browser->findChild<QLabel *>(u"count"_s);
+    QCOMPARE(shown->text(), u"Показано 1 из 2"_s); // the ice ring
+    w.trigger(u"Мои вещи…"_s);
+    auto *owned = w.main.findChild<OwnedItemsWindow *>();
+    owned->findChild<QLineEdit *>(u"search"_s)->setText(u"Кольцо огня"_s);
+    owned->addSelected();
+    QCOMPARE(label(u"Cost0"_s)->text(), u"0"_s);
+    QCOMPARE(label(u"Cost2"_s)->text(), u"0"_s);
+    QCOMPARE(shown->text(), u"Показано 2 из 2"_s);
 
     if (qEnvironmentVariableIsSet("FITTING_GRAB_DIR")) {
         runUserAction([&] { w.session().putOn(1, u"Кольцо льда"_s); });

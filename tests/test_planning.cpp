@@ -105,6 +105,8 @@ private Q_SLOTS:
     void files_data();
     void files();
     void comparison();
+    void itemsToBuy_data();
+    void itemsToBuy();
     void reopenAnotherFolder();
 };
 
@@ -427,6 +429,14 @@ void TestPlanning::comparison()
     QCOMPARE(cost[u"Золото"_s].toInt(), 350);
     QCOMPARE(cost[u"Руда"_s].toInt(), 2);
     QCOMPARE(cost[u"Древесина"_s].toInt(), 0);
+    // Two owned fire rings: nothing to buy. A bad list changes nothing.
+    const QJsonObject owned
+        = s.send(uR"({"action":"code","owned":["Кольцо огня","Кольцо огня"]})"_s)[u"compare"_s].toObject();
+    QCOMPARE(owned[u"cost"_s][u"Золото"_s].toInt(), 0);
+    QCOMPARE(owned[u"cost"_s][u"Руда"_s].toInt(), 0);
+    QCOMPARE(s.send(uR"({"action":"clear","slot":1,"owned":"Кольцо огня"})"_s)[u"error"_s].toString(),
+             u"\"owned\" must be an array"_s);
+    QCOMPARE(s.session.outfit().slots[1], u"Кольцо огня"_s);
 
     // B whose evaluation fails: its partial totals are neither shown nor compared.
     const QJsonObject failed
@@ -437,13 +447,47 @@ void TestPlanning::comparison()
     QCOMPARE(failed[u"B"_s][u"Label3"_s].toString(), QString());
     QVERIFY(failed[u"difference"_s][u"Label27"_s].isNull());
 
-    QCOMPARE(comparison::itemsToBuy({u"a"_s, u"NONE"_s, u"b"_s}, {u"b"_s, u"c"_s, u"c"_s, u"NONE"_s}),
-             (QStringList{u"c"_s, u"c"_s}));
     using comparison::Verdict;
     QCOMPARE(comparison::verdict(vocab::Luck, 1), Verdict::Better);
     QCOMPARE(comparison::verdict(vocab::Gold, 1), Verdict::Worse);
     QCOMPARE(comparison::verdict(vocab::RequiredLevel, -2), Verdict::Better);
     QCOMPARE(comparison::verdict(vocab::AmmoPoints, 0), Verdict::Same);
+}
+
+void TestPlanning::itemsToBuy_data()
+{
+    QTest::addColumn<QStringList>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QStringList>("owned");
+    QTest::addColumn<QStringList>("toBuy");
+
+    const QString x = u"x"_s, y = u"y"_s, z = u"z"_s, none = u"NONE"_s;
+    QTest::addRow("what A lacks, empty slots aside")
+        << QStringList{x, none, y} << QStringList{y, z, z, none} << QStringList() << QStringList{z, z};
+    QTest::addRow("an owned item is not bought") << QStringList{x} << QStringList{x, y} << QStringList{y}
+                                                 << QStringList();
+    QTest::addRow("a copy worn in A and owned is one copy")
+        << QStringList{x} << QStringList{x, x} << QStringList{x} << QStringList{x};
+    QTest::addRow("two owned copies cover two worn") << QStringList() << QStringList{x, x} << QStringList{x, x}
+                                                     << QStringList();
+    QTest::addRow("owned beside A") << QStringList{x, x} << QStringList{x, x, x, y, z} << QStringList{x, y}
+                                    << QStringList{x, z};
+}
+
+// Each copy B wears is covered once, by A's copies or the owned ones, whichever are more.
+void TestPlanning::itemsToBuy()
+{
+    QFETCH(QStringList, a);
+    QFETCH(QStringList, b);
+    QFETCH(QStringList, owned);
+    QFETCH(QStringList, toBuy);
+    auto outfit = [](const QStringList &names) {
+        SlotItems slots;
+        slots.fill(vocab::kEmptySlot);
+        std::copy(names.begin(), names.end(), slots.begin());
+        return slots;
+    };
+    QCOMPARE(comparison::itemsToBuy(outfit(a), outfit(b), owned), toBuy);
 }
 
 void TestPlanning::reopenAnotherFolder()

@@ -62,8 +62,8 @@
         <translation>Set</translation>
     </message>
     <message>
-        <source>Цена перехода от A к B (вещи B, которых нет в A):</source>
-        <translation>Cost of going from A to B (items of B not in A):</translation>
+        <source>Цена перехода от A к B (вещи B, которых нет ни в A, ни в «Моих вещах»):</source>
+        <translation>Cost of going from A to B (items of B neither in A nor in “My items”):</translation>
     </message>
     <message>
         <source>Ничего не запомнено: «Образ» → «Запомнить для сравнения».</source>

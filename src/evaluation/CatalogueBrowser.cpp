@@ -2,6 +2,7 @@
 #include "evaluation/CatalogueBrowser.h"
 
 #include "catalogue/AppError.h"
+#include "evaluation/OutfitComparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,30 @@ void CatalogueBrowser::invalidate()
     forgetEffects();
     for (std::vector<int> &slot : m_effectOf)
         slot.clear();
+}
+
+void CatalogueBrowser::setOwned(const QStringList &owned)
+{
+    if (owned == m_owned)
+        return;
+    m_owned = owned;
+    m_current.reset();
+    forgetEffects();
+}
+
+Evaluation CatalogueBrowser::evaluateToBuy(const SlotItems &outfit)
+{
+    Evaluation e = m_evaluator.evaluate(outfit, m_base);
+    if (m_owned.isEmpty() || !e.complete())
+        return e;
+    try {
+        const std::array<qint32, kResourceCount> price =
+            m_evaluator.purchasePrice(comparison::itemsNotOwned(m_owned, outfit));
+        std::copy(price.begin(), price.end(), e.totals.begin() + kFirstResource);
+    } catch (const AppError &error) {
+        e.error = error.message();
+    }
+    return e;
 }
 
 void CatalogueBrowser::forgetEffects()
@@ -224,7 +249,8 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
             continue;
         if (filter.maxLevel && !(m_index.level[r] && *m_index.level[r] <= *filter.maxLevel))
             continue;
-        if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold))
+        if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold) &&
+            !(m_index.nameReadable[r] && m_owned.contains(m_index.names[r])))
             continue;
         if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(m_index.setNumber[r])]))
             continue;
@@ -456,7 +482,7 @@ const Evaluation &CatalogueBrowser::current()
 const Evaluation &CatalogueBrowser::currentOfChecked()
 {
     if (!m_current)
-        m_current = m_evaluator.evaluate(m_outfit, m_base);
+        m_current = evaluateToBuy(m_outfit);
     return *m_current;
 }
 
@@ -488,7 +514,7 @@ const CandidateEffect &CatalogueBrowser::effectOfChecked(int slot, int row)
     // The candidate goes into the remembered outfit and out again: no copy of the outfit per candidate.
     const int into = slotForChecked(slot, row).value_or(slot);
     QString worn = std::exchange(m_outfit[size_t(into)], m_index.names[size_t(row)]);
-    const Evaluation e = m_evaluator.evaluate(m_outfit, m_base);
+    const Evaluation e = evaluateToBuy(m_outfit);
     m_outfit[size_t(into)] = std::move(worn);
     CandidateEffect effect;
     if (e.complete()) {

@@ -41,7 +41,7 @@ struct CandidateEffect {
 struct Filter {
     QString nameFragment; // case-insensitive, anywhere in the name
     std::optional<qint32> maxLevel;
-    std::optional<qint32> maxGold;
+    std::optional<qint32> maxGold; // an owned item passes: the player need not buy it
     bool onlySetItems = false; // items whose set number some set row carries
 };
 
@@ -71,6 +71,10 @@ public:
     // Forgets everything computed. A change of the outfit or of the catalogue
     // (opened again, another folder) is noticed by itself.
     void invalidate();
+    // The items the player owns: from now on the seven prices of the outfit
+    // and of every candidate count only the items to buy, each owned copy
+    // covering one worn copy.
+    void setOwned(const QStringList &owned);
 
     int rowCount();
     // Counts the catalogue's openings: rows listed at another count belong to another catalogue.
@@ -146,10 +150,13 @@ private:
     bool indexCurrent() const;
     // Drops what belongs to another outfit or catalogue.
     void checkOutfit();
+    // An evaluation of an outfit with its prices counting only the items to buy.
+    Evaluation evaluateToBuy(const SlotItems &outfit);
 
     OutfitSession &m_session;
     OutfitEvaluator m_evaluator; // over the catalogue as const: browsing leaves its current rows alone
     Index m_index;
+    QStringList m_owned;
     SlotItems m_outfit;
     BaseParameters m_base;
     std::optional<Evaluation> m_current;

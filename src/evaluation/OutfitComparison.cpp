@@ -22,13 +22,9 @@ QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit)
     return toBuy;
 }
 
-QStringList itemsToBuy(const SlotItems &a, const SlotItems &b)
+QStringList itemsToBuy(const SlotItems &a, const SlotItems &b, const QStringList &owned)
 {
-    QStringList worn;
-    for (const QString &name : a)
-        if (name != kEmptySlot)
-            worn << name;
-    return itemsNotOwned(worn, b);
+    return itemsNotOwned(owned + itemsNotOwned(owned, a), b);
 }
 
 Comparison compare(const Evaluation &a, const Evaluation &b)

@@ -23,8 +23,8 @@ struct Row {
 
 struct Comparison {
     std::array<Row, results::kCount> rows;
-    // What buying B's items that A does not wear costs, or the error that
-    // reading their prices raised.
+    // What buying B's items that neither A wears nor the player owns costs,
+    // or the error that reading their prices raised.
     std::array<qint32, vocab::kResourceCount> switchingCost{};
     std::optional<QString> costError;
     // The errors that stopped the evaluation of A or B: its totals are partial and not shown.
@@ -38,8 +38,10 @@ struct Comparison {
 // Whether B's value of the result that shows that total is better, by the result's direction.
 Verdict verdict(vocab::Total total, qint32 difference);
 
-// The items B wears and A does not, counted as a multiset; empty slots are ignored.
-QStringList itemsToBuy(const SlotItems &a, const SlotItems &b);
+// The items B wears that the player has neither in A nor among the owned
+// items, counted as multisets: a copy worn in A and owned is one copy. Empty
+// slots are ignored.
+QStringList itemsToBuy(const SlotItems &a, const SlotItems &b, const QStringList &owned = {});
 // The items of an outfit that the owned ones do not cover: each owned copy
 // covers one worn copy, the first slots first.
 QStringList itemsNotOwned(QStringList owned, const SlotItems &outfit);

@@ -494,11 +494,11 @@ void OutfitSession::pin()
     m_pinned.emplace(outfit(), m_evaluator.evaluate(m_wornItems, m_base));
 }
 
-std::optional<comparison::Comparison> OutfitSession::compareWithPinned()
+std::optional<comparison::Comparison> OutfitSession::compareWithPinned(const QStringList &owned)
 {
     if (!m_pinned)
         return std::nullopt;
-    return m_pinned->compareWith(m_wornItems, m_evaluator.evaluate(m_wornItems, m_base), m_evaluator);
+    return m_pinned->compareWith(m_wornItems, m_evaluator.evaluate(m_wornItems, m_base), m_evaluator, owned);
 }
 
 // --- another catalogue folder

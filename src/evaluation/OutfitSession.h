@@ -131,8 +131,9 @@ public:
     // Pins the outfit worn now, evaluated afresh, as A.
     void pin();
     const std::optional<PinnedOutfit> &pinned() const { return m_pinned; }
-    // A against the outfit worn now; nullopt until something is pinned.
-    std::optional<comparison::Comparison> compareWithPinned();
+    // A against the outfit worn now, the owned items counted as had; nullopt
+    // until something is pinned.
+    std::optional<comparison::Comparison> compareWithPinned(const QStringList &owned = {});
 
     // --- another catalogue folder
     // Opens the catalogue and pictures of another folder, reporting failures

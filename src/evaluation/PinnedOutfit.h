@@ -17,10 +17,11 @@ public:
     const Outfit &outfit() const { return m_outfit; }
     const Evaluation &evaluation() const { return m_evaluation; }
 
-    // A against an outfit worn now, with what buying B's items that A does
-    // not wear costs (or the error reading their prices raised).
+    // A against an outfit worn now, with what buying B's items that neither
+    // A wears nor the player owns costs (or the error reading their prices
+    // raised).
     comparison::Comparison compareWith(const SlotItems &worn, const Evaluation &wornEvaluation,
-                                       OutfitEvaluator &evaluator) const;
+                                       OutfitEvaluator &evaluator, const QStringList &owned) const;
 
 private:
     Outfit m_outfit;

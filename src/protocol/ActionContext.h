@@ -27,6 +27,7 @@ struct ActionContext {
     QStringList errors; // error box texts, in order
     std::optional<QStringList> list; // a chooser's entries, when the action built one
     QJsonObject extra; // further members of the state line
+    QStringList owned; // "owned": the items the player owns, whose prices do not count
 
     QString requireString(const QString &key) const;
     int requireInt(const QString &key, int min, int max) const;

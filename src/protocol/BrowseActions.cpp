@@ -45,6 +45,7 @@ void browseCatalogue(ActionContext &c)
                                                                      : std::nullopt;
     c.run([&] {
         browsing::CatalogueBrowser browser(c.session);
+        browser.setOwned(c.owned);
         std::vector<int> rows = browser.filtered(browser.candidates(slot, allKinds), filter);
         if (sort)
             browser.sortBy(rows, slot, *sort, descending);

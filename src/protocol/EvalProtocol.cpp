@@ -38,6 +38,23 @@ int ActionContext::requireInt(const QString &key, int min, int max) const
 
 namespace {
 
+// "owned", checked before the action runs: a bad list changes nothing.
+QStringList ownedItemsOf(const QJsonObject &fields)
+{
+    const QJsonValue v = fields.value(u"owned"_s);
+    QStringList owned;
+    if (v.isUndefined())
+        return owned;
+    if (!v.isArray())
+        throw BadInput{u"\"owned\" must be an array"_s};
+    for (const QJsonValue name : v.toArray()) {
+        if (!name.isString())
+            throw BadInput{u"\"owned\" must list names"_s};
+        owned << name.toString();
+    }
+    return owned;
+}
+
 QJsonValue pathOrNull(const Picture &p)
 {
     return p.path.isEmpty() ? QJsonValue() : QJsonValue(p.path);
@@ -156,7 +173,7 @@ const NamedAction kActions[] = {
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
 {
-    ActionContext context{session, o, {}, std::nullopt, {}};
+    ActionContext context{session, o, {}, std::nullopt, {}, ownedItemsOf(o)};
     const QString action = context.requireString(u"action"_s);
     const auto known = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&](const NamedAction &a) { return a.name == action; });

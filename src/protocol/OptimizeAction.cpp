@@ -90,8 +90,9 @@ void readBounds(const QJsonObject &bounds, ResultBounds &into)
         into[size_t(boundedResult(it.key()))] = wholeLimit(it.key(), it.value());
 }
 
-OptimizerGoal readGoal(const QJsonObject &fields)
+OptimizerGoal readGoal(const ActionContext &c)
 {
+    const QJsonObject &fields = c.fields;
     OptimizerGoal goal;
     if (fields.contains(u"weights"_s)) {
         goal.weights.fill(0);
@@ -135,11 +136,7 @@ OptimizerGoal readGoal(const QJsonObject &fields)
         goal.exclude << name.toString();
     }
     goal.distinctRings = boolField(fields, u"distinctRings"_s);
-    for (const QJsonValue name : arrayField(fields, u"owned"_s)) {
-        if (!name.isString())
-            throw BadInput{u"\"owned\" must list names"_s};
-        goal.owned << name.toString();
-    }
+    goal.owned = c.owned;
     goal.onlyOwned = boolField(fields, u"onlyOwned"_s);
     readBounds(objectField(fields, u"min"_s), goal.atLeast);
     readBounds(objectField(fields, u"max"_s), goal.atMost);
@@ -208,7 +205,7 @@ std::optional<std::chrono::steady_clock::duration> timeLimit(const QJsonObject &
 
 void optimizeOutfit(ActionContext &c)
 {
-    const OptimizerGoal goal = readGoal(c.fields);
+    const OptimizerGoal goal = readGoal(c);
     const std::optional<int> apply = applyIndex(c.fields);
     const auto limit = timeLimit(c.fields);
     const std::optional<int> top = c.fields.contains(u"top"_s) ? std::optional(c.requireInt(u"top"_s, 1, kMostTop))
@@ -244,7 +241,7 @@ void optimizeOutfit(ActionContext &c)
 
 void planFrontier(ActionContext &c)
 {
-    const OptimizerGoal goal = readGoal(c.fields);
+    const OptimizerGoal goal = readGoal(c);
     const std::optional<int> apply = applyIndex(c.fields);
     int resource = vocab::Gold - vocab::kFirstResource;
     if (c.fields.contains(u"resource"_s)) {

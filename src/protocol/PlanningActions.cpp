@@ -52,7 +52,7 @@ void pin(ActionContext &c)
 
 void addComparison(ActionContext &c)
 {
-    const std::optional<comparison::Comparison> compared = c.session.compareWithPinned();
+    const std::optional<comparison::Comparison> compared = c.session.compareWithPinned(c.owned);
     if (!compared)
         return;
     QJsonObject a, b, difference;

@@ -4,6 +4,7 @@
 #include "catalogue/AppError.h"
 #include "evaluation/Presentation.h"
 #include "pictures/Pictures.h"
+#include "ui/FittingSettings.h"
 #include "ui/Look.h"
 #include "ui/ToolWindow.h"
 
@@ -106,7 +107,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
     layout->addWidget(toolwindow::scrollable(rows), 1);
 
     // The price of switching: one row of the seven resources.
-    layout->addWidget(new QLabel(tr("Цена перехода от A к B (вещи B, которых нет в A):"), this));
+    layout->addWidget(new QLabel(tr("Цена перехода от A к B (вещи B, которых нет ни в A, ни в «Моих вещах»):"), this));
     auto *cost = new QHBoxLayout;
     for (int r = 0; r < kResourceCount; ++r) {
         cost->addWidget(iconLabel(look::Icon(int(look::Icon::Gold) + r), this));
@@ -127,7 +128,7 @@ ComparisonWindow::ComparisonWindow(OutfitSession &session, QWidget *parent)
 
 void ComparisonWindow::refresh()
 {
-    const std::optional<comparison::Comparison> compared = m_session.compareWithPinned();
+    const std::optional<comparison::Comparison> compared = m_session.compareWithPinned(ownedItems());
     QStringList notices;
     if (!compared)
         notices << tr("Ничего не запомнено: «Образ» → «Запомнить для сравнения».");

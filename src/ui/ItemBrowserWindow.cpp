@@ -74,7 +74,7 @@ ItemBrowserWindow::ItemBrowserWindow(OutfitSession &session, QWidget *parent)
     , m_columns(new QMenu(this))
     , m_count(new QLabel(this))
 {
-
+    m_browser.setOwned(ownedItems());
     m_slot->setObjectName(u"slot"_s);
     for (int slot = 0; slot < vocab::kSlotCount; ++slot)
         m_slot->addItem(vocab::slotTitle(slot));
@@ -185,6 +185,13 @@ void ItemBrowserWindow::outfitChanged()
 {
     m_model->outfitChanged();
     updateCount();
+}
+
+void ItemBrowserWindow::ownedChanged()
+{
+    m_browser.setOwned(ownedItems());
+    // Listed again: the price limit lets other items through.
+    targetChanged();
 }
 
 void ItemBrowserWindow::targetChanged()

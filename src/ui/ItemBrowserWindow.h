@@ -41,6 +41,8 @@ public:
 public Q_SLOTS:
     // The outfit or the base parameters changed elsewhere.
     void outfitChanged();
+    // The list of owned items changed: their prices no longer count.
+    void ownedChanged();
 
 private:
     void filterChanged();

@@ -270,7 +270,18 @@ void MainMenu::showOptimizer()
 
 void MainMenu::showOwnedItems()
 {
-    toolwindow::showBeside(windowOnce(m_ownedItems), &m_window);
+    if (!m_ownedItems)
+        connect(windowOnce(m_ownedItems), &OwnedItemsWindow::ownedChanged, this, &MainMenu::ownedItemsChanged);
+    toolwindow::showBeside(m_ownedItems, &m_window);
+}
+
+// The windows that price the items to buy; the optimizer reads the list when it runs.
+void MainMenu::ownedItemsChanged()
+{
+    if (m_itemBrowser)
+        m_itemBrowser->ownedChanged();
+    if (m_comparison)
+        m_comparison->refresh();
 }
 
 void MainMenu::showComparison()

@@ -53,6 +53,7 @@ private:
     // The code actions' keys only while no text field has the focus, so that
     // Copy and Paste keep their usual meaning inside one.
     void focusChanged(QWidget *now);
+    void ownedItemsChanged();
     template<typename Window> Window *windowOnce(Window *&window);
 
     MainWindow &m_window;
