@@ -41,6 +41,7 @@ private Q_SLOTS:
     void namesNeverLeaveTheFolder();
     void linkOutOfTheFolderIsRefused();
     void keptWhileTheFileIsUnchanged();
+    void fixedFolderIsReadOnce();
     void bitmapSuiteIsComplete();
     void bitmapSuite_data();
     void bitmapSuite();
@@ -77,6 +78,10 @@ void TestPictures::load()
     writeFile(fx.path(u"images/huge.bmp"_s), claimedBitmap(100000, 100000) + QByteArray(4, '\0'));
     writeFile(fx.path(u"images/negative.bmp"_s), claimedBitmap(-5, 7) + QByteArray(4, '\0'));
     QCOMPARE(loadOutcome(PictureStore(fx.dir()), name), expected);
+    // A store of a fixed folder gives the same the first time and from what it remembered.
+    const PictureStore fixed(fx.dir(), PictureStore::Folder::Fixed);
+    QCOMPARE(loadOutcome(fixed, name), expected);
+    QCOMPARE(loadOutcome(fixed, name), expected);
 }
 
 void TestPictures::namesNeverLeaveTheFolder_data()
@@ -137,6 +142,22 @@ void TestPictures::keptWhileTheFileIsUnchanged()
     QCOMPARE(loadOutcome(store, u"кольцо"_s), u"Cannot open file images/кольцо.bmp"_s);
     writeFile(path, "BM not a picture");
     QCOMPARE(loadOutcome(store, u"кольцо"_s), u"Bitmap image is not valid"_s);
+}
+
+// A server's store finds each name once: what the folder held then is what it
+// shows until it is started again, as the catalogue itself is read once.
+void TestPictures::fixedFolderIsReadOnce()
+{
+    CatalogueFixture fx;
+    fx.writePicture(u"Кольцо"_s);
+    const PictureStore fixed(fx.dir(), PictureStore::Folder::Fixed);
+    QCOMPARE(loadOutcome(fixed, u"Кольцо"_s), u"50x50"_s);
+    QCOMPARE(fixed.loadIfPresent(u"Щит"_s), std::nullopt);
+    QVERIFY(QFile::remove(fx.path(u"images/Кольцо.bmp"_s)));
+    fx.writePicture(u"Щит"_s);
+    QCOMPARE(loadOutcome(fixed, u"Кольцо"_s), u"50x50"_s);
+    QCOMPARE(fixed.loadIfPresent(u"Щит"_s), std::nullopt);
+    QCOMPARE(loadOutcome(PictureStore(fx.dir()), u"Кольцо"_s), u"Cannot open file images/Кольцо.bmp"_s);
 }
 
 // The committed suite is all there: a missing file fails, it is never skipped.

@@ -83,6 +83,16 @@ FileIdentity identityOf(const struct stat &status)
 
 } // namespace
 
+// What a name gave when it was read from a folder that stays as it was.
+struct PictureStore::Remembered {
+    enum class Kind { Unknown, Picture, NoFile, Failed } kind = Kind::Unknown;
+#ifdef Q_OS_UNIX
+    FileIdentity file{}; // a Picture's file: its picture is taken from the cache while kept there
+    QByteArray path;
+#endif
+    QString error; // a Failed name's error
+};
+
 #ifdef Q_OS_UNIX
 struct PictureStore::Cache {
     // Room for the ten pictures on show at their largest, and some more.
@@ -105,6 +115,31 @@ struct PictureStore::Cache {
         QHash<QString, QString> fileByFolded;
     };
     std::optional<Listing> listing;
+    // What each name gave, for a store whose folder stays as it was; forgotten
+    // all at once past a bound on their texts, since names come from addresses too.
+    static constexpr qint64 kMaxNameBytes = 64LL * 1024 * 1024;
+    QHash<QString, Remembered> names;
+    qint64 nameBytes = 0;
+
+    std::optional<Remembered> remembered(const QString &name)
+    {
+        const std::lock_guard lock(mutex);
+        const auto it = names.constFind(name);
+        return it == names.cend() ? std::nullopt : std::optional(*it);
+    }
+
+    void remember(const QString &name, Remembered what)
+    {
+        if (what.kind == Remembered::Kind::Unknown)
+            return;
+        const std::lock_guard lock(mutex);
+        nameBytes += name.size() * qint64(sizeof(QChar)) + what.path.size() + what.error.size() * qint64(sizeof(QChar));
+        if (nameBytes > kMaxNameBytes) {
+            names.clear();
+            nameBytes = 0;
+        }
+        names.insert(name, std::move(what));
+    }
 
     std::optional<QImage> find(const FileIdentity &identity)
     {
@@ -133,7 +168,7 @@ struct PictureStore::Cache {
     }
 };
 
-std::optional<QImage> PictureStore::loadPlain(const QByteArray &path) const
+std::optional<QImage> PictureStore::loadPlain(const QByteArray &path, Remembered *found) const
 {
     // O_NONBLOCK: should the file have become a pipe meanwhile, opening must not wait.
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -145,21 +180,32 @@ std::optional<QImage> PictureStore::loadPlain(const QByteArray &path) const
         return std::nullopt;
     }
     const FileIdentity identity = identityOf(status);
+    if (found) {
+        found->file = identity;
+        found->path = path;
+    }
     if (std::optional<QImage> kept = m_cache->find(identity)) {
         ::close(fd);
+        if (found)
+            found->kind = Remembered::Kind::Picture;
         return kept;
     }
     const QByteArray bytes = readOpenFile(fd, status.st_size);
     ::close(fd);
     QImage image = decodedOrError(bytes);
     m_cache->keep(identity, image);
+    if (found)
+        found->kind = Remembered::Kind::Picture;
     return image;
 }
 #else
 struct PictureStore::Cache {};
 #endif
 
-PictureStore::PictureStore(const QDir &base) : m_base(base), m_cache(std::make_shared<Cache>())
+PictureStore::PictureStore(const QDir &base, Folder folder)
+    : m_base(base)
+    , m_folder(folder)
+    , m_cache(std::make_shared<Cache>())
 {}
 
 namespace {
@@ -308,28 +354,64 @@ QImage PictureStore::decodeBitmap(const QByteArray &bytes)
 std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
 {
 #ifdef Q_OS_UNIX
-    if (const std::optional<QByteArray> plain = plainFile(name)) {
-        if (std::optional<QImage> image = loadPlain(*plain))
+    if (m_folder == Folder::Fixed) {
+        if (const std::optional<Remembered> known = m_cache->remembered(name)) {
+            switch (known->kind) {
+            case Remembered::Kind::NoFile:
+                return std::nullopt;
+            case Remembered::Kind::Failed:
+                throw AppError(known->error);
+            case Remembered::Kind::Picture:
+                if (std::optional<QImage> kept = m_cache->find(known->file))
+                    return kept;
+                // Left the cache for others: read again.
+                return loadPlain(known->path);
+            case Remembered::Kind::Unknown:
+                break;
+            }
+        }
+        Remembered found;
+        try {
+            std::optional<QImage> image = readIfPresent(name, &found);
+            m_cache->remember(name, std::move(found));
             return image;
-        return load(name);
+        } catch (const AppError &e) {
+            m_cache->remember(name, {Remembered::Kind::Failed, {}, {}, e.message()});
+            throw;
+        }
     }
 #endif
-    if (resolve(name).isEmpty())
+    return readIfPresent(name, nullptr);
+}
+
+std::optional<QImage> PictureStore::readIfPresent(const QString &name, Remembered *found) const
+{
+#ifdef Q_OS_UNIX
+    if (const std::optional<QByteArray> plain = plainFile(name)) {
+        if (std::optional<QImage> image = loadPlain(*plain, found))
+            return image;
+    }
+#endif
+    const QString path = resolve(name);
+    if (path.isEmpty()) {
+        if (found)
+            found->kind = Remembered::Kind::NoFile;
         return std::nullopt;
-    return load(name);
+    }
+    return readResolved(name, path);
+}
+
+QImage PictureStore::readResolved(const QString &name, const QString &path) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Cannot open file %1").arg(relativePath(name)));
+    return decodedOrError(file.size() <= kMaxFileBytes ? file.readAll() : QByteArray());
 }
 
 QImage PictureStore::load(const QString &name) const
 {
-#ifdef Q_OS_UNIX
-    if (const std::optional<QByteArray> plain = plainFile(name)) {
-        if (std::optional<QImage> image = loadPlain(*plain))
-            return *image;
-    }
-#endif
-    const QString path = resolve(name);
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open file %1").arg(relativePath(name)));
-    return decodedOrError(file.size() <= kMaxFileBytes ? file.readAll() : QByteArray());
+    if (std::optional<QImage> image = loadIfPresent(name))
+        return *image;
+    throw AppError(QStringLiteral("Cannot open file %1").arg(relativePath(name)));
 }

@@ -16,7 +16,15 @@
 // store share what it keeps.
 class PictureStore {
 public:
-    explicit PictureStore(const QDir &base);
+    // Whether the picture folder may change while the store is used (the
+    // desktop program notices a picture replaced), or stays as it was when
+    // the store first read a name: a server that reads its catalogue folder
+    // once, and restarts to take in another, then finds each name's file
+    // once instead of on every use.
+    enum class Folder { MayChange, Fixed };
+
+    explicit PictureStore(const QDir &base, Folder folder = Folder::MayChange);
+    Folder folder() const { return m_folder; }
 
     // The relative file name as the program builds it.
     static QString relativePath(const QString &name);
@@ -47,9 +55,16 @@ private:
     // Opens and reads a file that plainFile() found, or takes its picture
     // from the cache; nullopt when it cannot be opened as a regular file
     // after all (the general path then gives the error).
-    std::optional<QImage> loadPlain(const QByteArray &path) const;
+    struct Remembered;
+    std::optional<QImage> loadPlain(const QByteArray &path, Remembered *found = nullptr) const;
+    // loadIfPresent() from the files, telling in `found` (when given) what
+    // the name gave if it can be remembered.
+    std::optional<QImage> readIfPresent(const QString &name, Remembered *found) const;
+    // A picture file that resolve() found, read and decoded.
+    QImage readResolved(const QString &name, const QString &path) const;
 
     QDir m_base;
+    Folder m_folder;
     struct Cache;
     std::shared_ptr<Cache> m_cache;
 };

@@ -102,7 +102,9 @@ private:
     bool m_owner;
 };
 
-OutfitSession::OutfitSession(const QDir &directory) : m_directory(directory), m_pictures(directory)
+OutfitSession::OutfitSession(const QDir &directory, PictureStore::Folder pictures)
+    : m_directory(directory)
+    , m_pictures(directory, pictures)
 {
     m_wornItems.fill(kEmptySlot);
     // Deep enough for any session a player sits through, and bounded in memory.
@@ -507,7 +509,7 @@ void OutfitSession::reopen(const QDir &directory, const Catalogue::ErrorReport &
 {
     const ChangeNotice notice(*this);
     m_directory = directory;
-    m_pictures = PictureStore(directory);
+    m_pictures = PictureStore(directory, m_pictures.folder());
     m_catalogue.close();
     clearToStart();
     startUp(report);

@@ -58,7 +58,7 @@ struct OutfitState {
 class OutfitSession : public QObject {
     Q_OBJECT
 public:
-    explicit OutfitSession(const QDir &directory);
+    explicit OutfitSession(const QDir &directory, PictureStore::Folder pictures = PictureStore::Folder::MayChange);
     ~OutfitSession() override;
 
     // Start-up: opens the catalogue and loads the first doll picture, handing

@@ -134,7 +134,8 @@ WebApp::WebApp(const QDir &directory, int sessions, QString version)
 {
     std::vector<std::unique_ptr<OutfitSession>> opened;
     for (int i = 0; i < sessions; ++i) {
-        auto session = std::make_unique<OutfitSession>(directory);
+        // The folder is read once, as its identity (the pages' ETag) was.
+        auto session = std::make_unique<OutfitSession>(directory, PictureStore::Folder::Fixed);
         QStringList errors;
         session->startUp([&](const QString &message) { errors << message; });
         if (!session->catalogue().ADOTable1.isOpen() || !session->catalogue().ADOTable2.isOpen())
