@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,43 @@ struct OrderedView {
     std::vector<std::uint32_t> keyStart;
     std::vector<std::uint32_t> order;
     std::string keyPool;
+    // Whole keys by hash, open addressing: 1 + the position in `order` of the
+    // first entry with that key, 0 for a free place. A key that names a value
+    // whole is found without the binary search's walk through the pool.
+    std::vector<std::uint32_t> wholeKeys;
+
+    std::string_view keyOf(std::uint32_t entry) const
+    {
+        return std::string_view(keyPool).substr(keyStart[entry], keyStart[entry + 1] - keyStart[entry]);
+    }
+    std::string_view keyAt(size_t position) const { return keyOf(order[position]); }
+    size_t firstPlace(std::string_view key) const { return std::hash<std::string_view>{}(key) & (wholeKeys.size() - 1); }
+
+    void indexWholeKeys()
+    {
+        size_t places = 2;
+        while (places < order.size() * 2)
+            places *= 2;
+        wholeKeys.assign(places, 0);
+        for (size_t position = 0; position < order.size(); ++position) {
+            // Equal keys are neighbours in the order; the first is the one the search finds.
+            if (position > 0 && keyAt(position) == keyAt(position - 1))
+                continue;
+            size_t place = firstPlace(keyAt(position));
+            while (wholeKeys[place] != 0)
+                place = (place + 1) & (places - 1);
+            wholeKeys[place] = std::uint32_t(position + 1);
+        }
+    }
+
+    // The position in `order` of the first entry whose key is `key` whole.
+    std::optional<size_t> wholeKey(std::string_view key) const
+    {
+        for (size_t place = firstPlace(key); wholeKeys[place] != 0; place = (place + 1) & (wholeKeys.size() - 1))
+            if (keyAt(wholeKeys[place] - 1) == key)
+                return wholeKeys[place] - 1;
+        return std::nullopt;
+    }
 };
 
 } // namespace
@@ -418,13 +457,13 @@ const OrderedView &Dataset::Storage::orderedView(int rowCount, int column) const
     };
     std::vector<Entry> entries;
     entries.reserve(view.rows.size());
-    const std::string_view pool(view.keyPool);
     for (std::uint32_t e = 0; e < view.rows.size(); ++e)
-        entries.push_back({pool.substr(view.keyStart[e], view.keyStart[e + 1] - view.keyStart[e]), e});
+        entries.push_back({view.keyOf(e), e});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     view.order.reserve(entries.size());
     for (const Entry &entry : entries)
         view.order.push_back(entry.e);
+    view.indexWholeKeys();
     return *m_views.emplace(column, std::move(view));
 }
 
@@ -433,24 +472,22 @@ std::optional<int> Dataset::Storage::search(int rowCount, int column, const QStr
     const OrderedView &view = orderedView(rowCount, column);
     const QByteArray wantedBytes = foldedUtf8(key);
     const std::string_view wanted(wantedBytes.constData(), size_t(wantedBytes.size()));
-    const std::string_view pool(view.keyPool);
-    auto keyAt = [&](size_t i) {
-        const std::uint32_t e = view.order[i];
-        return pool.substr(view.keyStart[e], view.keyStart[e + 1] - view.keyStart[e]);
-    };
+    // A whole key is its own lower bound.
+    if (const std::optional<size_t> whole = view.wholeKey(wanted))
+        return int(view.rows[view.order[*whole]]);
 
     // Values beginning with the key form one run in this order, starting at its lower bound.
     size_t lo = 0, hi = view.order.size();
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
-        if (keyAt(mid) < wanted)
+        if (view.keyAt(mid) < wanted)
             lo = mid + 1;
         else
             hi = mid;
     }
     if (lo == view.order.size())
         return std::nullopt;
-    const std::string_view found = keyAt(lo);
+    const std::string_view found = view.keyAt(lo);
     const bool matches = wanted.empty() ? found.empty() : found.substr(0, wanted.size()) == wanted;
     if (!matches)
         return std::nullopt;
