@@ -88,7 +88,6 @@ struct PictureStore::Remembered {
     enum class Kind { Unknown, Picture, NoFile, Failed } kind = Kind::Unknown;
 #ifdef Q_OS_UNIX
     FileIdentity file{}; // a Picture's file: its picture is taken from the cache while kept there
-    QByteArray path;
 #endif
     QString error; // a Failed name's error
 };
@@ -133,7 +132,7 @@ struct PictureStore::Cache {
         if (what.kind == Remembered::Kind::Unknown)
             return;
         const std::lock_guard lock(mutex);
-        nameBytes += name.size() * qint64(sizeof(QChar)) + what.path.size() + what.error.size() * qint64(sizeof(QChar));
+        nameBytes += (name.size() + what.error.size()) * qint64(sizeof(QChar));
         if (nameBytes > kMaxNameBytes) {
             names.clear();
             nameBytes = 0;
@@ -180,10 +179,8 @@ std::optional<QImage> PictureStore::loadPlain(const QByteArray &path, Remembered
         return std::nullopt;
     }
     const FileIdentity identity = identityOf(status);
-    if (found) {
+    if (found)
         found->file = identity;
-        found->path = path;
-    }
     if (std::optional<QImage> kept = m_cache->find(identity)) {
         ::close(fd);
         if (found)
@@ -364,8 +361,7 @@ std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
             case Remembered::Kind::Picture:
                 if (std::optional<QImage> kept = m_cache->find(known->file))
                     return kept;
-                // Left the cache for others: read again.
-                return loadPlain(known->path);
+                break; // left the cache for others: read again
             case Remembered::Kind::Unknown:
                 break;
             }
@@ -376,7 +372,7 @@ std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
             m_cache->remember(name, std::move(found));
             return image;
         } catch (const AppError &e) {
-            m_cache->remember(name, {Remembered::Kind::Failed, {}, {}, e.message()});
+            m_cache->remember(name, {Remembered::Kind::Failed, {}, e.message()});
             throw;
         }
     }

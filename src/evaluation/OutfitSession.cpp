@@ -102,9 +102,9 @@ private:
     bool m_owner;
 };
 
-OutfitSession::OutfitSession(const QDir &directory, PictureStore::Folder pictures)
+OutfitSession::OutfitSession(const QDir &directory, PictureStore pictures)
     : m_directory(directory)
-    , m_pictures(directory, pictures)
+    , m_pictures(std::move(pictures))
 {
     m_wornItems.fill(kEmptySlot);
     // Deep enough for any session a player sits through, and bounded in memory.

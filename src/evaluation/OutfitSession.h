@@ -58,7 +58,9 @@ struct OutfitState {
 class OutfitSession : public QObject {
     Q_OBJECT
 public:
-    explicit OutfitSession(const QDir &directory, PictureStore::Folder pictures = PictureStore::Folder::MayChange);
+    explicit OutfitSession(const QDir &directory) : OutfitSession(directory, PictureStore(directory)) {}
+    // With a store of the folder's pictures that other sessions share.
+    OutfitSession(const QDir &directory, PictureStore pictures);
     ~OutfitSession() override;
 
     // Start-up: opens the catalogue and loads the first doll picture, handing

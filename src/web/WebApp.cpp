@@ -133,9 +133,11 @@ WebApp::WebApp(const QDir &directory, int sessions, QString version)
     , m_entityTag(m_identity.entityTag(m_version))
 {
     std::vector<std::unique_ptr<OutfitSession>> opened;
+    // The folder is read once, as its identity (the pages' ETag) was; what
+    // one session reads, the others find.
+    const PictureStore pictures(directory, PictureStore::Folder::Fixed);
     for (int i = 0; i < sessions; ++i) {
-        // The folder is read once, as its identity (the pages' ETag) was.
-        auto session = std::make_unique<OutfitSession>(directory, PictureStore::Folder::Fixed);
+        auto session = std::make_unique<OutfitSession>(directory, pictures);
         QStringList errors;
         session->startUp([&](const QString &message) { errors << message; });
         if (!session->catalogue().ADOTable1.isOpen() || !session->catalogue().ADOTable2.isOpen())
