@@ -131,13 +131,12 @@ WebApp::WebApp(const QDir &directory, int sessions, QString version)
     , m_version(std::move(version))
     , m_identity(CatalogueIdentity::read(directory))
     , m_entityTag(m_identity.entityTag(m_version))
+    // The folder is read once, as its identity (the pages' ETag) was.
+    , m_pictures(directory, PictureStore::Folder::Fixed)
 {
     std::vector<std::unique_ptr<OutfitSession>> opened;
-    // The folder is read once, as its identity (the pages' ETag) was; what
-    // one session reads, the others find.
-    const PictureStore pictures(directory, PictureStore::Folder::Fixed);
     for (int i = 0; i < sessions; ++i) {
-        auto session = std::make_unique<OutfitSession>(directory, pictures);
+        auto session = std::make_unique<OutfitSession>(directory, m_pictures);
         QStringList errors;
         session->startUp([&](const QString &message) { errors << message; });
         if (!session->catalogue().ADOTable1.isOpen() || !session->catalogue().ADOTable2.isOpen())
@@ -412,8 +411,7 @@ WebAnswer WebApp::picture(const std::string &path)
     if (!name)
         return notFound();
     try {
-        const SessionPool::Lease lease = m_sessions->take();
-        const std::optional<QImage> image = lease.session().pictures().loadIfPresent(*name);
+        const std::optional<QImage> image = m_pictures.loadIfPresent(*name);
         if (!image)
             return notFound();
         return binary("image/png", pngOf(pictures::withBottomLeftTransparent(*image)));

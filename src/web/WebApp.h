@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "catalogue/PictureStore.h"
 #include "web/CatalogueIdentity.h"
 #include "web/SessionPool.h"
 #include "web/WebRoute.h"
@@ -95,6 +96,9 @@ private:
     QString m_version;
     CatalogueIdentity m_identity;
     QByteArray m_entityTag;
+    // The catalogue's pictures, read once, shared by the sessions and the
+    // picture route (which needs no session).
+    PictureStore m_pictures;
     std::unique_ptr<SessionPool> m_sessions;
     std::atomic<int> m_optimizerRuns{0};
 };
