@@ -278,12 +278,6 @@ void results(Html &html, const OutfitSession &session)
     html << "</section></div>";
 }
 
-QString slotName(int slot)
-{
-    const QString &kind = vocab::kSlotKinds[size_t(slot)];
-    return slot < 2 ? u"%1 %2"_s.arg(kind).arg(slot + 1) : kind;
-}
-
 QString backToRoom(const QString &code)
 {
     return u"<nav class=\"buttons\"><a class=\"button\" href=\"%1\">Закрыть</a></nav>"_s.arg(
@@ -418,7 +412,7 @@ QByteArray browser(const QString &code, const BrowseForm &form, const std::vecto
           "value=\"%1\"><label>Слот: <select name=\"slot\">"_s.arg(esc(code));
     for (int slot = 0; slot < vocab::kSlotCount; ++slot)
         body += u"<option value=\"%1\"%2>%3</option>"_s.arg(slot).arg(slot == form.slot ? u" selected"_s : QString(),
-                                                                      esc(slotName(slot)));
+                                                                      esc(vocab::slotTitle(slot)));
     body += u"</select></label><label>Название: <input name=\"filter\" value=\"%1\" placeholder=\"часть названия\">"
             "</label><label>Уровень до: <input name=\"maxLevel\" value=\"%2\" inputmode=\"numeric\" size=\"5\"></label>"
             "<label>Золото до: <input name=\"maxGold\" value=\"%3\" inputmode=\"numeric\" size=\"8\"></label>"
