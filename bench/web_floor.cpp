@@ -3,6 +3,8 @@
 // configures it (a pool of N connection threads, the same keep-alive), answering every
 // request with one constant page of a given size.
 //   web_floor PORT THREADS BYTES   (port 0: a free one)
+#include "web/ListenQueue.h"
+
 #include <httplib.h>
 
 #include <csignal>
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
     httplib::Server http;
+    const ListenQueue queue(http);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     http.set_keep_alive_max_count(100);
     http.set_tcp_nodelay(true);
@@ -41,6 +44,7 @@ int main(int argc, char **argv)
     const int bound = port == 0 ? http.bind_to_any_port("127.0.0.1") : http.bind_to_port("127.0.0.1", port) ? port : -1;
     if (bound < 0)
         return 1;
+    queue.lengthen();
     std::printf("Listening on http://127.0.0.1:%d/\n", bound);
     std::fflush(stdout);
     http.listen_after_bind();

@@ -3,6 +3,23 @@
 
 #include "evaluation/OutfitSession.h"
 
+#include <semaphore>
+
+// Where a waiting request is woken: one for each thread, living as long as
+// the thread, so that a session is handed over after the pool's lock is let
+// go (the woken thread then finds the lock free) without the waiter's place
+// ending under the giver's hands.
+struct SessionPool::Waiter {
+    std::binary_semaphore woken{0};
+    OutfitSession *given = nullptr;
+};
+
+SessionPool::Waiter &SessionPool::threadWaiter()
+{
+    thread_local Waiter waiter;
+    return waiter;
+}
+
 SessionPool::SessionPool(std::vector<std::unique_ptr<OutfitSession>> sessions) : m_sessions(std::move(sessions))
 {
     for (const auto &session : m_sessions)
@@ -13,28 +30,33 @@ SessionPool::~SessionPool() = default;
 
 SessionPool::Lease SessionPool::take()
 {
-    std::unique_lock lock(m_mutex);
-    if (!m_free.empty() && m_waiting.empty()) {
-        OutfitSession *session = m_free.back();
-        m_free.pop_back();
-        return {*this, *session};
+    Waiter &waiter = threadWaiter();
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_free.empty() && m_waiting.empty()) {
+            OutfitSession *session = m_free.back();
+            m_free.pop_back();
+            return {*this, *session};
+        }
+        waiter.given = nullptr;
+        m_waiting.push_back(&waiter);
     }
-    Waiter waiter;
-    m_waiting.push_back(&waiter);
-    waiter.woken.wait(lock, [&] { return waiter.given != nullptr; });
+    waiter.woken.acquire();
     return {*this, *waiter.given};
 }
 
 void SessionPool::giveBack(OutfitSession &session)
 {
-    std::unique_lock lock(m_mutex);
-    if (m_waiting.empty()) {
-        m_free.push_back(&session);
-        return;
+    Waiter *next = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_waiting.empty()) {
+            m_free.push_back(&session);
+            return;
+        }
+        next = m_waiting.front();
+        m_waiting.pop_front();
+        next->given = &session;
     }
-    Waiter *next = m_waiting.front();
-    m_waiting.pop_front();
-    next->given = &session;
-    // Notified under the lock: the waiter's condition variable lives on its stack.
-    next->woken.notify_one();
+    next->woken.release();
 }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -39,10 +38,8 @@ public:
     size_t size() const { return m_sessions.size(); }
 
 private:
-    struct Waiter {
-        std::condition_variable woken;
-        OutfitSession *given = nullptr;
-    };
+    struct Waiter;
+    static Waiter &threadWaiter();
     void giveBack(OutfitSession &session);
 
     std::vector<std::unique_ptr<OutfitSession>> m_sessions;

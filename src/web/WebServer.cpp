@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "web/WebServer.h"
 
+#include "web/ListenQueue.h"
 #include "web/WebApp.h"
 
 #include <httplib.h>
@@ -48,6 +49,7 @@ struct WebServer::Impl {
     WebApp &app;
     httplib::Server http;
     std::string tag;
+    ListenQueue queue{http};
 
     void answer(const httplib::Request &request, httplib::Response &response)
     {
@@ -112,9 +114,10 @@ WebServer::~WebServer() = default;
 int WebServer::bind(const QString &host, int port)
 {
     const std::string address = host.toStdString();
-    if (port == 0)
-        return d->http.bind_to_any_port(address);
-    return d->http.bind_to_port(address, port) ? port : -1;
+    const int bound = port == 0 ? d->http.bind_to_any_port(address) : d->http.bind_to_port(address, port) ? port : -1;
+    if (bound >= 0)
+        d->queue.lengthen();
+    return bound;
 }
 
 bool WebServer::serve()
