@@ -11,8 +11,9 @@ using namespace vocab;
 namespace {
 
 // Rows of the items table whose records are kept: the worn items and the
-// empty slot's row, with room for the outfits a session goes through.
-constexpr size_t kKeptItemRecords = 1024;
+// empty slot's row, with room for the outfits a session goes through (a
+// server's session goes through many; at most some 15 MB of records).
+constexpr size_t kKeptItemRecords = 65536;
 
 } // namespace
 
