@@ -3,15 +3,35 @@
 
 #include "evaluation/OutfitSession.h"
 
-#include <semaphore>
+#include <condition_variable>
+#include <utility>
 
 // Where a waiting request is woken: one for each thread, living as long as
 // the thread, so that a session is handed over after the pool's lock is let
 // go (the woken thread then finds the lock free) without the waiter's place
-// ending under the giver's hands.
+// ending under the giver's hands. A condition variable rather than a
+// semaphore: the standard library's semaphore spins before it sleeps, which
+// dozens of waiting requests cannot afford.
 struct SessionPool::Waiter {
-    std::binary_semaphore woken{0};
+    std::mutex mutex;
+    std::condition_variable woken;
     OutfitSession *given = nullptr;
+
+    void hand(OutfitSession &session)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            given = &session;
+        }
+        woken.notify_one();
+    }
+
+    OutfitSession &wait()
+    {
+        std::unique_lock lock(mutex);
+        woken.wait(lock, [this] { return given != nullptr; });
+        return *std::exchange(given, nullptr);
+    }
 };
 
 SessionPool::Waiter &SessionPool::threadWaiter()
@@ -38,11 +58,9 @@ SessionPool::Lease SessionPool::take()
             m_free.pop_back();
             return {*this, *session};
         }
-        waiter.given = nullptr;
         m_waiting.push_back(&waiter);
     }
-    waiter.woken.acquire();
-    return {*this, *waiter.given};
+    return {*this, waiter.wait()};
 }
 
 void SessionPool::giveBack(OutfitSession &session)
@@ -56,7 +74,6 @@ void SessionPool::giveBack(OutfitSession &session)
         }
         next = m_waiting.front();
         m_waiting.pop_front();
-        next->given = &session;
     }
-    next->woken.release();
+    next->hand(session);
 }
