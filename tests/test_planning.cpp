@@ -102,6 +102,8 @@ private Q_SLOTS:
     void codeRoundTrip();
     void badCodes_data();
     void badCodes();
+    void codesWrittenOtherwise_data();
+    void codesWrittenOtherwise();
     void files_data();
     void files();
     void comparison();
@@ -324,6 +326,64 @@ void TestPlanning::badCodes()
     QCOMPARE(line[u"errors"_s].toArray(), QJsonArray{error});
     QCOMPARE(s.stateLine(), before);
     QCOMPARE(s.session.history().count(), 1);
+}
+
+// A code holds JSON, which the program writes in one compact form; any other
+// spelling of the same outfit reads the same, and any fault is a problem.
+void TestPlanning::codesWrittenOtherwise_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<std::optional<Outfit>>("expected"); // nullopt: a problem
+    Outfit outfit;
+    outfit.faction = 6;
+    outfit.spinners = {100, 0, 7, 42};
+    outfit.slots[0] = u"Кольцо огня"_s;
+    outfit.slots[8] = u"Щит"_s;
+    const QByteArray compact = QByteArray::fromBase64(outfitcode::encode(outfit).mid(2).toLatin1(),
+                                                      QByteArray::Base64UrlEncoding);
+    const QByteArray slots = R"(["Кольцо огня",null,null,null,null,null,null,null,"Щит"])";
+    QTest::addRow("compact") << compact << std::optional(outfit);
+    QTest::addRow("spaced, keys reordered")
+        << QByteArray(R"( { "spinners" : [100, 0, 7, 42], "slots" : )" + slots + R"(, "faction" : 6 } )")
+        << std::optional(outfit);
+    QTest::addRow("numbers with a fraction")
+        << QByteArray(R"({"faction":6.0,"slots":)" + slots + R"(,"spinners":[100,0,7.0,42]})") << std::optional(outfit);
+    QTest::addRow("a name spelled with escapes")
+        << QByteArray(R"({"faction":6,"slots":["\u041aольцо огня",null,null,null,null,null,null,null,"Щит"],)"
+                      R"("spinners":[100,0,7,42]})")
+        << std::optional(outfit);
+    Outfit quoted = outfit;
+    quoted.slots[1] = u"Кольцо \"Луна\" \\ 2"_s;
+    QTest::addRow("a name with a quote and a backslash")
+        << QByteArray::fromBase64(outfitcode::encode(quoted).mid(2).toLatin1(), QByteArray::Base64UrlEncoding)
+        << std::optional(quoted);
+    const auto broken = [&](const char *name, QByteArray json) {
+        QTest::addRow("%s", name) << json << std::optional<Outfit>();
+    };
+    broken("a leading zero", QByteArray(compact).replace(R"("faction":6)", R"("faction":06)"));
+    broken("a spinner above its maximum", QByteArray(compact).replace("[100,", "[101,"));
+    broken("a faction past the last", QByteArray(compact).replace(R"("faction":6)", R"("faction":7)"));
+    broken("three spinners", QByteArray(compact).replace("[100,", "["));
+    broken("two slots", QByteArray(compact).replace("null,", ""));
+    broken("an empty name", QByteArray(compact).replace("null,", R"("",)"));
+    broken("a name that is no UTF-8", QByteArray(compact).replace("огня", "\xd0\xd0"));
+    broken("text after the outfit", compact + "1");
+}
+
+void TestPlanning::codesWrittenOtherwise()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(std::optional<Outfit>, expected);
+    QStringList problems;
+    const QString code = u"1."_s
+        + QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const Outfit read = outfitcode::decode(code, problems);
+    if (expected) {
+        QCOMPARE(problems, QStringList());
+        QCOMPARE(read, *expected);
+    } else {
+        QVERIFY(!problems.isEmpty());
+    }
 }
 
 void TestPlanning::files_data()

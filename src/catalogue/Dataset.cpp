@@ -42,41 +42,52 @@ struct OrderedView {
     std::vector<std::uint32_t> keyStart;
     std::vector<std::uint32_t> order;
     std::string keyPool;
-    // Whole keys by hash, open addressing: 1 + the position in `order` of the
-    // first entry with that key, 0 for a free place. A key that names a value
-    // whole is found without the binary search's walk through the pool.
-    std::vector<std::uint32_t> wholeKeys;
+    // Whole keys by hash, open addressing: `position` is 1 + the position in
+    // `order` of the first entry with that key, 0 for a free place; `tag` the
+    // hash's high bits, so that a probe of another key rarely reads the pool.
+    // A key that names a value whole is found without the binary search's walk.
+    struct WholeKey {
+        std::uint32_t position = 0;
+        std::uint32_t tag = 0;
+    };
+    std::vector<WholeKey> wholeKeys;
 
     std::string_view keyOf(std::uint32_t entry) const
     {
         return std::string_view(keyPool).substr(keyStart[entry], keyStart[entry + 1] - keyStart[entry]);
     }
     std::string_view keyAt(size_t position) const { return keyOf(order[position]); }
-    size_t firstPlace(std::string_view key) const { return std::hash<std::string_view>{}(key) & (wholeKeys.size() - 1); }
+    static std::uint64_t hashOf(std::string_view key) { return std::hash<std::string_view>{}(key); }
+    static std::uint32_t tagOf(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
 
     void indexWholeKeys()
     {
         size_t places = 2;
         while (places < order.size() * 2)
             places *= 2;
-        wholeKeys.assign(places, 0);
+        wholeKeys.assign(places, {});
         for (size_t position = 0; position < order.size(); ++position) {
             // Equal keys are neighbours in the order; the first is the one the search finds.
             if (position > 0 && keyAt(position) == keyAt(position - 1))
                 continue;
-            size_t place = firstPlace(keyAt(position));
-            while (wholeKeys[place] != 0)
+            const std::uint64_t hash = hashOf(keyAt(position));
+            size_t place = hash & (places - 1);
+            while (wholeKeys[place].position != 0)
                 place = (place + 1) & (places - 1);
-            wholeKeys[place] = std::uint32_t(position + 1);
+            wholeKeys[place] = {std::uint32_t(position + 1), tagOf(hash)};
         }
     }
 
     // The position in `order` of the first entry whose key is `key` whole.
     std::optional<size_t> wholeKey(std::string_view key) const
     {
-        for (size_t place = firstPlace(key); wholeKeys[place] != 0; place = (place + 1) & (wholeKeys.size() - 1))
-            if (keyAt(wholeKeys[place] - 1) == key)
-                return wholeKeys[place] - 1;
+        const std::uint64_t hash = hashOf(key);
+        const size_t mask = wholeKeys.size() - 1;
+        for (size_t place = hash & mask; wholeKeys[place].position != 0; place = (place + 1) & mask) {
+            const WholeKey &candidate = wholeKeys[place];
+            if (candidate.tag == tagOf(hash) && keyAt(candidate.position - 1) == key)
+                return candidate.position - 1;
+        }
         return std::nullopt;
     }
 };

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 using namespace vocab;
@@ -37,6 +39,83 @@ void checkVersion(const QJsonValue &version, QStringList &problems)
         problems << QCoreApplication::translate("OutfitCode", "неизвестная версия образа %1")
                         .arg(version.isDouble() ? QString::number(version.toDouble()) : u"(none)"_s);
 }
+
+// The form encode() writes, {"faction":F,"slots":[…],"spinners":[…]} with no
+// space and no escaped name, read without building a JSON document: the web
+// server reads a code for every page. Nullopt for anything else, valid or
+// not, which the JSON reader then reads and judges.
+class CompactReader {
+public:
+    explicit CompactReader(std::string_view json) : m_json(json) {}
+
+    std::optional<Outfit> outfit()
+    {
+        Outfit outfit;
+        const auto faction = take(R"({"faction":)") ? number(int(kFactions.size()) - 1) : std::nullopt;
+        if (!faction || !take(R"(,"slots":[)"))
+            return std::nullopt;
+        outfit.faction = *faction;
+        for (size_t slot = 0; slot < outfit.slots.size(); ++slot) {
+            if ((slot > 0 && !take(",")) || !name(outfit.slots[slot]))
+                return std::nullopt;
+        }
+        if (!take(R"(],"spinners":[)"))
+            return std::nullopt;
+        for (size_t i = 0; i < outfit.spinners.size(); ++i) {
+            const auto position = i > 0 && !take(",") ? std::nullopt : number(kSpinnerMax);
+            if (!position)
+                return std::nullopt;
+            outfit.spinners[i] = *position;
+        }
+        if (!take("]}") || m_at != m_json.size())
+            return std::nullopt;
+        return outfit;
+    }
+
+private:
+    bool take(std::string_view expected)
+    {
+        if (m_json.substr(m_at, expected.size()) != expected)
+            return false;
+        m_at += expected.size();
+        return true;
+    }
+
+    // A whole number from 0 to max without a leading zero.
+    std::optional<int> number(int max)
+    {
+        const size_t start = m_at;
+        int value = 0;
+        while (m_at < m_json.size() && m_at - start < 4 && m_json[m_at] >= '0' && m_json[m_at] <= '9')
+            value = value * 10 + (m_json[m_at++] - '0');
+        const size_t digits = m_at - start;
+        if (digits == 0 || (digits > 1 && m_json[start] == '0') || value > max)
+            return std::nullopt;
+        return value;
+    }
+
+    // null, or a name in quotes: not empty, no escape, no control character, valid UTF-8.
+    bool name(QString &slot)
+    {
+        if (take("null"))
+            return true; // the slot stays empty
+        if (!take("\""))
+            return false;
+        const size_t end = m_json.find('"', m_at);
+        if (end == std::string_view::npos || end == m_at)
+            return false;
+        const std::string_view bytes = m_json.substr(m_at, end - m_at);
+        if (std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == '\\' || (c >= 0 && c < 0x20); }))
+            return false;
+        QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        slot = toUtf16(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        m_at = end + 1;
+        return !toUtf16.hasError();
+    }
+
+    std::string_view m_json;
+    size_t m_at = 0;
+};
 
 } // namespace
 
@@ -118,6 +197,11 @@ Outfit decode(const QString &code, QStringList &problems)
     const auto bytes = QByteArray::fromBase64Encoding(payload.toLatin1(),
                                                       QByteArray::Base64UrlEncoding
                                                           | QByteArray::AbortOnBase64DecodingErrors);
+    if (bytes) {
+        const std::string_view json(bytes.decoded.constData(), size_t(bytes.decoded.size()));
+        if (std::optional<Outfit> compact = CompactReader(json).outfit())
+            return *compact;
+    }
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (!bytes || error.error != QJsonParseError::NoError || !document.isObject()) {

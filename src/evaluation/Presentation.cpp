@@ -44,7 +44,9 @@ ResultCaptions resultCaptionsOf(const results::Values &values)
     ResultCaptions captions;
     for (size_t i = 0; i < captions.size(); ++i) {
         const results::Result &result = results::kResults[i];
-        captions[i] = {result.control.toString(), QString::number(values[i]).append(result.suffix)};
+        // The names are constants of the program: shared, not copied.
+        captions[i] = {QString::fromRawData(result.control.data(), result.control.size()),
+                       QString::number(values[i]).append(result.suffix)};
     }
     return captions;
 }

@@ -6,6 +6,7 @@
 #include "catalogue/AppError.h"
 #include "web/CatalogueIdentity.h"
 
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -58,14 +59,21 @@ QString actionAddress(const QString &code, const QString &fields)
     return u"/do?outfit="_s + enc(code) + u'&' + fields;
 }
 
+// The address of a picture, as the ASCII bytes the main page writes for
+// each slot.
+QByteArray pictureHref(const QString &relativePath)
+{
+    QStringView name = relativePath;
+    if (name.startsWith(u"images/"))
+        name = name.mid(7);
+    if (name.endsWith(u".bmp"))
+        name.chop(4);
+    return "/images/" + QUrl::toPercentEncoding(name.toString()) + ".png";
+}
+
 QString pictureAddress(const QString &relativePath)
 {
-    QString name = relativePath;
-    if (name.startsWith(u"images/"_s))
-        name = name.mid(7);
-    if (name.endsWith(u".bmp"_s))
-        name.chop(4);
-    return u"/images/"_s + enc(name) + u".png"_s;
+    return QString::fromLatin1(pictureHref(relativePath));
 }
 
 // The icon files of the built-in pictures, by the totals they stand for; the
@@ -110,9 +118,14 @@ public:
         return *this;
     }
     // A text, escaped.
-    Html &text(const QString &plain)
+    Html &text(const QString &plain) { return *this << QStringView(esc(plain)); }
+    // A text as it is (a control's name, an escaped text), encoded in place.
+    Html &operator<<(QStringView utf16)
     {
-        m_bytes.append(esc(plain).toUtf8());
+        const qsizetype used = m_bytes.size();
+        m_bytes.resize(used + m_toUtf8.requiredSpace(utf16.size()));
+        char *end = m_toUtf8.appendToBuffer(m_bytes.data() + used, utf16);
+        m_bytes.resize(end - m_bytes.constData());
         return *this;
     }
     Html &startPage(const QString &title)
@@ -129,6 +142,7 @@ public:
 
 private:
     QByteArray m_bytes;
+    QStringEncoder m_toUtf8{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
 };
 
 QByteArray page(const QString &title, const QString &body)
@@ -171,7 +185,7 @@ size_t resultIndex(vocab::Total total)
 void resultValue(Html &html, const ResultCaptions &captions, vocab::Total total)
 {
     const Caption &caption = captions[resultIndex(total)];
-    html << "<span class=\"value\" data-control=\"" << caption.control.toUtf8() << "\">";
+    html << "<span class=\"value\" data-control=\"" << QStringView(caption.control) << "\">";
     html.text(caption.text) << "</span>";
 }
 
@@ -199,7 +213,7 @@ void dollAndSlots(Html &html, const OutfitSession &session, const QByteArray &li
     const int faction = session.faction();
     html << "<section class=\"doll\" aria-label=\"Кукла\">";
     if (!session.doll().path.isEmpty()) {
-        html << "<img class=\"dollpic\" data-control=\"Image0\" src=\"" << pictureAddress(session.doll().path).toUtf8()
+        html << "<img class=\"dollpic\" data-control=\"Image0\" src=\"" << pictureHref(session.doll().path)
              << "\" alt=\"Кукла: ";
         html.text(vocab::kFactions[size_t(faction)]) << "\" width=\"176\" height=\"205\">";
     } else {
@@ -212,7 +226,7 @@ void dollAndSlots(Html &html, const OutfitSession &session, const QByteArray &li
         html << "<a class=\"slot slot" << slot << "\" href=\"/choose?outfit=" << link << "&amp;slot=" << slot
              << "\" title=\"" << tip << "\">";
         if (!p.path.isEmpty())
-            html << "<img data-control=\"" << control << "\" src=\"" << pictureAddress(p.path).toUtf8() << "\" alt=\""
+            html << "<img data-control=\"" << control << "\" src=\"" << pictureHref(p.path) << "\" alt=\""
                  << tip << "\" width=\"50\" height=\"50\">";
         else
             html << "<span class=\"nopic\" data-control=\"" << control << "\" role=\"img\" aria-label=\"" << tip
@@ -225,7 +239,7 @@ void dollAndSlots(Html &html, const OutfitSession &session, const QByteArray &li
 void baseLabel(Html &html, vocab::Total total, const QString &control, const QString &value)
 {
     html << "<span class=\"result\">" << resultIcon(total) << "<span class=\"value\" data-control=\""
-         << control.toUtf8() << "\">";
+         << QStringView(control) << "\">";
     html.text(value) << "</span></span>";
 }
 
