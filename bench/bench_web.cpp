@@ -124,10 +124,13 @@ void mainPage(benchmark::State &state)
     }
 }
 
+// The page's own cost at which bench/web-run met its goal (a third of the
+// HTTP floor's pages a second) on the project's machine: 58 us passed, 62 us
+// did not. Catalogue size drives it through the lookups of the nine names.
 void judge(const bench::Results &r, bench::Table &t)
 {
-    t.ratio("web main page, random outfit", "100000", r.seconds("web_main_page", 100000),
-            r.seconds("web_main_page", 100), 2.0, "<= 2 x at 100 items");
+    t.limit("web main page, random outfit", "100000", r.seconds("web_main_page", 100000), 60e-6,
+            "<= 60 us (web-run's 1/3)");
 }
 
 } // namespace
