@@ -495,9 +495,10 @@ void TestBrowser::ownedItemsCostNothing()
     if (maxGold >= 0)
         line.insert(u"maxGold"_s, maxGold);
     QStringList fromEval;
-    for (const QJsonValue item : parsed(evalprotocol::handleLine(s, QJsonDocument(line).toJson()))[u"browse"_s].toArray())
+    for (const QJsonValue item :
+         parsed(evalprotocol::handleLine(s, QJsonDocument(line).toJson()))[u"browse"_s].toArray())
         fromEval << item[u"name"_s].toString() + u' '
-                        + (item[u"error"_s].isString() ? u"error"_s : item[u"results"_s][u"Label27"_s].toString());
+                + (item[u"error"_s].isString() ? u"error"_s : item[u"results"_s][u"Label27"_s].toString());
     QStringList expectedFromEval;
     for (const QString &entry : expected)
         expectedFromEval << entry.section(u' ', 0, entry.endsWith(u"error"_s) ? -1 : -2);

@@ -357,7 +357,7 @@ void TestPlanning::codesWrittenOtherwise_data()
     QTest::addRow("a name with a quote and a backslash")
         << QByteArray::fromBase64(outfitcode::encode(quoted).mid(2).toLatin1(), QByteArray::Base64UrlEncoding)
         << std::optional(quoted);
-    const auto broken = [&](const char *name, QByteArray json) {
+    const auto broken = [&](const char *name, const QByteArray &json) {
         QTest::addRow("%s", name) << json << std::optional<Outfit>();
     };
     broken("a leading zero", QByteArray(compact).replace(R"("faction":6)", R"("faction":06)"));
@@ -524,12 +524,12 @@ void TestPlanning::itemsToBuy_data()
     const QString x = u"x"_s, y = u"y"_s, z = u"z"_s, none = u"NONE"_s;
     QTest::addRow("what A lacks, empty slots aside")
         << QStringList{x, none, y} << QStringList{y, z, z, none} << QStringList() << QStringList{z, z};
-    QTest::addRow("an owned item is not bought") << QStringList{x} << QStringList{x, y} << QStringList{y}
-                                                 << QStringList();
+    QTest::addRow("an owned item is not bought")
+        << QStringList{x} << QStringList{x, y} << QStringList{y} << QStringList();
     QTest::addRow("a copy worn in A and owned is one copy")
         << QStringList{x} << QStringList{x, x} << QStringList{x} << QStringList{x};
-    QTest::addRow("two owned copies cover two worn") << QStringList() << QStringList{x, x} << QStringList{x, x}
-                                                     << QStringList();
+    QTest::addRow("two owned copies cover two worn")
+        << QStringList() << QStringList{x, x} << QStringList{x, x} << QStringList();
     QTest::addRow("owned beside A") << QStringList{x, x} << QStringList{x, x, x, y, z} << QStringList{x, y}
                                     << QStringList{x, z};
 }

@@ -127,7 +127,7 @@ struct PictureStore::Cache {
         return it == names.cend() ? std::nullopt : std::optional(*it);
     }
 
-    void remember(const QString &name, Remembered what)
+    void remember(const QString &name, const Remembered &what)
     {
         if (what.kind == Remembered::Kind::Unknown)
             return;
@@ -137,7 +137,7 @@ struct PictureStore::Cache {
             names.clear();
             nameBytes = 0;
         }
-        names.insert(name, std::move(what));
+        names.insert(name, what);
     }
 
     std::optional<QImage> find(const FileIdentity &identity)
@@ -369,7 +369,7 @@ std::optional<QImage> PictureStore::loadIfPresent(const QString &name) const
         Remembered found;
         try {
             std::optional<QImage> image = readIfPresent(name, &found);
-            m_cache->remember(name, std::move(found));
+            m_cache->remember(name, found);
             return image;
         } catch (const AppError &e) {
             m_cache->remember(name, {Remembered::Kind::Failed, {}, e.message()});

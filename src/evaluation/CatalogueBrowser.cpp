@@ -92,8 +92,8 @@ Evaluation CatalogueBrowser::evaluateToBuy(const SlotItems &outfit)
     if (m_owned.isEmpty() || !e.complete())
         return e;
     try {
-        const std::array<qint32, kResourceCount> price =
-            m_evaluator.purchasePrice(comparison::itemsNotOwned(m_owned, outfit));
+        const std::array<qint32, kResourceCount> price = m_evaluator.purchasePrice(
+            comparison::itemsNotOwned(m_owned, outfit));
         std::copy(price.begin(), price.end(), e.totals.begin() + kFirstResource);
     } catch (const AppError &error) {
         e.error = error.message();
@@ -249,8 +249,8 @@ std::vector<int> CatalogueBrowser::filtered(const std::vector<int> &rows, const 
             continue;
         if (filter.maxLevel && !(m_index.level[r] && *m_index.level[r] <= *filter.maxLevel))
             continue;
-        if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold) &&
-            !(m_index.nameReadable[r] && m_owned.contains(m_index.names[r])))
+        if (filter.maxGold && !(m_index.gold[r] && *m_index.gold[r] <= *filter.maxGold)
+            && !(m_index.nameReadable[r] && m_owned.contains(m_index.names[r])))
             continue;
         if (filter.onlySetItems && !(m_index.setNumber[r] >= 0 && m_index.setCarried[size_t(m_index.setNumber[r])]))
             continue;

@@ -226,8 +226,8 @@ void dollAndSlots(Html &html, const OutfitSession &session, const QByteArray &li
         html << "<a class=\"slot slot" << slot << "\" href=\"/choose?outfit=" << link << "&amp;slot=" << slot
              << "\" title=\"" << tip << "\">";
         if (!p.path.isEmpty())
-            html << "<img data-control=\"" << control << "\" src=\"" << pictureHref(p.path) << "\" alt=\""
-                 << tip << "\" width=\"50\" height=\"50\">";
+            html << "<img data-control=\"" << control << "\" src=\"" << pictureHref(p.path) << "\" alt=\"" << tip
+                 << "\" width=\"50\" height=\"50\">";
         else
             html << "<span class=\"nopic\" data-control=\"" << control << "\" role=\"img\" aria-label=\"" << tip
                  << "\"></span>";
