@@ -9,6 +9,7 @@
 #include "optimizer/OutfitOptimizer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -86,6 +87,13 @@ OutfitSession &standoutRingSession()
     const QString file = folder.filePath(u"BASE.dat"_s);
     if (!QFile::copy(copy.dir.filePath(u"BASE.dat"_s), file))
         throw std::runtime_error("cannot copy the catalogue");
+    // The worn items' pictures too: putting them on reads them.
+    const QDir images(copy.dir.filePath(u"images"_s));
+    if (!QDir(folder.path()).mkdir(u"images"_s))
+        throw std::runtime_error("cannot make the pictures' folder");
+    for (const QString &picture : images.entryList(QDir::Files))
+        if (!QFile::copy(images.filePath(picture), folder.filePath(u"images/"_s + picture)))
+            throw std::runtime_error("cannot copy the pictures");
     const char *ring = "INSERT INTO TABLE1 VALUES ('Кольцо всевластья', 'Кольцо', 1000, 0, 0, 0, 0, 0, 0,"
                        " 15, 0, 10, 0, 0, 6, 0, 1, 100, '', 50, 0, 1)";
     sqlite3 *db = nullptr;
