@@ -90,6 +90,7 @@ private Q_SLOTS:
     void currentRowsAfterAnEvaluation_data();
     void currentRowsAfterAnEvaluation();
     void currentRowAfterAPurchasePrice();
+    void unreadableBaseOnEveryEvaluation();
     void mendedFaults_data();
     void mendedFaults();
     void closedCatalogue();
@@ -427,6 +428,29 @@ void TestRecalc::currentRowAfterAPurchasePrice()
     evaluator.purchasePrice({u"A1"_s});
     QCOMPARE(s->catalogue().ADOTable1.currentRow(), 1);
     QCOMPARE(s->catalogue().ADOTable2.currentRow(), 2);
+}
+
+// The base's totals are read once while the base stays the same; a base that
+// cannot be read is an error each time, and does not replace the last good one.
+void TestRecalc::unreadableBaseOnEveryEvaluation()
+{
+    CatalogueFixture fx;
+    auto s = startOnRowsNoEvaluationLeaves(fx);
+    OutfitEvaluator evaluator(s->catalogue());
+    const SlotItems worn = s->wornItems();
+    const BaseParameters good = s->base();
+    BaseParameters bad = good;
+    bad.morale = u"много"_s;
+    const Evaluation before = evaluator.evaluate(worn, good);
+    QVERIFY(before.complete());
+    for (int i = 0; i < 2; ++i)
+        QVERIFY(evaluator.evaluate(worn, bad).error.has_value());
+    const Evaluation after = evaluator.evaluate(worn, good);
+    QVERIFY(after.complete());
+    QCOMPARE(after.totals, before.totals);
+    bad = good;
+    bad.spinners[0] += 5;
+    QCOMPARE(evaluator.evaluate(worn, bad).totals[vocab::Attack], before.totals[vocab::Attack] + 5);
 }
 
 void TestRecalc::mendedFaults_data()

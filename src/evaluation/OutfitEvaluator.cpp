@@ -22,7 +22,11 @@ Evaluation OutfitEvaluator::evaluate(const SlotItems &slots, const BaseParameter
     m_result = {};
     m_currentRows = {};
     try {
-        rules::resetTotals(m_result.totals, base);
+        if (m_startBase != base) {
+            m_startTotals = rules::startTotals(base); // raises on a base it cannot read, every time
+            m_startBase = base;
+        }
+        m_result.totals = m_startTotals;
         itemPass(slots);
         setAndLevelPass(slots);
         setDetection();

@@ -77,5 +77,9 @@ private:
     std::unordered_map<int, rules::ItemRecord> m_itemRecords;
     quint64 m_setsLayout = ~quint64(0);
     std::vector<std::optional<rules::SetRecord>> m_setRecords;
+    // The totals a base starts from, read from its texts once while the base
+    // stays the same (it changes far less often than the items worn).
+    std::optional<BaseParameters> m_startBase;
+    Totals m_startTotals{};
     Evaluation m_result;
 };

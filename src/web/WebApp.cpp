@@ -339,7 +339,8 @@ WebAnswer WebApp::optimizer(const WebRequest &request, OutfitSession &session, c
     pages::OptimizerForm form;
     const OptimizerGoal defaults;
     for (int p = 0; p < vocab::kParameterCount; ++p) {
-        const std::string name = "w" + std::to_string(p);
+        std::string name = "w"; // appended, not "w" + …: GCC 12 warns wrongly of an overlap in that form
+        name += std::to_string(p);
         form.weights[size_t(p)] = hasParam(request.params, name) ? param(request.params, name)
                                                                  : QString::number(defaults.weights[size_t(p)]);
     }
