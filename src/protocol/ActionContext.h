@@ -20,6 +20,10 @@ struct BadInput {
     QString message;
 };
 
+// The names listed under `key`, none when it is absent; raises BadInput for
+// anything but an array of texts.
+QStringList nameList(const QJsonObject &fields, const QString &key);
+
 // One action line being handled: its fields, and what its state line carries.
 struct ActionContext {
     OutfitSession &session;

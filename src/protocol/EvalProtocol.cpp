@@ -36,24 +36,23 @@ int ActionContext::requireInt(const QString &key, int min, int max) const
     return int(d);
 }
 
-namespace {
-
-// "owned", checked before the action runs: a bad list changes nothing.
-QStringList ownedItemsOf(const QJsonObject &fields)
+QStringList nameList(const QJsonObject &fields, const QString &key)
 {
-    const QJsonValue v = fields.value(u"owned"_s);
-    QStringList owned;
+    const QJsonValue v = fields.value(key);
+    QStringList names;
     if (v.isUndefined())
-        return owned;
+        return names;
     if (!v.isArray())
-        throw BadInput{u"\"owned\" must be an array"_s};
+        throw BadInput{u"\"%1\" must be an array"_s.arg(key)};
     for (const QJsonValue name : v.toArray()) {
         if (!name.isString())
-            throw BadInput{u"\"owned\" must list names"_s};
-        owned << name.toString();
+            throw BadInput{u"\"%1\" must list names"_s.arg(key)};
+        names << name.toString();
     }
-    return owned;
+    return names;
 }
+
+namespace {
 
 QJsonValue pathOrNull(const Picture &p)
 {
@@ -173,7 +172,8 @@ const NamedAction kActions[] = {
 
 QByteArray apply(OutfitSession &session, const QJsonObject &o)
 {
-    ActionContext context{session, o, {}, std::nullopt, {}, ownedItemsOf(o)};
+    // "owned" is checked before the action runs: a bad list changes nothing.
+    ActionContext context{session, o, {}, std::nullopt, {}, nameList(o, u"owned"_s)};
     const QString action = context.requireString(u"action"_s);
     const auto known = std::find_if(std::begin(kActions), std::end(kActions),
                                     [&](const NamedAction &a) { return a.name == action; });

@@ -130,11 +130,7 @@ OptimizerGoal readGoal(const ActionContext &c)
             throw BadInput{u"\"keep\" must list slots 0-%1"_s.arg(vocab::kSlotCount - 1)};
         goal.keep[size_t(s)] = true;
     }
-    for (const QJsonValue name : arrayField(fields, u"exclude"_s)) {
-        if (!name.isString())
-            throw BadInput{u"\"exclude\" must list names"_s};
-        goal.exclude << name.toString();
-    }
+    goal.exclude = nameList(fields, u"exclude"_s);
     goal.distinctRings = boolField(fields, u"distinctRings"_s);
     goal.owned = c.owned;
     goal.onlyOwned = boolField(fields, u"onlyOwned"_s);
