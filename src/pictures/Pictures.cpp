@@ -24,12 +24,16 @@ QImage withBottomLeftTransparent(const QImage &image)
 
 QImage icon(vocab::Icon which)
 {
-    static std::array<QImage, vocab::kIconNames.size()> cache;
-    QImage &image = cache[size_t(which)];
-    if (image.isNull())
-        image = withBottomLeftTransparent(
-            QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(vocab::kIconNames[size_t(which)]))));
-    return image;
+    // All made at the first call, which the language guards: the web server's
+    // threads may ask for icons at the same time.
+    static const std::array<QImage, vocab::kIconNames.size()> icons = [] {
+        std::array<QImage, vocab::kIconNames.size()> made;
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = withBottomLeftTransparent(
+                QImage(QStringLiteral(":/icons/%1.bmp").arg(QLatin1String(vocab::kIconNames[i]))));
+        return made;
+    }();
+    return icons[size_t(which)];
 }
 
 } // namespace pictures
